@@ -1,0 +1,105 @@
+#include "InterfaceText.h"
+
+#include <array>
+
+namespace {
+
+struct CataloguePair
+{
+    const char16_t* pszChinese;
+    const char16_t* pszEnglish;
+};
+
+// Offsets 0..52. The wordings, odd spellings included, are what panels in
+// the field have always shown; installers' notes and screenshots quote them.
+constexpr std::array<CataloguePair, CInterfaceText::kOffsetCount> kCatalogue = {{
+    {u"汉语", u"Englis String"},
+    {u"读取按键参数:", u"Buttons Parameter"},
+    {u"查询信息:", u"Feedback Message:"},
+    {u"关闭", u"Close"},
+    {u"取消", u"Cancel"},
+    {u"查询所有键", u"Inquire All Keys"},
+    {u"按键标识:", u"Button Label:"},
+    {u"控制指令:", u"Control Command:"},
+    {u"波特率:", u"BaudRate:"},
+    {u"保存", u"Save"},
+    {u"取消", u"Cancel"},
+    {u"发送", u"Send"},
+    {u"关闭", u"Close"},
+    {u"发送信息:", u"Send Successed!"},
+    {u"接收信息:", u"Feedback Message:"},
+    {u"打开串口失败!", u"Open Com Failed!"},
+    {u"设置串口失败!", u"Set Com Failed!"},
+    {u"保存成功!", u"Save Successed!"},
+    {u"发送成功!", u"Send Successed!"},
+    {u"返回信息:", u"Feedback Message:"},
+    {u"关闭串口失败!", u"Close Com Failed!"},
+    {u"数据发送失败!", u"Data Send Failed!"},
+    {u"接收数据失败!", u"Data Receiv Failed!"},
+    {u"查询失败!", u"Inquire Failed!"},
+    {u"反馈信息:", u"Feedback Message:"},
+    {u"查询", u"Inquire"},
+    {u"发送失败!", u"Send Error!"},
+    {u"所属组：", u"Group:"},
+    {u"文件", u"File"},
+    {u"功能", u"Function"},
+    {u"帮助", u"Help"},
+    {u"打开", u"Open"},
+    {u"保存", u"Save"},
+    {u"退出", u"Exit"},
+    {u"选择", u"Selected"},
+    {u"上传", u"Upload"},
+    {u"通信串口", u"COM"},
+    {u"语言", u"Language"},
+    {u"字体", u"Font"},
+    {u"关于TOVIK", u"About"},
+    {u"汉语", u"Chinese"},
+    {u"英语", u"English"},
+    {u"控制命令(按键17):", u"Ctr  Cmd(Button 17):"},
+    {u"控制命令(按键18):", u"Ctr  Cmd(Button 18):"},
+    {u"HARVOK", u"HARVOK(E)"},
+    {u"HARVOK", u"HARVOK(e)"},
+    {u"上传成功!", u"Upload Success!"},
+    {u"上传失败!", u"Upload Error！"},
+    {u"请选择要打开的串口!", u"Please Choosed Com Opend"},
+    {u"查询对话框", u"Infomation Dialog"},
+    {u"按键参数设置对话框", u"Button Properties Dialog"},
+    {u"设定全局波特率", u"Set All Baud Rate"},
+    {u"设定区域波特率", u"Set Group Baud Rate"},
+}};
+
+struct FrameworkString
+{
+    int nId;
+    const char16_t* pszText;
+};
+
+constexpr std::array<FrameworkString, 3> kFrameworkStrings = {{
+    {CInterfaceText::kDocumentTemplateId,
+     u"TOVIK\nHARVOK\nTOVIK\n\n\nTOVIK.Document\nTOVIK Document"},
+    {CInterfaceText::kAppNameId, u"TOVIK"},
+    {CInterfaceText::kIdlePromptId, u"就绪"},
+}};
+
+const char16_t* CatalogueText(int nStringId)
+{
+    const int nChinese = nStringId - CInterfaceText::kChineseBase;
+    if (nChinese >= 0 && nChinese < CInterfaceText::kOffsetCount)
+        return kCatalogue[nChinese].pszChinese;
+    const int nEnglish = nStringId - CInterfaceText::kEnglishBase;
+    if (nEnglish >= 0 && nEnglish < CInterfaceText::kOffsetCount)
+        return kCatalogue[nEnglish].pszEnglish;
+    for (const FrameworkString& entry : kFrameworkStrings) {
+        if (entry.nId == nStringId)
+            return entry.pszText;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString CInterfaceText::Load(int nStringId)
+{
+    const char16_t* pszText = CatalogueText(nStringId & 0xFFFF);
+    return pszText ? QString::fromUtf16(pszText) : QString();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+// The string table: two sets of 53 interface texts, Chinese at string ids
+// 33448..33500 and English at 33561..33613, plus the few framework strings
+// the program relies on. A text is addressed as language base + offset.
+class CInterfaceText
+{
+public:
+    static constexpr int kChineseBase = 33448;
+    static constexpr int kEnglishBase = 33561;
+    static constexpr int kOffsetCount = 53;
+
+    static constexpr int kDocumentTemplateId = 128;
+    static constexpr int kAppNameId = 57344;
+    static constexpr int kIdlePromptId = 57345;
+
+    // Offsets of the texts that operations load.
+    enum Offset : int {
+        FeedbackCaption = 2,
+        Close = 3,
+        ButtonLabel = 6,
+        ControlCommand = 7,
+        BaudRate = 8,
+        Save = 9,
+        Cancel = 10,
+        Send = 11,
+        OpenComFailed = 15,
+        SaveSuccessed = 17,
+        SendSuccessed = 18,
+        DataSendFailed = 21,
+        DataReceiveFailed = 22,
+        InquireFailed = 23,
+        FeedbackMessage = 24,
+        Inquire = 25,
+        SendError = 26,
+        Group = 27,
+        FileCaption = 28,
+        FunctionCaption = 29,
+        HelpCaption = 30,
+        OpenItem = 31,
+        SaveItem = 32,
+        ExitItem = 33,
+        AboutItem = 39,
+        FirstCommandCaption = 42,
+        SecondCommandCaption = 43,
+        UploadSuccess = 46,
+        UploadError = 47,
+        ChoosePort = 48,
+        InfoDialogCaption = 49,
+        KeyDialogCaption = 50,
+        AllBaudRateLabel = 51,
+        GroupBaudRateLabel = 52,
+    };
+
+    // The text of a 16-bit string id; empty when the table holds no such id.
+    static QString Load(int nStringId);
+};
