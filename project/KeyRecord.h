@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// The persisted settings of one panel key. Texts are 8-bit bytes in the ANSI
+// code page, exactly as the panel receives them and project files hold them.
+struct CKeyRecord
+{
+    QByteArray m_strLabel;
+    qint32 m_nBaudIndex = 2;
+    QByteArray m_strCommand;
+    QByteArray m_strKeyNo;
+    qint32 m_nGroup = 1;
+    QByteArray m_strCommand2;
+
+    // What a key's creation puts into its record: its number, its group
+    // (17 for the first two-command numbers), and its caption as label, or
+    // for the two baud-rate keys their interface text in the current language.
+    void AssignKey(const QByteArray& strCaption, const QByteArray& strKeyNo, qint32 nGroup);
+
+    bool IsBaudRateKey() const;
+
+    friend bool operator==(const CKeyRecord&, const CKeyRecord&) = default;
+};
