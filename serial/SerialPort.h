@@ -1,0 +1,68 @@
+#pragma once
+
+#include "KeyRecord.h"
+#include "SerialTimeouts.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QDeadlineTimer;
+class QSerialPort;
+
+// One serial line to the panel, used for one user action: open, exchange a
+// few lines, close. Every call blocks until it is done or timed out.
+class CSerialPort
+{
+public:
+    static constexpr quint32 kBaudRate = 9600;
+    static constexpr quint32 kQueueSize = 1024;
+    static constexpr qsizetype kReadRequest = 2048;
+
+    enum class TraceEvent { LineWritten, WriteFailed, ReplyRead };
+    using TraceFunction = std::function<void(TraceEvent, const QByteArray&)>;
+
+    CSerialPort();
+    virtual ~CSerialPort();
+
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // strPort is "COM1".."COM5" (see CPortMap) or a device path. Fails when
+    // the device is missing or another program holds it.
+    bool Open(const QString& strPort);
+    bool Configure(quint32 nBaudRate, quint32 nInputQueue, quint32 nOutputQueue);
+    // True once every byte has left within the write time-out.
+    bool Write(const QByteArray& strText);
+    // Collects one reply; strReply gets it up to its first zero byte, while
+    // the count covers every byte received. 0 when nothing arrived.
+    quint32 Read(QByteArray& strReply);
+    bool Close();
+    bool IsOpen() const;
+
+    // The panel protocol. The sends only write; their callers read the reply.
+    bool SendKeyCommand(qint32 nBaudIndex, const QByteArray& strCommand, const QByteArray& strKeyNo,
+                        qint32 nGroup);
+    bool SendKeyRecord(const CKeyRecord& key, bool bSecond);
+    bool QueryVersion(QByteArray& strReply);
+    bool QueryKeyParameters(QByteArray& strReply);
+    bool QueryKey(QByteArray& strReply, unsigned int nPanelKey);
+
+    void SetTrace(TraceFunction fnTrace);
+    void SetTimeouts(const CSerialTimeouts& timeouts);
+    // The time-outs that new port objects start with.
+    static void SetDefaultTimeouts(const CSerialTimeouts& timeouts);
+    static CSerialTimeouts DefaultTimeouts();
+
+private:
+    bool SendLine(const QByteArray& strLine);
+    bool Query(const QByteArray& strLine, QByteArray& strReply);
+    bool WaitUntilSent(const QDeadlineTimer& deadline);
+    void Trace(TraceEvent event, const QByteArray& strData) const;
+
+    std::unique_ptr<QSerialPort> m_hComm;
+    CSerialTimeouts m_timeouts;
+    TraceFunction m_fnTrace;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <chrono>
+
+// The line's time-outs. A read ends once the line has been quiet for
+// m_readInterval after a byte, or after m_readTotalMultiplier per requested
+// byte plus m_readTotalConstant; a write of n bytes may take
+// m_writeTotalMultiplier * n + m_writeTotalConstant.
+struct CSerialTimeouts
+{
+    std::chrono::milliseconds m_readInterval{50};
+    std::chrono::milliseconds m_readTotalMultiplier{10};
+    std::chrono::milliseconds m_readTotalConstant{100};
+    std::chrono::milliseconds m_writeTotalMultiplier{10};
+    std::chrono::milliseconds m_writeTotalConstant{100};
+
+    std::chrono::milliseconds ReadTotal(qsizetype nRequested) const
+    {
+        return m_readTotalMultiplier * nRequested + m_readTotalConstant;
+    }
+    std::chrono::milliseconds WriteTotal(qsizetype nBytes) const
+    {
+        return m_writeTotalMultiplier * nBytes + m_writeTotalConstant;
+    }
+};
