@@ -1,0 +1,121 @@
+#include "CodePage.h"
+#include "InterfaceText.h"
+#include "LanguageState.h"
+
+#include <QTest>
+
+class TestInterfaceText : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyOffsetInBothLanguages();
+    void nothingElseInTheRanges_data();
+    void nothingElseInTheRanges();
+    void texts_data();
+    void texts();
+    void frameworkStrings();
+    void switchFollowsAtNextLoad();
+    void ansiTextIsGbk();
+    void codePageRoundTrip();
+};
+
+void TestInterfaceText::everyOffsetInBothLanguages()
+{
+    for (int nOffset = 0; nOffset < CInterfaceText::kOffsetCount; ++nOffset) {
+        QVERIFY2(!CInterfaceText::Load(CInterfaceText::kChineseBase + nOffset).isEmpty(), qPrintable(QString::number(nOffset)));
+        QVERIFY2(!CInterfaceText::Load(CInterfaceText::kEnglishBase + nOffset).isEmpty(), qPrintable(QString::number(nOffset)));
+    }
+    QCOMPARE(CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase, 113);
+}
+
+void TestInterfaceText::nothingElseInTheRanges_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::newRow("below Chinese") << CInterfaceText::kChineseBase - 1;
+    QTest::newRow("after Chinese") << CInterfaceText::kChineseBase + 53;
+    QTest::newRow("below English") << CInterfaceText::kEnglishBase - 1;
+    QTest::newRow("after English") << CInterfaceText::kEnglishBase + 53;
+    QTest::newRow("zero") << 0;
+}
+
+void TestInterfaceText::nothingElseInTheRanges()
+{
+    QFETCH(int, id);
+    QVERIFY(CInterfaceText::Load(id).isEmpty());
+}
+
+void TestInterfaceText::texts_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("english");
+
+    QTest::newRow("0") << 0 << QStringLiteral("汉语") << QStringLiteral("Englis String");
+    QTest::newRow("13") << 13 << QStringLiteral("发送信息:") << QStringLiteral("Send Successed!");
+    QTest::newRow("15") << 15 << QStringLiteral("打开串口失败!") << QStringLiteral("Open Com Failed!");
+    QTest::newRow("21") << 21 << QStringLiteral("数据发送失败!") << QStringLiteral("Data Send Failed!");
+    QTest::newRow("22") << 22 << QStringLiteral("接收数据失败!") << QStringLiteral("Data Receiv Failed!");
+    QTest::newRow("27 full-width colon") << 27 << QStringLiteral("所属组：") << QStringLiteral("Group:");
+    QTest::newRow("39") << 39 << QStringLiteral("关于TOVIK") << QStringLiteral("About");
+    QTest::newRow("42 two blanks") << 42 << QStringLiteral("控制命令(按键17):") << QStringLiteral("Ctr  Cmd(Button 17):");
+    QTest::newRow("43 two blanks") << 43 << QStringLiteral("控制命令(按键18):") << QStringLiteral("Ctr  Cmd(Button 18):");
+    QTest::newRow("44") << 44 << QStringLiteral("HARVOK") << QStringLiteral("HARVOK(E)");
+    QTest::newRow("47 full-width mark") << 47 << QStringLiteral("上传失败!") << QStringLiteral("Upload Error\uFF01");
+    QTest::newRow("48") << 48 << QStringLiteral("请选择要打开的串口!") << QStringLiteral("Please Choosed Com Opend");
+    QTest::newRow("49") << 49 << QStringLiteral("查询对话框") << QStringLiteral("Infomation Dialog");
+    QTest::newRow("51") << 51 << QStringLiteral("设定全局波特率") << QStringLiteral("Set All Baud Rate");
+    QTest::newRow("52") << 52 << QStringLiteral("设定区域波特率") << QStringLiteral("Set Group Baud Rate");
+}
+
+void TestInterfaceText::texts()
+{
+    QFETCH(int, offset);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+    QCOMPARE(CInterfaceText::Load(CInterfaceText::kChineseBase + offset), chinese);
+    QCOMPARE(CInterfaceText::Load(CInterfaceText::kEnglishBase + offset), english);
+}
+
+void TestInterfaceText::frameworkStrings()
+{
+    QCOMPARE(CInterfaceText::Load(CInterfaceText::kAppNameId), QStringLiteral("TOVIK"));
+    QCOMPARE(CInterfaceText::Load(CInterfaceText::kIdlePromptId), QStringLiteral("就绪"));
+    QCOMPARE(CInterfaceText::Load(CInterfaceText::kDocumentTemplateId).split(QLatin1Char('\n')).size(), 7);
+}
+
+void TestInterfaceText::switchFollowsAtNextLoad()
+{
+    CLanguageState language;
+    QCOMPARE(language.m_nLangBase, CInterfaceText::kEnglishBase);
+    QCOMPARE(language.LoadText(CInterfaceText::ChoosePort), QStringLiteral("Please Choosed Com Opend"));
+
+    language.SwitchToChinese();
+    QCOMPARE(language.m_nLangBase, CInterfaceText::kChineseBase);
+    QCOMPARE(g_bChinese, 1);
+    QCOMPARE(language.LoadText(CInterfaceText::ChoosePort), QStringLiteral("请选择要打开的串口!"));
+
+    language.SwitchToEnglish();
+    QCOMPARE(g_bChinese, 0);
+    QCOMPARE(language.LoadText(CInterfaceText::FunctionCaption), QStringLiteral("Function"));
+}
+
+void TestInterfaceText::ansiTextIsGbk()
+{
+    CLanguageState language;
+    language.SwitchToChinese();
+    // 设定全局波特率 in GBK: two bytes per character.
+    QCOMPARE(language.LoadAnsiText(CInterfaceText::AllBaudRateLabel), QByteArray("\xc9\xe8\xb6\xa8\xc8\xab\xbe\xd6\xb2\xa8\xcc\xd8\xc2\xca"));
+    language.SwitchToEnglish();
+    QCOMPARE(language.LoadAnsiText(CInterfaceText::AllBaudRateLabel), QByteArray("Set All Baud Rate"));
+}
+
+void TestInterfaceText::codePageRoundTrip()
+{
+    const QString text = QStringLiteral("投影机 ON");
+    QCOMPARE(CCodePage::ToUnicode(CCodePage::FromUnicode(text)), text);
+    QCOMPARE(CCodePage::FromUnicode(text).size(), 9);
+}
+
+QTEST_GUILESS_MAIN(TestInterfaceText)
+#include "tst_interfacetext.moc"

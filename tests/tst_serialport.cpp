@@ -1,0 +1,394 @@
+#include "PtyPair.h"
+#include "RecordingSink.h"
+#include "SerialPort.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+CSerialTimeouts ShortTimeouts()
+{
+    CSerialTimeouts timeouts;
+    timeouts.m_readTotalMultiplier = 0ms;
+    timeouts.m_readTotalConstant = 400ms;
+    return timeouts;
+}
+
+// Writes bursts to the master from another thread while the port blocks.
+class CBurstWriter
+{
+public:
+    CBurstWriter(CPtyPair& pty, QList<QByteArray> bursts, std::chrono::milliseconds gap)
+        : m_thread([&pty, bursts, gap] {
+              for (const QByteArray& burst : bursts) {
+                  std::this_thread::sleep_for(gap);
+                  pty.Write(burst);
+              }
+          })
+    {
+    }
+    ~CBurstWriter() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+} // namespace
+
+class TestSerialPort : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void openCloseAndReopen();
+    void missingDeviceFailsToOpen();
+    void heldPortFailsToOpen_data();
+    void heldPortFailsToOpen();
+    void lineIsRawAt9600_8N1();
+    void writeReachesTheLine();
+    void writeThatCannotCompleteFails();
+    void readEndsAfterQuietGap_data();
+    void readEndsAfterQuietGap();
+    void readCutsTextAtZeroByte();
+    void readStopsAt2048Bytes();
+    void readOnSilentLineTimesOut();
+    void readOnSilentLineTakesTheRealTotal();
+    void deviceGoingAwayMidReadEndsTheRead();
+    void writeAfterDeviceWentAwayFails();
+    void sendKeyRecordWritesTheLine();
+    void failedSendShowsDataSendFailed();
+    void queriesReadTheReply_data();
+    void queriesReadTheReply();
+    void queryOnSilentPanelFails();
+    void traceSeesLinesAndReplies();
+};
+
+void TestSerialPort::init()
+{
+    CSerialPort::SetDefaultTimeouts(ShortTimeouts());
+}
+
+void TestSerialPort::openCloseAndReopen()
+{
+    CPtyPair pty;
+    QVERIFY(pty.IsValid());
+    CSerialPort port;
+    QVERIFY(!port.IsOpen());
+    QVERIFY(port.Open(pty.SlavePath()));
+    QVERIFY(port.IsOpen());
+    QVERIFY(port.Close());
+    QVERIFY(!port.IsOpen());
+    QVERIFY(port.Close());
+    QVERIFY(port.Open(pty.SlavePath()));
+}
+
+void TestSerialPort::missingDeviceFailsToOpen()
+{
+    CSerialPort port;
+    QVERIFY(!port.Open(QStringLiteral("/dev/no-such-panel")));
+    QVERIFY(!port.IsOpen());
+    QByteArray reply("untouched");
+    QCOMPARE(port.Read(reply), 0u);
+    QCOMPARE(reply, QByteArray("untouched"));
+    QVERIFY(!port.Write("/1+01;"));
+}
+
+void TestSerialPort::heldPortFailsToOpen_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("another port object") << QStringLiteral("delva");
+    QTest::newRow("Qt lock file") << QStringLiteral("qt");
+    QTest::newRow("flock, as picocom") << QStringLiteral("flock");
+}
+
+void TestSerialPort::heldPortFailsToOpen()
+{
+    QFETCH(QString, holder);
+    CPtyPair pty;
+    CSerialPort other;
+    QSerialPort qtHolder(pty.SlavePath());
+    int nFlockHolder = -1;
+    if (holder == QLatin1String("delva")) {
+        QVERIFY(other.Open(pty.SlavePath()));
+    } else if (holder == QLatin1String("qt")) {
+        QVERIFY(qtHolder.open(QIODevice::ReadWrite));
+    } else {
+        nFlockHolder = ::open(pty.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(nFlockHolder >= 0);
+        QCOMPARE(::flock(nFlockHolder, LOCK_EX | LOCK_NB), 0);
+    }
+
+    CSerialPort port;
+    QVERIFY(!port.Open(pty.SlavePath()));
+    QVERIFY(!port.IsOpen());
+    if (nFlockHolder >= 0)
+        ::close(nFlockHolder);
+}
+
+void TestSerialPort::lineIsRawAt9600_8N1()
+{
+    CPtyPair pty;
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    const int fd = ::open(pty.SlavePath().toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    termios tio{};
+    QCOMPARE(::tcgetattr(fd, &tio), 0);
+    ::close(fd);
+    QCOMPARE(::cfgetospeed(&tio), speed_t(B9600));
+    QCOMPARE(tio.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    QCOMPARE(tio.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP), tcflag_t(0));
+    QCOMPARE(tio.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), tcflag_t(0));
+    QCOMPARE(tio.c_oflag & OPOST, tcflag_t(0));
+}
+
+void TestSerialPort::writeReachesTheLine()
+{
+    CPtyPair pty;
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    QVERIFY(port.Write("/1+05\r\nON;"));
+    QCOMPARE(pty.ReadAvailable(50ms, 1s), QByteArray("/1+05\r\nON;"));
+}
+
+void TestSerialPort::writeThatCannotCompleteFails()
+{
+    CPtyPair pty; // nobody reads the master, so the line backs up
+    CSerialPort port;
+    CSerialTimeouts timeouts = ShortTimeouts();
+    timeouts.m_writeTotalMultiplier = 0ms;
+    timeouts.m_writeTotalConstant = 200ms;
+    port.SetTimeouts(timeouts);
+    QVERIFY(port.Open(pty.SlavePath()));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(!port.Write(QByteArray(1 << 20, 'x')));
+    QVERIFY(elapsed.elapsed() < 5000);
+}
+
+void TestSerialPort::readEndsAfterQuietGap_data()
+{
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("gap 150 ms: first burst only") << 150 << QByteArray("first");
+    QTest::newRow("gap 10 ms: both bursts") << 10 << QByteArray("firstsecond");
+}
+
+void TestSerialPort::readEndsAfterQuietGap()
+{
+    QFETCH(int, gapMs);
+    QFETCH(QByteArray, expected);
+    CPtyPair pty;
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    QByteArray reply;
+    quint32 nCount = 0;
+    {
+        CBurstWriter writer(pty, {"first", "second"}, std::chrono::milliseconds(gapMs));
+        nCount = port.Read(reply);
+    }
+    QCOMPARE(reply, expected);
+    QCOMPARE(nCount, quint32(expected.size()));
+}
+
+void TestSerialPort::readCutsTextAtZeroByte()
+{
+    CPtyPair pty;
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    pty.Write(QByteArray("OK:05\0AB\r\n", 10));
+    QByteArray reply;
+    QCOMPARE(port.Read(reply), 10u);
+    QCOMPARE(reply, QByteArray("OK:05"));
+}
+
+void TestSerialPort::readStopsAt2048Bytes()
+{
+    CPtyPair pty;
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    QByteArray reply;
+    quint32 nCount = 0;
+    {
+        CBurstWriter writer(pty, {QByteArray(3000, 'b')}, 0ms);
+        nCount = port.Read(reply);
+    }
+    QCOMPARE(nCount, 2048u);
+    QCOMPARE(reply, QByteArray(2048, 'b'));
+}
+
+void TestSerialPort::readOnSilentLineTimesOut()
+{
+    CPtyPair pty;
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    QByteArray reply("stale");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(port.Read(reply), 0u);
+    QVERIFY(elapsed.elapsed() >= 390);
+    QVERIFY(reply.isEmpty());
+}
+
+void TestSerialPort::readOnSilentLineTakesTheRealTotal()
+{
+    CPtyPair pty;
+    CSerialPort port;
+    port.SetTimeouts(CSerialTimeouts());
+    QVERIFY(port.Open(pty.SlavePath()));
+    QByteArray reply;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(port.Read(reply), 0u);
+    QVERIFY2(elapsed.elapsed() >= 20580 && elapsed.elapsed() < 21500, qPrintable(QString::number(elapsed.elapsed())));
+}
+
+void TestSerialPort::deviceGoingAwayMidReadEndsTheRead()
+{
+    CPtyPair pty;
+    CSerialPort port;
+    CSerialTimeouts timeouts = ShortTimeouts();
+    timeouts.m_readTotalConstant = 5s;
+    port.SetTimeouts(timeouts);
+    QVERIFY(port.Open(pty.SlavePath()));
+    CRecordingSink sink;
+    QByteArray reply;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    quint32 nCount = 0;
+    {
+        std::thread unplug([&pty] {
+            std::this_thread::sleep_for(100ms);
+            pty.CloseMaster();
+        });
+        nCount = port.Read(reply);
+        unplug.join();
+    }
+    QCOMPARE(nCount, 0u);
+    QVERIFY(reply.isEmpty());
+    QVERIFY(elapsed.elapsed() < 4000);
+    // The purge that ends every read fails on a vanished device and says so.
+    QCOMPARE(sink.m_messages, QStringList{QStringLiteral("purgecom  -- read")});
+    QVERIFY(port.Close());
+}
+
+void TestSerialPort::writeAfterDeviceWentAwayFails()
+{
+    CPtyPair pty;
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    pty.CloseMaster();
+    CRecordingSink sink;
+    QVERIFY(!port.Write("/1+01A;"));
+    QByteArray reply;
+    QCOMPARE(port.Read(reply), 0u);
+}
+
+void TestSerialPort::sendKeyRecordWritesTheLine()
+{
+    CPtyPair pty;
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    CKeyRecord key;
+    key.m_strKeyNo = "21";
+    key.m_strCommand = "VOL+";
+    key.m_strCommand2 = "VOL-";
+    QVERIFY(port.SendKeyRecord(key, true));
+    QCOMPARE(pty.ReadAvailable(50ms, 1s), QByteArray("/*+23VOL-;"));
+    QVERIFY(port.SendKeyCommand(2, "PWR", "05", 3));
+    QCOMPARE(pty.ReadAvailable(50ms, 1s), QByteArray("/3+05PWR;"));
+}
+
+void TestSerialPort::failedSendShowsDataSendFailed()
+{
+    CPtyPair pty;
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    pty.CloseMaster();
+    CRecordingSink sink;
+    QVERIFY(!port.SendKeyCommand(2, "PWR", "05", 1));
+    QCOMPARE(sink.m_messages, QStringList{QStringLiteral("Data Send Failed!")});
+
+    QByteArray reply;
+    sink.m_messages.clear();
+    QVERIFY(!port.QueryVersion(reply));
+    QCOMPARE(sink.m_messages, QStringList{QStringLiteral("Data Send Failed!")});
+}
+
+void TestSerialPort::queriesReadTheReply_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("version") << QStringLiteral("version") << QByteArray("/+2400;");
+    QTest::newRow("parameters") << QStringLiteral("parameters") << QByteArray("/+2600;");
+    QTest::newRow("key 7") << QStringLiteral("key") << QByteArray("/+2507;");
+}
+
+void TestSerialPort::queriesReadTheReply()
+{
+    QFETCH(QString, query);
+    QFETCH(QByteArray, line);
+    CPtyPair pty;
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    QByteArray reply;
+    bool bOk = false;
+    {
+        CBurstWriter writer(pty, {"TOVIK-23 V1.0\r\n"}, 30ms);
+        if (query == QLatin1String("version"))
+            bOk = port.QueryVersion(reply);
+        else if (query == QLatin1String("parameters"))
+            bOk = port.QueryKeyParameters(reply);
+        else
+            bOk = port.QueryKey(reply, 7);
+    }
+    QVERIFY(bOk);
+    QCOMPARE(reply, QByteArray("TOVIK-23 V1.0\r\n"));
+    QCOMPARE(pty.ReadAvailable(20ms, 200ms), line);
+}
+
+void TestSerialPort::queryOnSilentPanelFails()
+{
+    CPtyPair pty;
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    QByteArray reply;
+    QVERIFY(!port.QueryVersion(reply));
+    QVERIFY(reply.isEmpty());
+}
+
+void TestSerialPort::traceSeesLinesAndReplies()
+{
+    CPtyPair pty;
+    CSerialPort port;
+    QList<QPair<CSerialPort::TraceEvent, QByteArray>> events;
+    port.SetTrace([&events](CSerialPort::TraceEvent event, const QByteArray& data) { events.append({event, data}); });
+    QVERIFY(port.Open(pty.SlavePath()));
+    QByteArray reply;
+    {
+        CBurstWriter writer(pty, {"OK:05A\r\n"}, 30ms);
+        QVERIFY(port.SendKeyCommand(2, "A", "05", 1));
+        port.Read(reply);
+    }
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events[0].first, CSerialPort::TraceEvent::LineWritten);
+    QCOMPARE(events[0].second, QByteArray("/1+05A;"));
+    QCOMPARE(events[1].first, CSerialPort::TraceEvent::ReplyRead);
+    QCOMPARE(events[1].second, QByteArray("OK:05A\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestSerialPort)
+#include "tst_serialport.moc"
