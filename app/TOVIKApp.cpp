@@ -1,0 +1,72 @@
+#include "TOVIKApp.h"
+
+#include "AboutDlg.h"
+#include "Interaction.h"
+#include "MainFrame.h"
+#include "TOVIKDoc.h"
+#include "TOVIKView.h"
+
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QPalette>
+
+namespace {
+const QColor kDialogBackground(215, 215, 215);
+const QColor kDialogText(0, 0, 0);
+}
+
+CTOVIKApp::CTOVIKApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("delva"));
+    setApplicationVersion(QStringLiteral(DELVA_VERSION));
+    setWindowIcon(QIcon(QStringLiteral(":/res/icon.png")));
+    MakeCurrent();
+    CMessageSink::Install(&CInteraction::Current());
+}
+
+CTOVIKApp::~CTOVIKApp()
+{
+    m_pMainWnd = nullptr;
+}
+
+bool CTOVIKApp::InitInstance()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Sets up and drives the TOVIK key panel."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("A .tvk project file to open."),
+                                 QStringLiteral("[project]"));
+    parser.process(*this);
+
+    SetDialogColours();
+    m_pDocument = std::make_unique<CTOVIKDoc>();
+    m_pDocument->OnNewDocument();
+    m_pFrame = std::make_unique<CMainFrame>();
+    m_pMainWnd = m_pFrame.get();
+    m_pFrame->show();
+    if (!parser.positionalArguments().isEmpty())
+        m_pFrame->View()->LoadProject(parser.positionalArguments().constFirst());
+    return true;
+}
+
+void CTOVIKApp::OnAppAbout()
+{
+    CAboutDlg about;
+    CInteraction::Current().RunModal(about);
+}
+
+CTOVIKApp* CTOVIKApp::Instance()
+{
+    return static_cast<CTOVIKApp*>(QCoreApplication::instance());
+}
+
+// Every dialog and message box is drawn light grey with black text.
+void CTOVIKApp::SetDialogColours()
+{
+    QPalette dialogPalette = palette();
+    dialogPalette.setColor(QPalette::Window, kDialogBackground);
+    dialogPalette.setColor(QPalette::WindowText, kDialogText);
+    setPalette(dialogPalette, "QDialog");
+}

@@ -1,0 +1,9 @@
+#include "TOVIKApp.h"
+
+int main(int argc, char** argv)
+{
+    CTOVIKApp app(argc, argv);
+    if (!app.InitInstance())
+        return 1;
+    return app.exec();
+}

@@ -1,0 +1,74 @@
+#include "FontColorDlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+struct NamedColour
+{
+    const char* pszName;
+    QRgb rgb;
+};
+
+constexpr std::array<NamedColour, 16> kColours = {{
+    {"Black", 0x000000}, {"Maroon", 0x800000}, {"Green", 0x008000}, {"Olive", 0x808000},
+    {"Navy", 0x000080},  {"Purple", 0x800080}, {"Teal", 0x008080},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},   {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
+    {"Blue", 0x0000FF},  {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF}, {"White", 0xFFFFFF},
+}};
+
+QIcon Swatch(QRgb rgb)
+{
+    QPixmap swatch(16, 12);
+    swatch.fill(QColor(rgb));
+    QPainter painter(&swatch);
+    painter.setPen(Qt::black);
+    painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    return QIcon(swatch);
+}
+
+} // namespace
+
+CFontColorDlg::CFontColorDlg(const QFont& initialFont, QWidget* pParent)
+    : QDialog(pParent)
+    , m_fontChooser(new QFontDialog(initialFont, this))
+    , m_cbColour(new QComboBox(this))
+{
+    setWindowTitle(QStringLiteral("Font"));
+    m_fontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    m_fontChooser->setWindowFlags(Qt::Widget);
+
+    for (const NamedColour& colour : kColours)
+        m_cbColour->addItem(Swatch(colour.rgb), QLatin1String(colour.pszName), QColor(colour.rgb));
+    m_cbColour->setCurrentIndex(0);
+
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* pColourRow = new QFormLayout;
+    pColourRow->addRow(QStringLiteral("Colour:"), m_cbColour);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addWidget(m_fontChooser);
+    pLayout->addLayout(pColourRow);
+    pLayout->addWidget(pButtons);
+}
+
+QFont CFontColorDlg::SelectedFont() const
+{
+    return m_fontChooser->currentFont();
+}
+
+QColor CFontColorDlg::SelectedColour() const
+{
+    return m_cbColour->currentData().value<QColor>();
+}

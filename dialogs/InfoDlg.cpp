@@ -1,0 +1,64 @@
+#include "InfoDlg.h"
+
+#include "CodePage.h"
+#include "DialogUnits.h"
+#include "InterfaceText.h"
+#include "LanguageState.h"
+#include "MainFrame.h"
+#include "SerialPort.h"
+#include "TOVIKApp.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+QString Text(int nOffset)
+{
+    return CLanguageState::Current().LoadText(nOffset);
+}
+} // namespace
+
+CInfoDlg::CInfoDlg(int nQueryMode, QWidget* pParent)
+    : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_btnClose(new QPushButton(this))
+    , m_editResult(new QPlainTextEdit(this))
+    , m_nQueryMode(nQueryMode)
+    , m_staticCaption(new QLabel(this))
+{
+    const CDialogUnits units(font());
+    setFixedSize(units.ToPixels(232, 127));
+    m_btnClose->setObjectName(QStringLiteral("1"));
+    units.Place(*m_btnClose, 161, 97, 50, 14);
+    m_btnClose->setDefault(true);
+    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    m_editResult->setObjectName(QStringLiteral("1026"));
+    units.Place(*m_editResult, 16, 33, 201, 59);
+    m_editResult->setReadOnly(true);
+    m_editResult->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_staticCaption->setObjectName(QStringLiteral("1030"));
+    units.Place(*m_staticCaption, 14, 17, 107, 8);
+    OnInitDialog();
+}
+
+void CInfoDlg::OnInitDialog()
+{
+    setWindowTitle(Text(CInterfaceText::InfoDialogCaption));
+    m_staticCaption->setText(Text(CInterfaceText::FeedbackCaption));
+    m_btnClose->setText(Text(CInterfaceText::Close));
+    RunQuery();
+}
+
+void CInfoDlg::RunQuery()
+{
+    CSerialPort port;
+    if (!port.Open(CTOVIKApp::Instance()->m_pMainWnd->m_strPort)) {
+        m_editResult->setPlainText(Text(CInterfaceText::OpenComFailed));
+        return;
+    }
+    QByteArray strReply;
+    const bool bAnswered = m_nQueryMode == VersionQuery ? port.QueryVersion(strReply)
+                                                        : port.QueryKeyParameters(strReply);
+    port.Close();
+    m_editResult->setPlainText(bAnswered ? CCodePage::ToUnicode(strReply) : Text(CInterfaceText::InquireFailed));
+}

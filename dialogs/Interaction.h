@@ -1,0 +1,49 @@
+#pragma once
+
+#include "MessageSink.h"
+
+#include <QString>
+
+class QAction;
+class QColor;
+class QDialog;
+class QFont;
+class QMenu;
+class QPoint;
+class QWidget;
+
+// Every modal exchange with the user passes through here: message boxes,
+// notices, file and font dialogs, popup menus and modal dialogs. The window
+// installs the real one; tests install a subclass that answers at once, so
+// no test waits for a person.
+class CInteraction : public CMessageSink
+{
+public:
+    struct FileRequest
+    {
+        QString strFilter;
+        QString strDefaultSuffix;
+        QString strInitialName;
+    };
+
+    // A message box with an OK button and the caption "TOVIK".
+    void ShowMessage(const QString& strText) override;
+    // The notice dialog: the application icon, one line of text, "OK".
+    virtual void ShowNotice(const QString& strText);
+    // Empty when the user cancels.
+    virtual QString GetOpenFileName(const FileRequest& request);
+    virtual QString GetSaveFileName(const FileRequest& request);
+    // The font dialog with underline, strike-out and a colour choice that
+    // starts at black. False when the user cancels; otherwise font and colour
+    // hold the choice.
+    virtual bool ChooseFont(QFont& font, QColor& colour);
+    // The chosen item, or nullptr when the menu was dismissed.
+    virtual QAction* PopupMenu(QMenu& menu, const QPoint& globalPos);
+    // Runs a dialog modally and returns its result.
+    virtual int RunModal(QDialog& dialog);
+
+    static CInteraction& Current();
+    // Also installs pInteraction as the core's message sink. nullptr restores
+    // the real one. Returns what was installed before.
+    static CInteraction* Install(CInteraction* pInteraction);
+};

@@ -1,0 +1,378 @@
+#include "KeyParamDlg.h"
+
+#include "AnsiLengthValidator.h"
+#include "CodePage.h"
+#include "DialogUnits.h"
+#include "InterfaceText.h"
+#include "Interaction.h"
+#include "KeyExchange.h"
+#include "LanguageState.h"
+#include "MainFrame.h"
+#include "SerialPort.h"
+#include "TOVIKApp.h"
+#include "WaitCursor.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <array>
+
+namespace {
+
+constexpr int kMaxTextBytes = 16;
+constexpr qint32 kTwoCommandGroup = 17;
+const QRect kWideLabelEdit(130, 30, 150, 22);
+constexpr std::array<const char*, 6> kBaudRates = {"4800", "9600", "19200", "38400", "57600", "65500"};
+constexpr int kSingleRatePosition = 1;
+constexpr int kAreaCount = 3;
+constexpr int kGroupCount = 5;
+
+QString Text(int nOffset)
+{
+    return CLanguageState::Current().LoadText(nOffset);
+}
+
+// Position v - 1 for a value within 1..nEntries, else the first entry.
+int SelectionFor(qint32 nValue, int nEntries)
+{
+    return nValue >= 1 && nValue <= nEntries ? nValue - 1 : 0;
+}
+
+void FillNumbers(QComboBox& list, int nCount)
+{
+    for (int n = 1; n <= nCount; ++n)
+        list.insertItem(n - 1, QString::number(n));
+}
+
+void FillRates(QComboBox& list)
+{
+    for (int i = 0; i < int(kBaudRates.size()); ++i)
+        list.insertItem(i, QLatin1String(kBaudRates[i]));
+}
+
+void LimitTo16Bytes(QLineEdit& edit)
+{
+    edit.setValidator(new CAnsiLengthValidator(kMaxTextBytes, &edit));
+}
+
+QByteArray Ansi(const QLineEdit& edit)
+{
+    return CCodePage::FromUnicode(edit.text());
+}
+
+bool IsBusy()
+{
+    return CTOVIKApp::Instance()->m_bBusy != 0;
+}
+
+QString SelectedPort()
+{
+    return CTOVIKApp::Instance()->m_pMainWnd->m_strPort;
+}
+
+} // namespace
+
+CKeyParamDlg::CKeyParamDlg(QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo, qint32* pBaudIndex,
+                           qint32* pGroup, QByteArray* pCommand2, QWidget* pParent)
+    : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_pLabel(pLabel)
+    , m_pCommand(pCommand)
+    , m_pBaudIndex(pBaudIndex)
+    , m_pKeyNo(pKeyNo)
+    , m_pGroup(pGroup)
+    , m_pCommand2(pCommand2)
+{
+    CreateControls();
+}
+
+QLabel* CKeyParamDlg::AddStatic(const char* pszId, int nX, int nY, int nWidth, int nHeight,
+                                Qt::Alignment alignment)
+{
+    auto* pStatic = new QLabel(this);
+    pStatic->setObjectName(QLatin1String(pszId));
+    CDialogUnits(font()).Place(*pStatic, nX, nY, nWidth, nHeight);
+    pStatic->setAlignment(alignment | Qt::AlignVCenter);
+    return pStatic;
+}
+
+QPushButton* CKeyParamDlg::AddButton(const char* pszId, int nX, int nY, int nWidth, int nHeight)
+{
+    auto* pButton = new QPushButton(QStringLiteral("查询"), this);
+    pButton->setObjectName(QLatin1String(pszId));
+    pButton->setAutoDefault(false);
+    CDialogUnits(font()).Place(*pButton, nX, nY, nWidth, nHeight);
+    return pButton;
+}
+
+// The controls in the order and at the places of the dialog's template.
+void CKeyParamDlg::CreateControls()
+{
+    const CDialogUnits units(font());
+    setFixedSize(units.ToPixels(289, 124));
+    m_btnCancel = AddButton("2", 100, 106, 30, 14);
+    m_staticLabel = AddStatic("1029", 19, 15, 43, 8, Qt::AlignRight);
+    m_editLabel = new QLineEdit(this);
+    m_editLabel->setObjectName(QStringLiteral("1020"));
+    units.Place(*m_editLabel, 64, 12, 59, 12);
+    m_staticBaud = AddStatic("1032", 16, 32, 46, 8, Qt::AlignRight);
+    m_cbBaud = new QComboBox(this);
+    m_cbBaud->setObjectName(QStringLiteral("1021"));
+    units.Place(*m_cbBaud, 65, 29, 52, 12);
+    m_staticCommand = AddStatic("1031", 124, 14, 66, 8, Qt::AlignRight);
+    m_cbGroup = new QComboBox(this);
+    m_cbGroup->setObjectName(QStringLiteral("1023"));
+    units.Place(*m_cbGroup, 196, 30, 26, 12);
+    m_btnSave = AddButton("1024", 33, 106, 31, 14);
+    m_btnSend = AddButton("3", 165, 106, 26, 14);
+    m_editCommand = new QLineEdit(this);
+    m_editCommand->setObjectName(QStringLiteral("1025"));
+    units.Place(*m_editCommand, 195, 12, 54, 12);
+    m_btnQueryKey = AddButton("4", 229, 106, 34, 14);
+    m_editFeedback = new QPlainTextEdit(this);
+    m_editFeedback->setObjectName(QStringLiteral("1035"));
+    units.Place(*m_editFeedback, 27, 58, 234, 46);
+    m_editFeedback->setEnabled(false);
+    m_staticFeedback = AddStatic("1036", 29, 47, 66, 8, Qt::AlignLeft);
+    m_staticGroup = AddStatic("1038", 123, 33, 67, 8, Qt::AlignRight);
+    m_editCommand2 = new QLineEdit(this);
+    m_editCommand2->setObjectName(QStringLiteral("1040"));
+    units.Place(*m_editCommand2, 195, 29, 54, 12);
+    m_editCommand2->hide();
+    m_btnQuerySecond = AddButton("5", 253, 28, 33, 14);
+    m_btnQueryFirst = AddButton("6", 253, 9, 33, 14);
+
+    connect(m_btnCancel, &QPushButton::clicked, this, &CKeyParamDlg::reject);
+    connect(m_btnSave, &QPushButton::clicked, this, &CKeyParamDlg::OnSave);
+    connect(m_btnSend, &QPushButton::clicked, this, &CKeyParamDlg::OnSend);
+    connect(m_btnQueryKey, &QPushButton::clicked, this, &CKeyParamDlg::OnQueryKey);
+    connect(m_btnQueryFirst, &QPushButton::clicked, this, &CKeyParamDlg::OnQueryFirst);
+    connect(m_btnQuerySecond, &QPushButton::clicked, this, &CKeyParamDlg::OnQuerySecond);
+}
+
+void CKeyParamDlg::OpenForKey(QByteArray* pLabel)
+{
+    m_pLabel = pLabel;
+    OnInitDialog();
+    CInteraction::Current().RunModal(*this);
+}
+
+void CKeyParamDlg::OnInitDialog()
+{
+    setWindowTitle(Text(CInterfaceText::KeyDialogCaption));
+    LimitTo16Bytes(*m_editLabel);
+    SetTexts();
+    LimitTo16Bytes(*m_editCommand);
+    m_editCommand->setText(CCodePage::ToUnicode(*m_pCommand));
+    m_editLabel->setText(CCodePage::ToUnicode(*m_pLabel));
+
+    const QByteArray& strKeyNo = *m_pKeyNo;
+    if (strKeyNo == "27")
+        LayOutAllBaudKey();
+    else if (IsTwoCommandLayout())
+        LayOutTwoCommandKey();
+    else if (strKeyNo == "28")
+        LayOutAreaBaudKey();
+    else if (strKeyNo == "19")
+        LayOutCentreKey();
+    else
+        LayOutOrdinaryKey();
+}
+
+void CKeyParamDlg::SetTexts()
+{
+    m_staticLabel->setText(Text(CInterfaceText::ButtonLabel));
+    m_staticCommand->setText(Text(CInterfaceText::ControlCommand));
+    m_staticBaud->setText(Text(CInterfaceText::BaudRate));
+    m_btnSave->setText(Text(CInterfaceText::Save));
+    m_btnCancel->setText(Text(CInterfaceText::Cancel));
+    m_btnSend->setText(Text(CInterfaceText::Send));
+    m_staticGroup->setText(Text(CInterfaceText::Group));
+    m_staticFeedback->setText(Text(CInterfaceText::FeedbackMessage));
+    m_btnQueryKey->setText(Text(CInterfaceText::Inquire));
+}
+
+void CKeyParamDlg::LayOutAllBaudKey()
+{
+    m_editLabel->setGeometry(kWideLabelEdit);
+    m_editLabel->setEnabled(false);
+    m_cbGroup->hide();
+    m_cbBaud->show();
+    FillRates(*m_cbBaud);
+    m_cbBaud->setCurrentIndex(SelectionFor(*m_pBaudIndex, int(kBaudRates.size())));
+    for (QWidget* pHidden : std::initializer_list<QWidget*>{m_staticCommand, m_staticGroup, m_editCommand,
+                                                             m_btnQueryFirst, m_btnQuerySecond})
+        pHidden->hide();
+}
+
+void CKeyParamDlg::LayOutTwoCommandKey()
+{
+    m_cbBaud->show();
+    m_cbGroup->hide();
+    m_staticCommand->setText(Text(CInterfaceText::FirstCommandCaption));
+    m_staticGroup->setText(Text(CInterfaceText::SecondCommandCaption));
+    LimitTo16Bytes(*m_editCommand2);
+    m_editCommand2->setText(CCodePage::ToUnicode(*m_pCommand2));
+    m_editCommand2->show();
+    FillRates(*m_cbBaud);
+    m_cbBaud->setCurrentIndex(kSingleRatePosition);
+    m_cbBaud->setEnabled(false);
+    m_editLabel->setEnabled(false);
+    m_btnQueryFirst->setText(Text(CInterfaceText::Inquire));
+    m_btnQuerySecond->setText(Text(CInterfaceText::Inquire));
+    m_btnQueryKey->hide();
+}
+
+void CKeyParamDlg::LayOutAreaBaudKey()
+{
+    m_editLabel->setGeometry(kWideLabelEdit);
+    m_editLabel->setEnabled(false);
+    FillNumbers(*m_cbGroup, kAreaCount);
+    m_cbGroup->setCurrentIndex(SelectionFor(*m_pGroup, kAreaCount));
+    m_cbGroup->show();
+    FillRates(*m_cbBaud);
+    m_cbBaud->setCurrentIndex(SelectionFor(*m_pBaudIndex, int(kBaudRates.size())));
+    m_cbBaud->show();
+    for (QWidget* pHidden :
+         std::initializer_list<QWidget*>{m_btnQueryFirst, m_btnQuerySecond, m_staticCommand, m_editCommand})
+        pHidden->hide();
+}
+
+void CKeyParamDlg::LayOutCentreKey()
+{
+    m_cbGroup->hide();
+    m_staticGroup->hide();
+    m_cbBaud->insertItem(0, QLatin1String(kBaudRates[kSingleRatePosition]));
+    m_cbBaud->setCurrentIndex(0);
+    m_cbBaud->show();
+    m_cbBaud->setEnabled(false);
+    m_btnQueryFirst->hide();
+    m_btnQuerySecond->hide();
+}
+
+void CKeyParamDlg::LayOutOrdinaryKey()
+{
+    FillNumbers(*m_cbGroup, kGroupCount);
+    m_cbGroup->setCurrentIndex(SelectionFor(*m_pGroup, kGroupCount));
+    m_cbGroup->show();
+    m_cbBaud->insertItem(0, QLatin1String(kBaudRates[kSingleRatePosition]));
+    m_cbBaud->setCurrentIndex(0);
+    m_cbBaud->show();
+    m_cbBaud->setEnabled(false);
+    m_btnQueryFirst->hide();
+    m_btnQuerySecond->hide();
+}
+
+bool CKeyParamDlg::IsTwoCommandLayout() const
+{
+    const QByteArray& strKeyNo = *m_pKeyNo;
+    return strKeyNo == "20" || strKeyNo == "22" || strKeyNo == "21" || strKeyNo == "23";
+}
+
+void CKeyParamDlg::OnSave()
+{
+    m_editCommand->setSelection(0, kMaxTextBytes);
+    *m_pCommand = Ansi(*m_editCommand);
+    *m_pLabel = Ansi(*m_editLabel);
+    *m_pCommand2 = Ansi(*m_editCommand2);
+    *m_pBaudIndex = m_cbBaud->currentIndex() + 1;
+    *m_pGroup = IsTwoCommandLayout() ? kTwoCommandGroup : m_cbGroup->currentIndex() + 1;
+    ShowFeedback(Text(CInterfaceText::SaveSuccessed));
+}
+
+void CKeyParamDlg::accept()
+{
+    if (!IsBusy())
+        QDialog::accept();
+}
+
+void CKeyParamDlg::reject()
+{
+    if (!IsBusy())
+        QDialog::reject();
+}
+
+// What every exchange does first; false when it must not go on.
+bool CKeyParamDlg::BeginExchange()
+{
+    if (IsBusy())
+        return false;
+    if (SelectedPort().isEmpty()) {
+        CInteraction::Current().ShowMessage(Text(CInterfaceText::ChoosePort));
+        return false;
+    }
+    return true;
+}
+
+void CKeyParamDlg::StoreEdits()
+{
+    *m_pLabel = Ansi(*m_editLabel);
+    *m_pCommand = Ansi(*m_editCommand);
+    *m_pCommand2 = Ansi(*m_editCommand2);
+    *m_pBaudIndex = m_cbBaud->currentIndex() + 1;
+}
+
+void CKeyParamDlg::OnSend()
+{
+    if (!BeginExchange())
+        return;
+    CWaitCursor wait;
+    CKeyExchange::PauseBeforeExchange();
+    StoreEdits();
+    const int nGroupPosition = m_cbGroup->count() > 0 ? m_cbGroup->currentIndex() : -1;
+    CKeyRecord key{*m_pLabel, *m_pBaudIndex, *m_pCommand, *m_pKeyNo, *m_pGroup, *m_pCommand2};
+    CSerialPort port;
+    if (key.m_strKeyNo == "20" || key.m_strKeyNo == "21") {
+        ShowFeedback(Text(CKeyExchange::SendTwoCommands(port, SelectedPort(), key)));
+        return;
+    }
+    *m_pGroup = key.m_nGroup = nGroupPosition + 1;
+    const std::optional<int> outcome = CKeyExchange::SendSingle(port, SelectedPort(), key);
+    *m_pCommand = key.m_strCommand;
+    if (outcome)
+        ShowFeedback(Text(*outcome));
+}
+
+void CKeyParamDlg::OnQueryKey()
+{
+    RunQuery(int(CKeyExchange::QueryButton::Key));
+}
+
+void CKeyParamDlg::OnQueryFirst()
+{
+    RunQuery(int(CKeyExchange::QueryButton::First));
+}
+
+void CKeyParamDlg::OnQuerySecond()
+{
+    RunQuery(int(CKeyExchange::QueryButton::Second));
+}
+
+void CKeyParamDlg::RunQuery(int nButton)
+{
+    if (!BeginExchange())
+        return;
+    CWaitCursor wait;
+    CKeyExchange::PauseBeforeExchange();
+    CSerialPort port;
+    const CKeyExchange::QueryResult result =
+        CKeyExchange::Query(port, SelectedPort(), *m_pKeyNo, CKeyExchange::QueryButton(nButton));
+    switch (result.m_outcome) {
+    case CKeyExchange::QueryOutcome::PortFailed:
+        CInteraction::Current().ShowMessage(Text(CInterfaceText::OpenComFailed));
+        break;
+    case CKeyExchange::QueryOutcome::Failed:
+        ShowFeedback(Text(CInterfaceText::InquireFailed) + QLatin1Char('\n'));
+        break;
+    case CKeyExchange::QueryOutcome::Answered:
+        ShowFeedback(CCodePage::ToUnicode(result.m_strReply));
+        break;
+    }
+}
+
+void CKeyParamDlg::ShowFeedback(const QString& strText)
+{
+    m_editFeedback->setPlainText(strText);
+}

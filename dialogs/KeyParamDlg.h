@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// Edits one key's record in place: label, command texts, rate and group,
+// laid out for the kind of key; Send and the Queries talk to the panel.
+class CKeyParamDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CKeyParamDlg(QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo, qint32* pBaudIndex,
+                 qint32* pGroup, QByteArray* pCommand2, QWidget* pParent);
+
+    void OpenForKey(QByteArray* pLabel);
+
+    void OnSave();
+    void OnSend();
+    void OnQueryKey();
+    void OnQueryFirst();
+    void OnQuerySecond();
+    void accept() override;
+    void reject() override;
+
+    QPushButton* m_btnQueryKey;
+    QPushButton* m_btnQuerySecond;
+    QPushButton* m_btnQueryFirst;
+    QLineEdit* m_editCommand2;
+    QComboBox* m_cbGroup;
+    QPlainTextEdit* m_editFeedback;
+    QLineEdit* m_editCommand;
+    QLineEdit* m_editLabel;
+    QComboBox* m_cbBaud;
+
+    QByteArray* m_pLabel;
+    QByteArray* m_pCommand;
+    qint32* m_pBaudIndex;
+    QByteArray* m_pKeyNo;
+    qint32* m_pGroup;
+    QByteArray* m_pCommand2;
+
+private:
+    enum class QueryButton;
+
+    void CreateControls();
+    QLabel* AddStatic(const char* pszId, int nX, int nY, int nWidth, int nHeight, Qt::Alignment alignment);
+    QPushButton* AddButton(const char* pszId, int nX, int nY, int nWidth, int nHeight);
+    void OnInitDialog();
+    void SetTexts();
+    void LayOutAllBaudKey();
+    void LayOutTwoCommandKey();
+    void LayOutAreaBaudKey();
+    void LayOutCentreKey();
+    void LayOutOrdinaryKey();
+    bool BeginExchange();
+    void StoreEdits();
+    void RunQuery(int nButton);
+    void ShowFeedback(const QString& strText);
+    bool IsTwoCommandLayout() const;
+
+    QLabel* m_staticLabel;
+    QLabel* m_staticBaud;
+    QLabel* m_staticCommand;
+    QLabel* m_staticGroup;
+    QLabel* m_staticFeedback;
+    QPushButton* m_btnSave;
+    QPushButton* m_btnSend;
+    QPushButton* m_btnCancel;
+};

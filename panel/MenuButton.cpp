@@ -1,0 +1,274 @@
+#include "MenuButton.h"
+
+#include "CommandIds.h"
+#include "InterfaceText.h"
+#include "Interaction.h"
+#include "LanguageState.h"
+#include "SerialPort.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+std::array<int, CPortMap::kPortCount> g_bComEnabled{};
+int g_nComPort = 0;
+
+namespace {
+
+constexpr auto kHoverTime = 1ms;
+const QColor kHoverTop(255, 0, 255);
+const QColor kIdleTop(255, 255, 255);
+const QColor kBottom(0, 255, 0);
+const QColor kCaptionColour(255, 0, 0);
+
+QAction* AddItem(QMenu& menu, const QString& strText, int nCommandId)
+{
+    QAction* pAction = menu.addAction(strText);
+    pAction->setData(nCommandId);
+    return pAction;
+}
+
+QAction* FindItem(const QMenu& menu, int nCommandId)
+{
+    for (QAction* pAction : menu.actions()) {
+        if (pAction->menu()) {
+            if (QAction* pFound = FindItem(*pAction->menu(), nCommandId))
+                return pFound;
+        } else if (!pAction->isSeparator() && pAction->data().toInt() == nCommandId) {
+            return pAction;
+        }
+    }
+    return nullptr;
+}
+
+void SetChecked(const QMenu& menu, int nCommandId, bool bChecked)
+{
+    if (QAction* pAction = FindItem(menu, nCommandId)) {
+        pAction->setCheckable(true);
+        pAction->setChecked(bChecked);
+    }
+}
+
+struct FunctionTexts
+{
+    const char16_t* pszInformation;
+    const char16_t* pszVersion;
+    const char16_t* pszProtocol;
+    const char16_t* pszUpload;
+    const char16_t* pszCom;
+    const char16_t* pszLanguage;
+    const char16_t* pszChinese;
+    const char16_t* pszEnglish;
+    const char16_t* pszFont;
+};
+
+constexpr FunctionTexts kChineseFunction = {u"查询", u"型号", u"按键参数", u"上传", u"通信串口",
+                                            u"语言", u"汉语", u"英语", u"字体"};
+constexpr FunctionTexts kEnglishFunction = {u"Infomation", u"Version", u"Protocol", u"Upload", u"Com",
+                                            u"Language", u"Chinese", u"English", u"Font"};
+
+void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts)
+{
+    QMenu* pInformation = menu.addMenu(QString::fromUtf16(texts.pszInformation));
+    AddItem(*pInformation, QString::fromUtf16(texts.pszVersion), CommandId::kVersion);
+    AddItem(*pInformation, QString::fromUtf16(texts.pszProtocol), CommandId::kKeyParams);
+    menu.addSeparator();
+    AddItem(menu, QString::fromUtf16(texts.pszUpload), CommandId::kUpload);
+    QMenu* pCom = menu.addMenu(QString::fromUtf16(texts.pszCom));
+    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
+        AddItem(*pCom, CPortMap::PortName(nPort), CommandId::ComPort(nPort));
+    QMenu* pLanguage = menu.addMenu(QString::fromUtf16(texts.pszLanguage));
+    AddItem(*pLanguage, QString::fromUtf16(texts.pszChinese), CommandId::kChinese);
+    AddItem(*pLanguage, QString::fromUtf16(texts.pszEnglish), CommandId::kEnglish);
+    menu.addSeparator();
+    AddItem(menu, QString::fromUtf16(texts.pszFont), CommandId::kFont);
+}
+
+} // namespace
+
+CMenuButton::CMenuButton(QWidget* pParent)
+    : QAbstractButton(pParent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    m_hoverTimer.setSingleShot(true);
+    m_hoverTimer.setInterval(kHoverTime);
+    connect(&m_hoverTimer, &QTimer::timeout, this, &CMenuButton::OnMouseHover);
+}
+
+void CMenuButton::CreateCaption(const QString& strCaption, const QRect& rect, QWidget* pParent, int nId)
+{
+    m_nMenuId = nId;
+    switch (nId) {
+    case FileMenu: BuildFileMenu(); break;
+    case FunctionMenu: BuildFunctionMenu(); break;
+    case HelpMenu: BuildHelpMenu(); break;
+    default: break;
+    }
+    setParent(pParent);
+    setObjectName(strCaption);
+    setText(strCaption);
+    setGeometry(rect);
+    show();
+}
+
+// The File and Help menus take their texts by fixed string id, so each
+// menu keeps its language whatever the current one is.
+void CMenuButton::BuildFileMenu()
+{
+    const auto fill = [](QMenu& menu, int nBase) {
+        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::OpenItem), CommandId::kFileOpen);
+        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::SaveItem), CommandId::kFileSave);
+        menu.addSeparator();
+        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::ExitItem), CommandId::kExit);
+    };
+    fill(m_menuChinese, CInterfaceText::kChineseBase);
+    fill(m_menuEnglish, CInterfaceText::kEnglishBase);
+}
+
+void CMenuButton::BuildFunctionMenu()
+{
+    FillFunctionMenu(m_menuChinese, kChineseFunction);
+    FillFunctionMenu(m_menuEnglish, kEnglishFunction);
+}
+
+void CMenuButton::BuildHelpMenu()
+{
+    AddItem(m_menuChinese, CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::AboutItem),
+            CommandId::kAbout);
+    AddItem(m_menuEnglish, CInterfaceText::Load(CInterfaceText::kEnglishBase + CInterfaceText::AboutItem),
+            CommandId::kAbout);
+}
+
+void CMenuButton::SelectPort(int nPort)
+{
+    const int nEnabled = (nPort >= 2 && nPort <= CPortMap::kPortCount) ? nPort : 1;
+    for (int n = 1; n <= CPortMap::kPortCount; ++n)
+        g_bComEnabled[n - 1] = n == nEnabled ? 1 : 0;
+    update();
+}
+
+void CMenuButton::UpdateMenuState(QMenu& menu, int nLanguageItem)
+{
+    SetChecked(menu, nLanguageItem, true);
+    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
+        if (QAction* pItem = FindItem(menu, CommandId::ComPort(nPort)))
+            pItem->setEnabled(g_bComEnabled[nPort - 1] != 0);
+    }
+    if (g_nComPort < 1 || g_nComPort > CPortMap::kPortCount)
+        return;
+    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
+        SetChecked(menu, CommandId::ComPort(nPort), nPort == g_nComPort);
+}
+
+void CMenuButton::ProbePorts()
+{
+    CSerialPort port;
+    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
+        const bool bOpened = port.Open(CPortMap::PortName(nPort));
+        if (bOpened)
+            port.Close();
+        g_bComEnabled[nPort - 1] = bOpened ? 1 : 0;
+    }
+}
+
+void CMenuButton::UpdateBothMenus()
+{
+    UpdateMenuState(m_menuChinese, CommandId::kChinese);
+    UpdateMenuState(m_menuEnglish, CommandId::kEnglish);
+}
+
+void CMenuButton::OnLButtonDown()
+{
+    QAction* pChosen = nullptr;
+    if (m_bHover) {
+        const QPoint below = mapToGlobal(QPoint(0, height()));
+        ProbePorts();
+        QMenu& menu = g_bChinese ? m_menuChinese : m_menuEnglish;
+        pChosen = CInteraction::Current().PopupMenu(menu, below);
+        UpdateBothMenus();
+    }
+    update();
+    // The command runs once the menu has closed and the button is updated,
+    // as a command posted by the menu would.
+    if (pChosen)
+        Q_EMIT CommandChosen(pChosen->data().toInt());
+}
+
+void CMenuButton::OnMouseMove()
+{
+    if (m_bTracking)
+        return;
+    m_hoverTimer.start();
+    m_bTracking = true;
+}
+
+void CMenuButton::OnMouseHover()
+{
+    m_bHover = true;
+    update();
+}
+
+void CMenuButton::OnMouseLeave()
+{
+    m_hoverTimer.stop();
+    m_bHover = false;
+    m_bTracking = false;
+    update();
+}
+
+void CMenuButton::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+        OnLButtonDown();
+}
+
+void CMenuButton::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    OnMouseMove();
+    QAbstractButton::mouseMoveEvent(pEvent);
+}
+
+void CMenuButton::leaveEvent(QEvent* pEvent)
+{
+    OnMouseLeave();
+    QAbstractButton::leaveEvent(pEvent);
+}
+
+void CMenuButton::paintEvent(QPaintEvent*)
+{
+    QPixmap offscreen(size());
+    {
+        QPainter painter(&offscreen);
+        DrawItem(painter);
+    }
+    UpdateBothMenus();
+    QPainter(this).drawPixmap(0, 0, offscreen);
+}
+
+void CMenuButton::DrawItem(QPainter& painter)
+{
+    QLinearGradient face(0, 0, 0, height());
+    face.setColorAt(0, m_bHover ? kHoverTop : kIdleTop);
+    face.setColorAt(1, kBottom);
+    painter.fillRect(rect(), face);
+    DrawCaptionText(painter);
+}
+
+void CMenuButton::DrawCaptionText(QPainter& painter) const
+{
+    int nOffset = 0;
+    switch (m_nMenuId) {
+    case FileMenu: nOffset = CInterfaceText::FileCaption; break;
+    case FunctionMenu: nOffset = CInterfaceText::FunctionCaption; break;
+    case HelpMenu: nOffset = CInterfaceText::HelpCaption; break;
+    default: return;
+    }
+    painter.setPen(kCaptionColour);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, CLanguageState::Current().LoadText(nOffset));
+}

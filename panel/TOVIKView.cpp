@@ -1,0 +1,273 @@
+#include "TOVIKView.h"
+
+#include "CodePage.h"
+#include "CommandIds.h"
+#include "InfoDlg.h"
+#include "InterfaceText.h"
+#include "Interaction.h"
+#include "KeyLabelFont.h"
+#include "LanguageState.h"
+#include "MainFrame.h"
+#include "ProjectFile.h"
+#include "TOVIKApp.h"
+#include "WaitCursor.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+struct KeyPlace
+{
+    int nLeft;
+    int nTop;
+    int nWidth;
+    int nHeight;
+};
+
+// Key positions in the order of CPanelKeys::Table().
+constexpr std::array<KeyPlace, CPanelKeys::kCount> kKeyPlaces = {{
+    {90, 150, 50, 50},  {180, 150, 50, 50}, {270, 150, 50, 50}, {360, 150, 50, 50},
+    {90, 260, 50, 50},  {180, 260, 50, 50}, {270, 260, 50, 50}, {360, 260, 50, 50},
+    {90, 370, 50, 50},  {180, 370, 50, 50}, {270, 370, 50, 50}, {360, 370, 50, 50},
+    {460, 370, 50, 50}, {560, 370, 50, 50}, {660, 370, 50, 50}, {660, 290, 50, 50},
+    {660, 210, 50, 50}, {660, 130, 50, 50}, {520, 260, 28, 28}, {460, 260, 30, 30},
+    {580, 260, 30, 30}, {360, 450, 140, 30}, {540, 450, 160, 30},
+}};
+constexpr int kMovedByMoveKey = 18;
+const QRect kLargePlaceholder(0, 0, 50, 50);
+const QRect kSmallPlaceholder(0, 0, 20, 20);
+const QRect kCaptionPlaceholder(0, 0, 30, 30);
+constexpr qint32 kCreationGroup = 1;
+
+const QString kWebAddress = QStringLiteral("www.harvok.com");
+constexpr int kWebBoxWidth = 250;
+constexpr int kWebBoxHeight = 60;
+
+// What a language switch repaints: the three caption buttons and the two
+// baud-rate keys.
+constexpr std::array<QRect, 5> kLanguageRects = {{
+    QRect(QPoint(460, 65), QPoint(529, 84)), QRect(QPoint(560, 65), QPoint(629, 84)),
+    QRect(QPoint(660, 65), QPoint(729, 84)), QRect(QPoint(360, 450), QPoint(499, 479)),
+    QRect(QPoint(540, 450), QPoint(699, 479)),
+}};
+
+constexpr double kScreenDpi = 96.0;
+constexpr double kPointsPerInch = 72.0;
+
+enum QueryMode { VersionQuery = 1, KeyParametersQuery = 2 };
+
+const CInteraction::FileRequest kOpenRequest{QStringLiteral("(*.tvk)"), QStringLiteral("tvk"), QString()};
+const CInteraction::FileRequest kSaveRequest{QStringLiteral("*.tvk (*.tvk)"), QStringLiteral("tvk"),
+                                             QStringLiteral("default.tvk")};
+
+} // namespace
+
+CTOVIKView::CTOVIKView(QWidget* pParent)
+    : QWidget(pParent)
+{
+    OnCreate();
+}
+
+int CTOVIKView::OnCreate()
+{
+    m_bmpPanel.load(QStringLiteral(":/res/panel.png"));
+    const auto& table = CPanelKeys::Table();
+    for (int i = 0; i < CPanelKeys::kCount; ++i) {
+        m_keys[i].CreateKey(table[i].pszCaption, i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder,
+                            this, table[i].nControlId, table[i].pszKeyNo, kCreationGroup);
+    }
+    for (int i = 0; i < CPanelKeys::kCount; ++i) {
+        const KeyPlace& place = kKeyPlaces[i];
+        if (i < kMovedByMoveKey)
+            m_keys[i].MoveKey(place.nLeft, place.nTop);
+        else
+            m_keys[i].setGeometry(place.nLeft, place.nTop, place.nWidth, place.nHeight);
+    }
+    m_btnFile.CreateCaption(QStringLiteral("File"), kCaptionPlaceholder, this, CMenuButton::FileMenu);
+    m_btnFunction.CreateCaption(QStringLiteral("Function"), kCaptionPlaceholder, this, CMenuButton::FunctionMenu);
+    m_btnHelp.CreateCaption(QStringLiteral("Help"), kCaptionPlaceholder, this, CMenuButton::HelpMenu);
+    m_btnFile.setGeometry(460, 65, 70, 20);
+    m_btnFunction.setGeometry(560, 65, 70, 20);
+    m_btnHelp.setGeometry(660, 65, 70, 20);
+    for (CMenuButton* pButton : {&m_btnFile, &m_btnFunction, &m_btnHelp})
+        connect(pButton, &CMenuButton::CommandChosen, this, &CTOVIKView::OnCommand);
+    return 0;
+}
+
+void CTOVIKView::OnCommand(int nCommandId)
+{
+    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
+        if (nCommandId == CommandId::ComPort(nPort))
+            return OnComPort(nPort);
+    }
+    switch (nCommandId) {
+    case CommandId::kFileOpen: return OnFileOpen();
+    case CommandId::kFileSave: return OnFileSave();
+    case CommandId::kExit: return OnExit();
+    case CommandId::kUpload: return OnUpload();
+    case CommandId::kFont: return OnFont();
+    case CommandId::kVersion: return OnVersion();
+    case CommandId::kKeyParams: return OnKeyParams();
+    case CommandId::kChinese: return OnChinese();
+    case CommandId::kEnglish: return OnEnglish();
+    case CommandId::kAbout: return OnAbout();
+    default: return;
+    }
+}
+
+void CTOVIKView::paintEvent(QPaintEvent*)
+{
+    OnPaint();
+}
+
+void CTOVIKView::OnPaint()
+{
+    const int w = width();
+    const int h = height();
+    QPixmap offscreen(w, h);
+    {
+        QPainter memory(&offscreen);
+        memory.drawImage(QRect(0, 0, w, h), m_bmpPanel);
+        memory.setPen(Qt::black);
+        memory.drawText(QRect(w - kWebBoxWidth, 0, kWebBoxWidth, kWebBoxHeight),
+                        Qt::AlignCenter | Qt::TextSingleLine, kWebAddress);
+    }
+    QPainter(this).drawPixmap(0, 0, offscreen);
+}
+
+void CTOVIKView::OnFileOpen()
+{
+    const QString strPath = CInteraction::Current().GetOpenFileName(kOpenRequest);
+    if (!strPath.isEmpty())
+        LoadProject(strPath);
+    update();
+}
+
+void CTOVIKView::OnFileSave()
+{
+    const QString strPath = CInteraction::Current().GetSaveFileName(kSaveRequest);
+    if (strPath.isEmpty())
+        return;
+    const CProjectResult result = CProjectFile::SaveProject(strPath, CurrentProject());
+    if (!result.Succeeded())
+        CInteraction::Current().ShowMessage(result.Message());
+}
+
+bool CTOVIKView::LoadProject(const QString& strPath)
+{
+    CProject project;
+    const CProjectResult result = CProjectFile::LoadProject(strPath, project);
+    if (!result.Succeeded()) {
+        CInteraction::Current().ShowMessage(result.Message());
+        return false;
+    }
+    ApplyProject(project);
+    update();
+    return true;
+}
+
+CProject CTOVIKView::CurrentProject() const
+{
+    CProject project;
+    project.m_lfKeyLabel = g_lfKeyLabel;
+    project.m_crKeyLabel = g_crKeyLabel;
+    for (int i = 0; i < CPanelKeys::kCount; ++i)
+        project.m_keys[i] = m_keys[i];
+    return project;
+}
+
+void CTOVIKView::ApplyProject(const CProject& project)
+{
+    g_lfKeyLabel = project.m_lfKeyLabel;
+    g_crKeyLabel = project.m_crKeyLabel;
+    for (int i = 0; i < CPanelKeys::kCount; ++i)
+        static_cast<CKeyRecord&>(m_keys[i]) = project.m_keys[i];
+}
+
+void CTOVIKView::OnExit()
+{
+    QCoreApplication::exit(0);
+}
+
+void CTOVIKView::OnUpload()
+{
+}
+
+void CTOVIKView::OnFont()
+{
+    QFont font = CKeyLabelFont::ToQFont(g_lfKeyLabel);
+    if (font.pixelSize() > 0)
+        font.setPointSizeF(font.pixelSize() * kPointsPerInch / kScreenDpi);
+    font.setStretch(QFont::Unstretched);
+    QColor colour(Qt::black);
+    if (!CInteraction::Current().ChooseFont(font, colour))
+        return;
+    g_lfKeyLabel = CKeyLabelFont::FromQFont(font);
+    g_crKeyLabel = CKeyLabelFont::FromQColor(colour);
+    // The width field takes the size in whole points, as labels always have.
+    g_lfKeyLabel.lfWidth = qRound(font.pointSizeF() * 10) / 10;
+    update();
+}
+
+void CTOVIKView::OnVersion()
+{
+    ShowInformation(VersionQuery);
+}
+
+void CTOVIKView::OnKeyParams()
+{
+    ShowInformation(KeyParametersQuery);
+}
+
+void CTOVIKView::ShowInformation(int nQueryMode)
+{
+    if (Frame()->m_strPort.isEmpty()) {
+        ShowNotice(CLanguageState::Current().LoadText(CInterfaceText::ChoosePort));
+        return;
+    }
+    {
+        CWaitCursor wait;
+        CInfoDlg dialog(nQueryMode, nullptr);
+        CInteraction::Current().RunModal(dialog);
+    }
+    update();
+}
+
+void CTOVIKView::OnComPort(int nPort)
+{
+    m_btnFunction.SelectPort(nPort);
+    Frame()->m_strPort = CPortMap::PortName(nPort);
+    g_nComPort = nPort;
+}
+
+void CTOVIKView::OnChinese()
+{
+    CTOVIKApp::Instance()->SwitchToChinese();
+    m_btnFunction.m_bHover = false;
+    m_btnFunction.m_bTracking = false;
+    for (const QRect& rect : kLanguageRects)
+        update(rect);
+}
+
+void CTOVIKView::OnEnglish()
+{
+    CTOVIKApp::Instance()->SwitchToEnglish();
+    for (const QRect& rect : kLanguageRects)
+        update(rect);
+}
+
+void CTOVIKView::OnAbout()
+{
+    CTOVIKApp::Instance()->OnAppAbout();
+}
+
+void CTOVIKView::ShowNotice(const QString& strText)
+{
+    CInteraction::Current().ShowNotice(strText);
+}
+
+CMainFrame* CTOVIKView::Frame() const
+{
+    return CTOVIKApp::Instance()->m_pMainWnd;
+}

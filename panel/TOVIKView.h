@@ -1,0 +1,64 @@
+#pragma once
+
+#include "MainButton.h"
+#include "MenuButton.h"
+#include "PanelKeys.h"
+#include "Project.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+
+class CMainFrame;
+
+// The panel picture with its 23 keys and three caption buttons; it carries
+// out every menu command.
+class CTOVIKView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPanelWidth = 758;
+    static constexpr int kPanelHeight = 494;
+
+    explicit CTOVIKView(QWidget* pParent = nullptr);
+
+    std::array<CMainButton, CPanelKeys::kCount> m_keys;
+    CMenuButton m_btnFile;
+    CMenuButton m_btnFunction;
+    CMenuButton m_btnHelp;
+    QImage m_bmpPanel;
+
+    // The menu commands' message map.
+    void OnCommand(int nCommandId);
+
+    void OnFileOpen();
+    void OnFileSave();
+    void OnExit();
+    void OnUpload();
+    void OnFont();
+    void OnVersion();
+    void OnKeyParams();
+    void OnComPort(int nPort);
+    void OnChinese();
+    void OnEnglish();
+    void OnAbout();
+
+    // Reads a project file into the label font, its colour and the keys; a
+    // file that cannot be read is reported and changes nothing.
+    bool LoadProject(const QString& strPath);
+    CProject CurrentProject() const;
+    void ApplyProject(const CProject& project);
+
+    void ShowNotice(const QString& strText);
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    int OnCreate();
+    void OnPaint();
+    void ShowInformation(int nQueryMode);
+    CMainFrame* Frame() const;
+};

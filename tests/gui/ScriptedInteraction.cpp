@@ -1,0 +1,78 @@
+#include "ScriptedInteraction.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+
+namespace {
+
+QAction* FindCommand(const QMenu& menu, int nCommandId)
+{
+    for (QAction* pAction : menu.actions()) {
+        if (pAction->menu()) {
+            if (QAction* pFound = FindCommand(*pAction->menu(), nCommandId))
+                return pFound;
+        } else if (!pAction->isSeparator() && pAction->data().toInt() == nCommandId) {
+            return pAction;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CScriptedInteraction::CScriptedInteraction()
+    : m_pPrevious(CInteraction::Install(this))
+{
+}
+
+CScriptedInteraction::~CScriptedInteraction()
+{
+    CInteraction::Install(m_pPrevious);
+}
+
+void CScriptedInteraction::ShowMessage(const QString& strText)
+{
+    m_messages << strText;
+}
+
+void CScriptedInteraction::ShowNotice(const QString& strText)
+{
+    m_notices << strText;
+}
+
+QString CScriptedInteraction::GetOpenFileName(const FileRequest& request)
+{
+    m_fileRequests << request;
+    return m_strOpenAnswer;
+}
+
+QString CScriptedInteraction::GetSaveFileName(const FileRequest& request)
+{
+    m_fileRequests << request;
+    return m_strSaveAnswer;
+}
+
+bool CScriptedInteraction::ChooseFont(QFont& font, QColor& colour)
+{
+    m_fontOffered = font;
+    if (!m_fontAnswer)
+        return false;
+    font = m_fontAnswer->first;
+    colour = m_fontAnswer->second;
+    return true;
+}
+
+QAction* CScriptedInteraction::PopupMenu(QMenu& menu, const QPoint&)
+{
+    m_menusDropped << &menu;
+    if (m_fnOnPopup)
+        m_fnOnPopup(menu);
+    return m_nMenuChoice ? FindCommand(menu, m_nMenuChoice) : nullptr;
+}
+
+int CScriptedInteraction::RunModal(QDialog& dialog)
+{
+    m_dialogsRun << &dialog;
+    return m_fnRunModal ? m_fnRunModal(dialog) : int(QDialog::Rejected);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Interaction.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QMenu;
+
+// Answers every modal exchange at once and remembers what was asked, so
+// window tests never wait for a person. Installs itself for its lifetime.
+class CScriptedInteraction : public CInteraction
+{
+public:
+    CScriptedInteraction();
+    ~CScriptedInteraction() override;
+
+    void ShowMessage(const QString& strText) override;
+    void ShowNotice(const QString& strText) override;
+    QString GetOpenFileName(const FileRequest& request) override;
+    QString GetSaveFileName(const FileRequest& request) override;
+    bool ChooseFont(QFont& font, QColor& colour) override;
+    QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override;
+    int RunModal(QDialog& dialog) override;
+
+    QStringList m_messages;
+    QStringList m_notices;
+    QList<FileRequest> m_fileRequests;
+    // Answers for the file dialogs; empty means "cancelled".
+    QString m_strOpenAnswer;
+    QString m_strSaveAnswer;
+    // The font dialog's answer; nullopt means "cancelled".
+    std::optional<QPair<QFont, QColor>> m_fontAnswer;
+    QFont m_fontOffered;
+    // Which menus dropped, and the command id to choose in them (0: none).
+    QList<QMenu*> m_menusDropped;
+    int m_nMenuChoice = 0;
+    // Looks at a menu as the user sees it when it drops.
+    std::function<void(QMenu&)> m_fnOnPopup;
+    // Runs instead of a modal loop; the dialog's result is returned.
+    std::function<int(QDialog&)> m_fnRunModal;
+    QList<QDialog*> m_dialogsRun;
+
+private:
+    CInteraction* m_pPrevious;
+};

@@ -1,0 +1,511 @@
+#include "CodePage.h"
+#include "CommandIds.h"
+#include "GuiTestMain.h"
+#include "KeyLabelFont.h"
+#include "KeyParamDlg.h"
+#include "MainFrame.h"
+#include "ProgramState.h"
+#include "PtyPair.h"
+#include "ScriptedInteraction.h"
+#include "SerialPort.h"
+#include "TOVIKView.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+// The menu as a flat list of texts, submenu items indented under their
+// submenu, separators as "-".
+QStringList MenuTexts(const QMenu& menu, const QString& strIndent = QString())
+{
+    QStringList texts;
+    for (const QAction* pAction : menu.actions()) {
+        if (pAction->isSeparator()) {
+            texts << strIndent + QStringLiteral("-");
+            continue;
+        }
+        texts << strIndent + pAction->text();
+        if (pAction->menu())
+            texts << MenuTexts(*pAction->menu(), strIndent + QStringLiteral("  "));
+    }
+    return texts;
+}
+
+QAction* FindCommand(const QMenu& menu, int nCommandId)
+{
+    for (QAction* pAction : menu.actions()) {
+        if (pAction->menu()) {
+            if (QAction* pFound = FindCommand(*pAction->menu(), nCommandId))
+                return pFound;
+        } else if (!pAction->isSeparator() && pAction->data().toInt() == nCommandId) {
+            return pAction;
+        }
+    }
+    return nullptr;
+}
+
+// "e" enabled, "g" greyed; "*" checked.
+QString PortItemStates(const QMenu& menu)
+{
+    QString states;
+    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
+        const QAction* pItem = FindCommand(menu, CommandId::ComPort(nPort));
+        states += pItem->isEnabled() ? QLatin1Char('e') : QLatin1Char('g');
+        if (pItem->isChecked())
+            states += QLatin1Char('*');
+    }
+    return states;
+}
+
+bool IsNear(QColor actual, QColor expected)
+{
+    return qAbs(actual.red() - expected.red()) < 12 && qAbs(actual.green() - expected.green()) < 12
+        && qAbs(actual.blue() - expected.blue()) < 12;
+}
+
+void Hover(QWidget& widget)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), widget.mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &move);
+}
+
+void Leave(QWidget& widget)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&widget, &leave);
+}
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void childGeometry_data();
+    void childGeometry();
+    void frameIsFixedAndTitled();
+    void keysStartWithTheirRecords();
+    void probeSelectsLowestPort_data();
+    void probeSelectsLowestPort();
+    void heldPortCountsAsMissing();
+    void languageSwitch();
+    void menuContents_data();
+    void menuContents();
+    void portMenuFollowsProbeAndSelection();
+    void clickBeforeHoverOpensNothing();
+    void hoveredClickDropsMenuBelowButton();
+    void chosenCommandReachesTheView();
+    void keyClickOpensKeyDialog();
+    void busyKeyIgnoresTheUser();
+    void keyFace_data();
+    void keyFace();
+    void fontChoice_data();
+    void fontChoice();
+    void fontCancelChangesNothing();
+    void informationWithoutPortShowsNotice_data();
+    void informationWithoutPortShowsNotice();
+
+private:
+    void CreateFrame();
+    CTOVIKView& View() { return *m_pFrame->View(); }
+
+    std::unique_ptr<CScriptedInteraction> m_pInteraction;
+    std::unique_ptr<CMainFrame> m_pFrame;
+};
+
+void TestWindow::init()
+{
+    CProgramState::Reset();
+    m_pInteraction = std::make_unique<CScriptedInteraction>();
+}
+
+void TestWindow::cleanup()
+{
+    CTOVIKApp::Instance()->m_pMainWnd = nullptr;
+    m_pFrame.reset();
+    m_pInteraction.reset();
+}
+
+void TestWindow::CreateFrame()
+{
+    m_pFrame = std::make_unique<CMainFrame>();
+    CTOVIKApp::Instance()->m_pMainWnd = m_pFrame.get();
+}
+
+void TestWindow::childGeometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    const QList<QPair<const char*, QRect>> places = {
+        {"key01", {90, 150, 50, 50}},   {"key02", {180, 150, 50, 50}},  {"key03", {270, 150, 50, 50}},
+        {"key04", {360, 150, 50, 50}},  {"key05", {90, 260, 50, 50}},   {"key06", {180, 260, 50, 50}},
+        {"key07", {270, 260, 50, 50}},  {"key08", {360, 260, 50, 50}},  {"key09", {90, 370, 50, 50}},
+        {"key10", {180, 370, 50, 50}},  {"key11", {270, 370, 50, 50}},  {"key12", {360, 370, 50, 50}},
+        {"key13", {460, 370, 50, 50}},  {"key14", {560, 370, 50, 50}},  {"key15", {660, 370, 50, 50}},
+        {"key16", {660, 290, 50, 50}},  {"key17", {660, 210, 50, 50}},  {"key18", {660, 130, 50, 50}},
+        {"key19", {520, 260, 28, 28}},  {"key20", {460, 260, 30, 30}},  {"key21", {580, 260, 30, 30}},
+        {"key27", {360, 450, 140, 30}}, {"key28", {540, 450, 160, 30}}, {"File", {460, 65, 70, 20}},
+        {"Function", {560, 65, 70, 20}}, {"Help", {660, 65, 70, 20}},
+    };
+    for (const auto& place : places)
+        QTest::newRow(place.first) << QString::fromLatin1(place.first) << place.second;
+}
+
+void TestWindow::childGeometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    CreateFrame();
+    auto* pChild = View().findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(pChild);
+    QCOMPARE(pChild->geometry(), geometry);
+    QVERIFY(!pChild->isHidden());
+}
+
+void TestWindow::frameIsFixedAndTitled()
+{
+    CreateFrame();
+    QCOMPARE(m_pFrame->windowTitle(), QStringLiteral("HARVOK - DELVA"));
+    QCOMPARE(m_pFrame->minimumSize(), QSize(758, 494));
+    QCOMPARE(m_pFrame->maximumSize(), QSize(758, 494));
+    QCOMPARE(View().geometry(), QRect(0, 0, 758, 494));
+    const Qt::WindowFlags flags = m_pFrame->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(View().children().size() >= 26, true);
+}
+
+void TestWindow::keysStartWithTheirRecords()
+{
+    CreateFrame();
+    const CMainButton& key20 = View().m_keys[19];
+    QCOMPARE(key20.m_strKeyNo, QByteArray("20"));
+    QCOMPARE(key20.m_strLabel, QByteArray("-"));
+    QCOMPARE(key20.m_nGroup, 17);
+    QCOMPARE(View().m_keys[20].m_nGroup, 1);
+    QCOMPARE(View().m_keys[21].m_strLabel, QByteArray("Set All Baud Rate"));
+    QCOMPARE(View().m_keys[22].m_strLabel, QByteArray("Set Group Baud Rate"));
+    QCOMPARE(View().m_keys[4].m_nBaudIndex, 2);
+    QVERIFY(View().m_keys[4].m_strCommand.isEmpty());
+}
+
+void TestWindow::probeSelectsLowestPort_data()
+{
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("number");
+    QTest::newRow("all five") << QStringLiteral("11111") << QStringLiteral("COM1") << 1;
+    QTest::newRow("COM3 and COM4") << QStringLiteral("00110") << QStringLiteral("COM3") << 3;
+    QTest::newRow("COM4 only") << QStringLiteral("00010") << QStringLiteral("COM4") << 4;
+    QTest::newRow("COM5 only") << QStringLiteral("00001") << QStringLiteral("COM5") << 5;
+    QTest::newRow("none") << QStringLiteral("00000") << QString() << 0;
+}
+
+void TestWindow::probeSelectsLowestPort()
+{
+    QFETCH(QString, present);
+    QFETCH(QString, port);
+    QFETCH(int, number);
+    CPtyPair ptys[CPortMap::kPortCount];
+    QStringList devices;
+    for (int i = 0; i < CPortMap::kPortCount; ++i)
+        devices << (present[i] == QLatin1Char('1') ? ptys[i].SlavePath() : QString());
+    CProgramState::Reset(devices);
+    CreateFrame();
+    for (int i = 0; i < CPortMap::kPortCount; ++i)
+        QCOMPARE(g_bComEnabled[i], present[i] == QLatin1Char('1') ? 1 : 0);
+    QCOMPARE(m_pFrame->m_strPort, port);
+    QCOMPARE(g_nComPort, number);
+}
+
+void TestWindow::heldPortCountsAsMissing()
+{
+    CPtyPair com1;
+    CPtyPair com2;
+    CProgramState::Reset({com1.SlavePath(), com2.SlavePath()});
+    CSerialPort holder;
+    QVERIFY(holder.Open(QStringLiteral("COM1")));
+    CreateFrame();
+    QCOMPARE(g_bComEnabled[0], 0);
+    QCOMPARE(g_bComEnabled[1], 1);
+    QCOMPARE(m_pFrame->m_strPort, QStringLiteral("COM2"));
+}
+
+void TestWindow::languageSwitch()
+{
+    CreateFrame();
+    CMenuButton& function = View().m_btnFunction;
+    function.m_bHover = true;
+    function.m_bTracking = true;
+
+    View().OnChinese();
+    QCOMPARE(CTOVIKApp::Instance()->m_nLangBase, 33448);
+    QCOMPARE(g_bChinese, 1);
+    QVERIFY(!function.m_bHover);
+    QVERIFY(!function.m_bTracking);
+    View().m_keys[21].grab();
+    QCOMPARE(View().m_keys[21].m_strLabel, CCodePage::FromUnicode(QStringLiteral("设定全局波特率")));
+    View().m_keys[22].grab();
+    QCOMPARE(View().m_keys[22].m_strLabel, CCodePage::FromUnicode(QStringLiteral("设定区域波特率")));
+    function.OnMouseHover();
+    function.OnLButtonDown();
+    QCOMPARE(m_pInteraction->m_menusDropped, QList<QMenu*>{&function.m_menuChinese});
+
+    function.m_bHover = true;
+    View().OnEnglish();
+    QCOMPARE(CTOVIKApp::Instance()->m_nLangBase, 33561);
+    QCOMPARE(g_bChinese, 0);
+    QVERIFY(function.m_bHover);
+    View().m_keys[21].grab();
+    QCOMPARE(View().m_keys[21].m_strLabel, QByteArray("Set All Baud Rate"));
+    function.OnLButtonDown();
+    QCOMPARE(m_pInteraction->m_menusDropped.last(), &function.m_menuEnglish);
+}
+
+void TestWindow::menuContents_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("File, English") << 1 << false << QStringList{QStringLiteral("Open"), QStringLiteral("Save"), QStringLiteral("-"), QStringLiteral("Exit")};
+    QTest::newRow("File, Chinese") << 1 << true << QStringList{QStringLiteral("打开"), QStringLiteral("保存"), QStringLiteral("-"), QStringLiteral("退出")};
+    QTest::newRow("Help, English") << 3 << false << QStringList{QStringLiteral("About")};
+    QTest::newRow("Help, Chinese") << 3 << true << QStringList{QStringLiteral("关于TOVIK")};
+    QTest::newRow("Function, English")
+        << 2 << false
+        << QStringList{QStringLiteral("Infomation"), QStringLiteral("  Version"), QStringLiteral("  Protocol"),
+                       QStringLiteral("-"), QStringLiteral("Upload"), QStringLiteral("Com"), QStringLiteral("  COM1"),
+                       QStringLiteral("  COM2"), QStringLiteral("  COM3"), QStringLiteral("  COM4"), QStringLiteral("  COM5"),
+                       QStringLiteral("Language"), QStringLiteral("  Chinese"), QStringLiteral("  English"),
+                       QStringLiteral("-"), QStringLiteral("Font")};
+    QTest::newRow("Function, Chinese")
+        << 2 << true
+        << QStringList{QStringLiteral("查询"), QStringLiteral("  型号"), QStringLiteral("  按键参数"), QStringLiteral("-"),
+                       QStringLiteral("上传"), QStringLiteral("通信串口"), QStringLiteral("  COM1"), QStringLiteral("  COM2"),
+                       QStringLiteral("  COM3"), QStringLiteral("  COM4"), QStringLiteral("  COM5"), QStringLiteral("语言"),
+                       QStringLiteral("  汉语"), QStringLiteral("  英语"), QStringLiteral("-"), QStringLiteral("字体")};
+}
+
+void TestWindow::menuContents()
+{
+    QFETCH(int, button);
+    QFETCH(bool, chinese);
+    QFETCH(QStringList, texts);
+    CreateFrame();
+    CMenuButton* buttons[] = {&View().m_btnFile, &View().m_btnFunction, &View().m_btnHelp};
+    CMenuButton& menuButton = *buttons[button - 1];
+    QCOMPARE(menuButton.m_nMenuId, button);
+    QCOMPARE(MenuTexts(chinese ? menuButton.m_menuChinese : menuButton.m_menuEnglish), texts);
+}
+
+void TestWindow::portMenuFollowsProbeAndSelection()
+{
+    CPtyPair com1;
+    CPtyPair com3;
+    CProgramState::Reset({com1.SlavePath(), QString(), com3.SlavePath()});
+    CreateFrame();
+    CMenuButton& function = View().m_btnFunction;
+    QStringList seen;
+    m_pInteraction->m_fnOnPopup = [&seen](QMenu& menu) { seen << PortItemStates(menu); };
+    function.grab();
+    function.OnMouseHover();
+
+    function.OnLButtonDown();
+    View().OnComPort(3);
+    QCOMPARE(m_pFrame->m_strPort, QStringLiteral("COM3"));
+    QCOMPARE(g_nComPort, 3);
+    function.grab();
+    function.OnLButtonDown();
+    function.OnLButtonDown();
+    // What a drop shows is the state of the last paint or popup; the probe
+    // made while dropping shows at the next drop.
+    QCOMPARE(seen, (QStringList{QStringLiteral("e*gegg"), QStringLiteral("gge*gg"), QStringLiteral("ege*gg")}));
+
+    QVERIFY(FindCommand(function.m_menuEnglish, CommandId::kEnglish)->isChecked());
+    QVERIFY(!FindCommand(function.m_menuEnglish, CommandId::kChinese)->isChecked());
+    QVERIFY(FindCommand(function.m_menuChinese, CommandId::kChinese)->isChecked());
+    QVERIFY(!FindCommand(function.m_menuChinese, CommandId::kEnglish)->isChecked());
+}
+
+void TestWindow::clickBeforeHoverOpensNothing()
+{
+    CPtyPair com1;
+    CProgramState::Reset({com1.SlavePath()});
+    CreateFrame();
+    g_bComEnabled = {0, 1, 1, 1, 1};
+    QTest::mouseClick(&View().m_btnFunction, Qt::LeftButton);
+    QVERIFY(m_pInteraction->m_menusDropped.isEmpty());
+    QCOMPARE(g_bComEnabled, (std::array<int, 5>{0, 1, 1, 1, 1}));
+}
+
+void TestWindow::hoveredClickDropsMenuBelowButton()
+{
+    CreateFrame();
+    CMenuButton& help = View().m_btnHelp;
+    QPoint dropPoint;
+    m_pInteraction->m_fnOnPopup = [&](QMenu&) { dropPoint = help.mapToGlobal(QPoint(0, help.height())); };
+    Hover(help);
+    QVERIFY(help.m_bTracking);
+    QTRY_VERIFY(help.m_bHover);
+    QTest::mouseClick(&help, Qt::LeftButton);
+    QCOMPARE(m_pInteraction->m_menusDropped, QList<QMenu*>{&help.m_menuEnglish});
+    Leave(help);
+    QVERIFY(!help.m_bHover);
+    QVERIFY(!help.m_bTracking);
+}
+
+void TestWindow::chosenCommandReachesTheView()
+{
+    CPtyPair com2;
+    CProgramState::Reset({QString(), com2.SlavePath()});
+    CreateFrame();
+    m_pInteraction->m_nMenuChoice = CommandId::ComPort(2);
+    View().m_btnFunction.OnMouseHover();
+    View().m_btnFunction.OnLButtonDown();
+    QCOMPARE(m_pFrame->m_strPort, QStringLiteral("COM2"));
+    QCOMPARE(g_nComPort, 2);
+    QCOMPARE(g_bComEnabled, (std::array<int, 5>{0, 1, 0, 0, 0}));
+}
+
+void TestWindow::keyClickOpensKeyDialog()
+{
+    CreateFrame();
+    CMainButton& key = View().m_keys[4];
+    m_pInteraction->m_fnRunModal = [](QDialog& dialog) {
+        auto* pKeyDialog = qobject_cast<CKeyParamDlg*>(&dialog);
+        if (pKeyDialog)
+            *pKeyDialog->m_pLabel = "Proj";
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(&key, Qt::LeftButton);
+    QCOMPARE(m_pInteraction->m_dialogsRun.size(), 1);
+    QCOMPARE(key.m_strLabel, QByteArray("Proj"));
+}
+
+void TestWindow::busyKeyIgnoresTheUser()
+{
+    CreateFrame();
+    CMainButton& key = View().m_keys[4];
+    CTOVIKApp::Instance()->m_bBusy = 1;
+    QTest::mouseClick(&key, Qt::LeftButton);
+    QVERIFY(m_pInteraction->m_dialogsRun.isEmpty());
+    Hover(key);
+    QVERIFY(!key.m_bTracking);
+
+    CTOVIKApp::Instance()->m_bBusy = 0;
+    Hover(key);
+    QTRY_VERIFY(key.m_bHover);
+    CTOVIKApp::Instance()->m_bBusy = 1;
+    Leave(key);
+    QVERIFY(key.m_bHover);
+    QVERIFY(key.m_bTracking);
+}
+
+void TestWindow::keyFace_data()
+{
+    QTest::addColumn<bool>("hover");
+    QTest::addColumn<QColor>("top");
+    QTest::newRow("idle") << false << QColor(255, 255, 255);
+    QTest::newRow("hovered") << true << QColor(255, 0, 255);
+}
+
+void TestWindow::keyFace()
+{
+    QFETCH(bool, hover);
+    QFETCH(QColor, top);
+    CreateFrame();
+    CMainButton& key = View().m_keys[4];
+    key.m_bHover = hover;
+    const QImage face = key.grab().toImage();
+    QVERIFY2(IsNear(face.pixelColor(45, 0), top), qPrintable(face.pixelColor(45, 0).name()));
+    QVERIFY2(IsNear(face.pixelColor(45, 49), QColor(0, 255, 0)), qPrintable(face.pixelColor(45, 49).name()));
+    int nRed = 0;
+    for (int y = 0; y < face.height(); ++y) {
+        for (int x = 0; x < face.width(); ++x) {
+            const QColor pixel = face.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.green() < 90 && pixel.blue() < 90) {
+                QVERIFY2(QRect(1, 1, 9, 9).contains(x, y), "the key number stays in its box");
+                ++nRed;
+            }
+        }
+    }
+    QVERIFY(nRed > 3);
+}
+
+void TestWindow::fontChoice_data()
+{
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("12 pt") << 12.0 << 12 << -16;
+    QTest::newRow("10.5 pt") << 10.5 << 10 << -14;
+    QTest::newRow("8 pt") << 8.0 << 8 << -11;
+}
+
+void TestWindow::fontChoice()
+{
+    QFETCH(double, points);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    CreateFrame();
+    QFont chosen(QStringLiteral("DejaVu Sans"));
+    chosen.setPointSizeF(points);
+    chosen.setUnderline(true);
+    chosen.setBold(true);
+    m_pInteraction->m_fontAnswer = qMakePair(chosen, QColor(0, 0, 128));
+    View().OnFont();
+    QCOMPARE(g_lfKeyLabel.lfWidth, width);
+    QCOMPARE(g_lfKeyLabel.lfHeight, height);
+    QCOMPARE(g_lfKeyLabel.lfUnderline, quint8(1));
+    QCOMPARE(g_lfKeyLabel.lfWeight, 700);
+    QCOMPARE(g_lfKeyLabel.FaceName(), QByteArray("DejaVu Sans"));
+    QCOMPARE(g_crKeyLabel, MakeColorRef(0, 0, 128));
+}
+
+void TestWindow::fontCancelChangesNothing()
+{
+    CreateFrame();
+    g_crKeyLabel = MakeColorRef(1, 2, 3);
+    View().OnFont();
+    QCOMPARE(g_lfKeyLabel, CLogFont::KeyLabelDefault());
+    QCOMPARE(g_crKeyLabel, MakeColorRef(1, 2, 3));
+    QCOMPARE(qRound(m_pInteraction->m_fontOffered.pointSizeF() * 96 / 72) > 0, true);
+}
+
+void TestWindow::informationWithoutPortShowsNotice_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("Version") << CommandId::kVersion << false << QStringLiteral("Please Choosed Com Opend");
+    QTest::newRow("Protocol") << CommandId::kKeyParams << false << QStringLiteral("Please Choosed Com Opend");
+    QTest::newRow("Version, Chinese") << CommandId::kVersion << true << QStringLiteral("请选择要打开的串口!");
+}
+
+void TestWindow::informationWithoutPortShowsNotice()
+{
+    QFETCH(int, command);
+    QFETCH(bool, chinese);
+    QFETCH(QString, notice);
+    CreateFrame();
+    if (chinese)
+        View().OnChinese();
+    View().OnCommand(command);
+    QCOMPARE(m_pInteraction->m_notices, QStringList{notice});
+    QVERIFY(m_pInteraction->m_dialogsRun.isEmpty());
+}
+
+DELVA_GUI_TEST_MAIN(TestWindow)
+#include "tst_window.moc"
