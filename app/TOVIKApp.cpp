@@ -1,6 +1,7 @@
 #include "TOVIKApp.h"
 
 #include "AboutDlg.h"
+#include "ArtResources.h"
 #include "Interaction.h"
 #include "MainFrame.h"
 #include "TOVIKDoc.h"
@@ -20,7 +21,7 @@ CTOVIKApp::CTOVIKApp(int& argc, char** argv)
 {
     setApplicationName(QStringLiteral("delva"));
     setApplicationVersion(QStringLiteral(DELVA_VERSION));
-    setWindowIcon(QIcon(QStringLiteral(":/res/icon.png")));
+    setWindowIcon(QIcon(CArtResources::IconPath()));
     MakeCurrent();
     CMessageSink::Install(&CInteraction::Current());
 }

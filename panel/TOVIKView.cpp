@@ -1,5 +1,6 @@
 #include "TOVIKView.h"
 
+#include "ArtResources.h"
 #include "CodePage.h"
 #include "CommandIds.h"
 #include "InfoDlg.h"
@@ -71,7 +72,7 @@ CTOVIKView::CTOVIKView(QWidget* pParent)
 
 int CTOVIKView::OnCreate()
 {
-    m_bmpPanel.load(QStringLiteral(":/res/panel.png"));
+    m_bmpPanel.load(CArtResources::PanelPath());
     const auto& table = CPanelKeys::Table();
     for (int i = 0; i < CPanelKeys::kCount; ++i) {
         m_keys[i].CreateKey(table[i].pszCaption, i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder,

@@ -184,7 +184,9 @@ void TestWindow::frameIsFixedAndTitled()
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QCOMPARE(View().children().size() >= 26, true);
+    QCOMPARE(View().m_bmpPanel.size(), QSize(758, 494));
+    QVERIFY(!View().m_bmpPanel.hasAlphaChannel());
+    QCOMPARE(QApplication::windowIcon().availableSizes().value(0), QSize(32, 32));
 }
 
 void TestWindow::keysStartWithTheirRecords()

@@ -1,0 +1,11 @@
+#include "ArtResources.h"
+
+QString CArtResources::PanelPath()
+{
+    return QStringLiteral(":/res/panel.png");
+}
+
+QString CArtResources::IconPath()
+{
+    return QStringLiteral(":/res/icon.png");
+}
