@@ -72,7 +72,7 @@ CTOVIKView::CTOVIKView(QWidget* pParent)
 
 int CTOVIKView::OnCreate()
 {
-    m_bmpPanel.load(CArtResources::PanelPath());
+    m_bmpPanel = CArtResources::PanelPicture();
     const auto& table = CPanelKeys::Table();
     for (int i = 0; i < CPanelKeys::kCount; ++i) {
         m_keys[i].CreateKey(table[i].pszCaption, i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder,
