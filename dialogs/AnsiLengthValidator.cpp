@@ -7,14 +7,16 @@
 CAnsiLengthValidator::CAnsiLengthValidator(int nMaxBytes, QLineEdit* pEdit)
     : QValidator(pEdit)
     , m_nMaxBytes(nMaxBytes)
-    , m_pEdit(pEdit)
+    , m_nCurrentBytes(CCodePage::FromUnicode(pEdit->text()).size())
 {
+    connect(pEdit, &QLineEdit::textChanged, this,
+            [this](const QString& strText) { m_nCurrentBytes = CCodePage::FromUnicode(strText).size(); });
 }
 
 QValidator::State CAnsiLengthValidator::validate(QString& strInput, int&) const
 {
     const qsizetype nBytes = CCodePage::FromUnicode(strInput).size();
-    if (nBytes <= m_nMaxBytes || nBytes < CCodePage::FromUnicode(m_pEdit->text()).size())
+    if (nBytes <= m_nMaxBytes || nBytes < m_nCurrentBytes)
         return Acceptable;
     return Invalid;
 }

@@ -18,5 +18,6 @@ public:
 
 private:
     int m_nMaxBytes;
-    QLineEdit* m_pEdit;
+    // The edit's text before the change being validated.
+    qsizetype m_nCurrentBytes = 0;
 };
