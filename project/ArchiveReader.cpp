@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr quint16 kWideMarker = 0xFFFE;
 constexpr quint16 kLongestLength = 0xFFFF;
 // Devices without a known size are read in pieces of this size, so memory
 // grows only with what actually arrives.
-constexpr qint64 kSequentialChunk = 64 * 1024;
+constexpr std::size_t kSequentialChunk = 16 * 1024;
 
 } // namespace
 
@@ -99,12 +100,12 @@ bool CArchiveReader::ReadBytes(quint64 nCount, QByteArray& bytes)
 bool CArchiveReader::ReadSequential(quint64 nCount, QByteArray& bytes)
 {
     QByteArray data;
+    std::array<char, kSequentialChunk> piece;
     while (quint64(data.size()) < nCount) {
-        const qint64 nPiece = qint64(std::min<quint64>(nCount - data.size(), kSequentialChunk));
-        const qsizetype nOld = data.size();
-        data.resize(nOld + nPiece);
-        if (!ReadRaw(data.data() + nOld, nPiece))
+        const qint64 nPiece = qint64(std::min<quint64>(nCount - data.size(), piece.size()));
+        if (!ReadRaw(piece.data(), nPiece))
             return false;
+        data.append(piece.data(), nPiece);
     }
     bytes = std::move(data);
     return true;

@@ -166,21 +166,29 @@ int RecordIndex(const QString& strSection)
     return bCanonical ? nIndex : -1;
 }
 
-QStringList FieldNames(const QString& strSection)
+template <typename Field, std::size_t nCount>
+QStringList NamesOf(const Field (&fields)[nCount])
 {
     QStringList names;
-    if (strSection == kFontSection) {
-        for (const FontField& field : kFontFields)
-            names << QLatin1String(field.pszName);
-        names << QLatin1String(kFaceName) << QLatin1String(kFaceTail);
-    } else if (strSection == kColourSection) {
-        for (const char* pszName : kColourFields)
-            names << QLatin1String(pszName);
-    } else if (RecordIndex(strSection) >= 0) {
-        for (const RecordField& field : kRecordFields)
-            names << QLatin1String(field.pszName);
-    }
+    for (const Field& field : fields)
+        names << QLatin1String(field.pszName);
     return names;
+}
+
+// The fields a section must hold; none for a section that does not exist.
+const QStringList& FieldNames(const QString& strSection)
+{
+    static const QStringList kFontNames =
+        NamesOf(kFontFields) << QLatin1String(kFaceName) << QLatin1String(kFaceTail);
+    static const QStringList kColourNames = {QLatin1String(kColourFields[0]), QLatin1String(kColourFields[1]),
+                                             QLatin1String(kColourFields[2]), QLatin1String(kColourFields[3])};
+    static const QStringList kRecordNames = NamesOf(kRecordFields);
+    static const QStringList kNoNames;
+    if (strSection == kFontSection)
+        return kFontNames;
+    if (strSection == kColourSection)
+        return kColourNames;
+    return RecordIndex(strSection) >= 0 ? kRecordNames : kNoNames;
 }
 
 QStringList SectionNames()

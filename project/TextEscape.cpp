@@ -2,6 +2,8 @@
 
 #include "CodePage.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr QChar kQuote = u'"';
@@ -49,9 +51,15 @@ QString ShownByte(quint8 nByte)
     return QStringLiteral("\\x%1").arg(nByte, kHexDigits, 16, QLatin1Char('0'));
 }
 
-// Characters typed as they are must survive the trip through GBK.
+// Characters typed as they are must survive the trip through GBK. ASCII is
+// the same in GBK and needs no converter.
 bool AppendEncoded(const QString& strRun, QByteArray& strAnsi)
 {
+    const bool bAscii = std::all_of(strRun.cbegin(), strRun.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
+    if (bAscii) {
+        strAnsi += strRun.toLatin1();
+        return true;
+    }
     const QByteArray encoded = CCodePage::FromUnicode(strRun);
     if (CCodePage::ToUnicode(encoded) != strRun)
         return false;

@@ -386,7 +386,7 @@ void TestProjectFile::claimedFourGigabytesFailsAtOnce()
     QCOMPARE(pipeResult.m_fault, Fault::EndOfFile);
     QCOMPARE(fromBuffer, before);
     QCOMPARE(fromPipe, before);
-    QVERIFY(pipe.LargestRequest() <= 64 * 1024);
+    QVERIFY(pipe.LargestRequest() <= 16 * 1024);
 }
 
 void TestProjectFile::fixtures_data()
