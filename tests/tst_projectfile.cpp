@@ -60,6 +60,15 @@ CProject SampleProject()
     return project;
 }
 
+QByteArray FixtureBytes(const QString& strName)
+{
+    for (const CTvkFixtures::Fixture& fixture : CTvkFixtures::All()) {
+        if (fixture.strName == strName)
+            return fixture.bytes;
+    }
+    return {};
+}
+
 QString FixturePath(const QString& strName)
 {
     return QDir(QStringLiteral(DELVA_TVK_FIXTURES)).filePath(strName);
@@ -118,6 +127,7 @@ private Q_SLOTS:
     void rejectedFileChangesNothing_data();
     void rejectedFileChangesNothing();
     void everyTruncationIsRejected();
+    void readFailsAfterBytes();
     void sequentialDeviceReadsAlike();
     void claimedFourGigabytesFailsAtOnce();
     void fixtures_data();
@@ -330,17 +340,31 @@ void TestProjectFile::everyTruncationIsRejected()
 {
     for (const QString& strName : {QStringLiteral("long-and-chinese.tvk"), QStringLiteral("wide-label.tvk"),
                                    QStringLiteral("non-minimal-prefixes.tvk")}) {
-        const auto fixtures = CTvkFixtures::All();
-        const auto it = std::find_if(fixtures.begin(), fixtures.end(),
-                                     [&](const CTvkFixtures::Fixture& f) { return f.strName == strName; });
-        QVERIFY(it != fixtures.end());
+        const QByteArray file = FixtureBytes(strName);
+        QVERIFY(!file.isEmpty());
         const CProject before = SampleProject();
-        for (qsizetype nSize = 0; nSize < it->bytes.size(); ++nSize) {
+        for (qsizetype nSize = 0; nSize < file.size(); ++nSize) {
             CProject project = before;
-            const CProjectResult result = ReadBytes(it->bytes.left(nSize), project);
+            const CProjectResult result = ReadBytes(file.left(nSize), project);
             QVERIFY2(result.m_fault == Fault::EndOfFile, qPrintable(strName + QString::number(nSize)));
             QVERIFY2(project == before, qPrintable(strName + QString::number(nSize)));
         }
+    }
+}
+
+// The device claims the whole file but stops delivering part way, as a
+// vanishing network share would.
+void TestProjectFile::readFailsAfterBytes()
+{
+    const QByteArray file = FixtureBytes(QStringLiteral("long-and-chinese.tvk"));
+    const CProject before = SampleProject();
+    for (qint64 nLimit : {0, 10, 60, 70, 81, 82, 90, 400, 1000}) {
+        QVERIFY(nLimit < file.size());
+        CFailingDevice device(nLimit, file);
+        device.open(QIODevice::ReadOnly);
+        CProject project = before;
+        QCOMPARE(CProjectFile::Read(device, project).m_fault, Fault::EndOfFile);
+        QCOMPARE(project, before);
     }
 }
 
