@@ -18,6 +18,7 @@ private Q_SLOTS:
     void switchFollowsAtNextLoad();
     void ansiTextIsGbk();
     void codePageRoundTrip();
+    void reportsBesideTheCatalogue();
 };
 
 void TestInterfaceText::everyOffsetInBothLanguages()
@@ -115,6 +116,27 @@ void TestInterfaceText::codePageRoundTrip()
     const QString text = QStringLiteral("投影机 ON");
     QCOMPARE(CCodePage::ToUnicode(CCodePage::FromUnicode(text)), text);
     QCOMPARE(CCodePage::FromUnicode(text).size(), 9);
+}
+
+void TestInterfaceText::reportsBesideTheCatalogue()
+{
+    CLanguageState language;
+    for (int nOffset = CInterfaceText::kReportFirstOffset;
+         nOffset < CInterfaceText::kReportFirstOffset + CInterfaceText::kReportCount; ++nOffset) {
+        for (int nBase : {CInterfaceText::kChineseBase, CInterfaceText::kEnglishBase}) {
+            const int nId = nBase + nOffset;
+            QVERIFY(nId > CInterfaceText::kEnglishBase + CInterfaceText::kOffsetCount);
+            QVERIFY2(!CInterfaceText::Load(nId).isEmpty(), qPrintable(QString::number(nId)));
+        }
+    }
+    QVERIFY(CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::kReportFirstOffset - 1).isEmpty());
+    QVERIFY(CInterfaceText::Load(CInterfaceText::kEnglishBase + CInterfaceText::kReportFirstOffset
+                                 + CInterfaceText::kReportCount).isEmpty());
+
+    QCOMPARE(language.LoadText(CInterfaceText::ProjectWrongSchema),
+             QStringLiteral("The project file has a wrong schema. Nothing was loaded."));
+    language.SwitchToChinese();
+    QCOMPARE(language.LoadText(CInterfaceText::ProjectWrongSchema), QStringLiteral("项目文件的架构版本不符，未载入任何内容。"));
 }
 
 QTEST_GUILESS_MAIN(TestInterfaceText)

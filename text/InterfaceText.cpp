@@ -68,6 +68,42 @@ constexpr std::array<CataloguePair, CInterfaceText::kOffsetCount> kCatalogue = {
     {u"设定区域波特率", u"Set Group Baud Rate"},
 }};
 
+// The project-file reports, from kReportFirstOffset on. They say what went
+// wrong and what became of the project on screen or the file on disk.
+constexpr std::array<CataloguePair, CInterfaceText::kReportCount> kReports = {{
+    {u"无法打开项目文件。", u"Cannot open the project file."},
+    {u"无法创建项目文件。", u"Cannot create the project file."},
+    {u"项目文件在全部内容读完之前就结束了，未载入任何内容。",
+     u"The project file ends before all of its contents were read. Nothing was loaded."},
+    {u"项目文件包含意外的类，未载入任何内容。",
+     u"The project file holds an unexpected class. Nothing was loaded."},
+    {u"项目文件的架构版本不符，未载入任何内容。",
+     u"The project file has a wrong schema. Nothing was loaded."},
+    {u"项目文件格式错误，未载入任何内容。", u"The project file has a bad format. Nothing was loaded."},
+    {u"写入项目文件失败，原有文件保持不变。",
+     u"Writing the project file failed. The earlier file is unchanged."},
+    {u"项目文本第 %1 行无法识别：%2", u"Line %1 of the project text is not understood: %2"},
+    {u"项目文本第 %1 行：%2 的值无效。", u"Line %1 of the project text: bad value for %2."},
+    {u"项目文本第 %1 行：缺少 %2。", u"Line %1 of the project text: %2 is missing."},
+    {u"项目文本第 %1 行：%2 重复出现。", u"Line %1 of the project text: %2 is given twice."},
+}};
+
+static_assert(CInterfaceText::kReportFirstOffset >= CInterfaceText::kOffsetCount
+                  && CInterfaceText::kChineseBase + CInterfaceText::kReportFirstOffset
+                         > CInterfaceText::kEnglishBase + CInterfaceText::kOffsetCount,
+              "report ids must lie outside both catalogue ranges");
+static_assert(CInterfaceText::kReportCount
+                  <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
+              "the Chinese and English report ids must not overlap");
+
+const char16_t* ReportText(int nOffset, bool bChinese)
+{
+    const int nReport = nOffset - CInterfaceText::kReportFirstOffset;
+    if (nReport < 0 || nReport >= CInterfaceText::kReportCount)
+        return nullptr;
+    return bChinese ? kReports[nReport].pszChinese : kReports[nReport].pszEnglish;
+}
+
 struct FrameworkString
 {
     int nId;
@@ -89,6 +125,10 @@ const char16_t* CatalogueText(int nStringId)
     const int nEnglish = nStringId - CInterfaceText::kEnglishBase;
     if (nEnglish >= 0 && nEnglish < CInterfaceText::kOffsetCount)
         return kCatalogue[nEnglish].pszEnglish;
+    if (const char16_t* pszReport = ReportText(nChinese, true))
+        return pszReport;
+    if (const char16_t* pszReport = ReportText(nEnglish, false))
+        return pszReport;
     for (const FrameworkString& entry : kFrameworkStrings) {
         if (entry.nId == nStringId)
             return entry.pszText;

@@ -5,6 +5,9 @@
 // The string table: two sets of 53 interface texts, Chinese at string ids
 // 33448..33500 and English at 33561..33613, plus the few framework strings
 // the program relies on. A text is addressed as language base + offset.
+// The reports about project files form a second, smaller table whose offsets
+// start at kReportFirstOffset, so that base + offset lands outside both
+// catalogue ranges (Chinese 33648 onwards, English 33761 onwards).
 class CInterfaceText
 {
 public:
@@ -52,6 +55,25 @@ public:
         KeyDialogCaption = 50,
         AllBaudRateLabel = 51,
         GroupBaudRateLabel = 52,
+    };
+
+    static constexpr int kReportFirstOffset = 200;
+    static constexpr int kReportCount = 11;
+
+    // Offsets of the project-file reports. Those of the text form take the
+    // line number as %1 and the field or line concerned as %2.
+    enum ReportOffset : int {
+        ProjectCannotOpen = kReportFirstOffset,
+        ProjectCannotCreate,
+        ProjectEndOfFile,
+        ProjectUnexpectedClass,
+        ProjectWrongSchema,
+        ProjectBadFormat,
+        ProjectWriteFailed,
+        ProjectTextNotUnderstood,
+        ProjectTextBadValue,
+        ProjectTextMissing,
+        ProjectTextRepeated,
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.

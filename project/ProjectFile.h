@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Project.h"
+#include "ProjectResult.h"
+
+#include <QString>
+
+class QIODevice;
+
+// The binary project file (".tvk"): the key-label font as the 60 bytes of a
+// LOGFONTA, the label colour as a COLORREF, the class description of the
+// keys, then the 23 key records in panel order. Records go to keys by their
+// position alone, key number included.
+class CProjectFile
+{
+public:
+    // All or nothing: a file that is rejected leaves project as it was.
+    static CProjectResult Read(QIODevice& device, CProject& project);
+    static CProjectResult Write(QIODevice& device, const CProject& project);
+
+    // A file that cannot be opened is reported and changes nothing.
+    static CProjectResult LoadProject(const QString& strPath, CProject& project);
+    // Replaces the file only once it has been written completely; after a
+    // failure the earlier file, if any, is still there as it was.
+    static CProjectResult SaveProject(const QString& strPath, const CProject& project);
+};

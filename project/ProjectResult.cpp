@@ -1,0 +1,57 @@
+#include "ProjectResult.h"
+
+#include "InterfaceText.h"
+#include "LanguageState.h"
+#include "MessageSink.h"
+
+#include <QDir>
+
+namespace {
+
+int ReportOffset(CProjectResult::Fault fault)
+{
+    using Fault = CProjectResult::Fault;
+    switch (fault) {
+    case Fault::None:
+        break;
+    case Fault::CannotOpen:
+        return CInterfaceText::ProjectCannotOpen;
+    case Fault::CannotCreate:
+        return CInterfaceText::ProjectCannotCreate;
+    case Fault::EndOfFile:
+        return CInterfaceText::ProjectEndOfFile;
+    case Fault::UnexpectedClass:
+        return CInterfaceText::ProjectUnexpectedClass;
+    case Fault::WrongSchema:
+        return CInterfaceText::ProjectWrongSchema;
+    case Fault::BadFormat:
+        return CInterfaceText::ProjectBadFormat;
+    case Fault::WriteFailed:
+        return CInterfaceText::ProjectWriteFailed;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool CProjectResult::Succeeded() const
+{
+    return m_fault == Fault::None;
+}
+
+QString CProjectResult::Message() const
+{
+    if (Succeeded())
+        return {};
+    QString strMessage = CLanguageState::Current().LoadText(ReportOffset(m_fault));
+    if (!m_strFile.isEmpty())
+        strMessage += QLatin1Char('\n') + QDir::toNativeSeparators(m_strFile);
+    return strMessage;
+}
+
+bool CProjectResult::Report() const
+{
+    if (!Succeeded())
+        CMessageSink::Current().ShowMessage(Message());
+    return Succeeded();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// The outcome of reading or writing a project file: what went wrong, if
+// anything, and the file concerned.
+class CProjectResult
+{
+public:
+    enum class Fault {
+        None,
+        CannotOpen,
+        CannotCreate,
+        EndOfFile,
+        UnexpectedClass,
+        WrongSchema,
+        BadFormat,
+        WriteFailed,
+    };
+
+    Fault m_fault = Fault::None;
+    // The file it concerns; empty when a bare device was read or written.
+    QString m_strFile;
+
+    bool Succeeded() const;
+    // The report in the current interface language: the fault, then on a
+    // second line the file. Empty on success.
+    QString Message() const;
+    // Shows Message() through the current message sink when there was a
+    // fault; returns Succeeded().
+    bool Report() const;
+};

@@ -1,0 +1,40 @@
+#include "ProjectTextResult.h"
+
+#include "InterfaceText.h"
+#include "LanguageState.h"
+
+namespace {
+
+int ReportOffset(CProjectTextResult::Fault fault)
+{
+    using Fault = CProjectTextResult::Fault;
+    switch (fault) {
+    case Fault::None:
+        break;
+    case Fault::NotUnderstood:
+        return CInterfaceText::ProjectTextNotUnderstood;
+    case Fault::BadValue:
+        return CInterfaceText::ProjectTextBadValue;
+    case Fault::Missing:
+        return CInterfaceText::ProjectTextMissing;
+    case Fault::Repeated:
+        return CInterfaceText::ProjectTextRepeated;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool CProjectTextResult::Succeeded() const
+{
+    return m_fault == Fault::None;
+}
+
+QString CProjectTextResult::Message() const
+{
+    if (Succeeded())
+        return {};
+    return CLanguageState::Current()
+        .LoadText(ReportOffset(m_fault))
+        .arg(QString::number(m_nLine), m_strSubject);
+}

@@ -1,0 +1,619 @@
+#include "FailingDevice.h"
+#include "LanguageState.h"
+#include "ProjectFile.h"
+#include "RecordingSink.h"
+#include "SequentialDevice.h"
+#include "TvkFixtures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using Fault = CProjectResult::Fault;
+Q_DECLARE_METATYPE(CProjectResult::Fault)
+
+namespace {
+
+// Makes itself the program's language for its lifetime.
+class CTestLanguage : public CLanguageState
+{
+public:
+    CTestLanguage() { MakeCurrent(); }
+};
+
+QByteArray Written(const CProject& project)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const CProjectResult result = CProjectFile::Write(buffer, project);
+    Q_ASSERT(result.Succeeded());
+    return buffer.data();
+}
+
+CProjectResult ReadBytes(const QByteArray& bytes, CProject& project)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return CProjectFile::Read(buffer, project);
+}
+
+// A project unlike the default in every part, to see that a rejected file
+// leaves all of it alone.
+CProject SampleProject()
+{
+    CProject project;
+    project.m_lfKeyLabel.lfHeight = -31;
+    project.m_lfKeyLabel.lfWeight = 700;
+    project.m_lfKeyLabel.SetFaceName("Tahoma");
+    project.m_crKeyLabel = MakeColorRef(9, 8, 7);
+    for (CKeyRecord& key : project.m_keys) {
+        key.m_strLabel = "kept " + key.m_strKeyNo;
+        key.m_strCommand = "cmd";
+        key.m_nBaudIndex = 5;
+    }
+    return project;
+}
+
+QByteArray FixtureBytes(const QString& strName)
+{
+    for (const CTvkFixtures::Fixture& fixture : CTvkFixtures::All()) {
+        if (fixture.strName == strName)
+            return fixture.bytes;
+    }
+    return {};
+}
+
+QString FixturePath(const QString& strName)
+{
+    return QDir(QStringLiteral(DELVA_TVK_FIXTURES)).filePath(strName);
+}
+
+// Lowers a resource limit for the lifetime of the object.
+class CResourceLimit
+{
+public:
+    CResourceLimit(int nResource, rlim_t nLimit) : m_nResource(nResource)
+    {
+        getrlimit(m_nResource, &m_previous);
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = nLimit;
+        m_bApplied = setrlimit(m_nResource, &lowered) == 0;
+    }
+    ~CResourceLimit() { setrlimit(m_nResource, &m_previous); }
+    bool Applied() const { return m_bApplied; }
+
+private:
+    int m_nResource;
+    rlimit m_previous{};
+    bool m_bApplied = false;
+};
+
+// The size of the address space in use, from /proc/self/status.
+rlim_t AddressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultProjectSavedAndReadBack();
+    void exampleRecordIsFifteenBytes();
+    void logFontFieldByField();
+    void colourIsRedGreenBlueZero();
+    void stringPrefix_data();
+    void stringPrefix();
+    void longerPrefixesAreReadAndRewrittenShort();
+    void wideString_data();
+    void wideString();
+    void recordsGoToKeysByPosition();
+    void rejectedFileChangesNothing_data();
+    void rejectedFileChangesNothing();
+    void everyTruncationIsRejected();
+    void readFailsAfterBytes();
+    void sequentialDeviceReadsAlike();
+    void claimedFourGigabytesFailsAtOnce();
+    void fixtures_data();
+    void fixtures();
+    void fixtureFolderHoldsOnlyTheList();
+    void writeFailsAfterBytes_data();
+    void writeFailsAfterBytes();
+    void saveAndLoadFile();
+    void failedSaveKeepsEarlierFile();
+    void cannotOpen();
+    void cannotCreate();
+    void messages_data();
+    void messages();
+    void reportGoesToMessageSink();
+};
+
+void TestProjectFile::defaultProjectSavedAndReadBack()
+{
+    const CProject original;
+    const QByteArray bytes = Written(original);
+    QCOMPARE(bytes, CTvkFixtures::DefaultFile());
+    QCOMPARE(bytes.size(), 81 + CTvkFixtures::DefaultRecords().size());
+    QCOMPARE(bytes.mid(64, 17), QByteArray("\xff\xff\x01\x00\x0b\x00" "CMainButton", 17));
+
+    CProject project = SampleProject();
+    QVERIFY(ReadBytes(bytes, project).Succeeded());
+    QCOMPARE(project, original);
+}
+
+void TestProjectFile::exampleRecordIsFifteenBytes()
+{
+    const QByteArray bytes = Written(CProject());
+    QCOMPARE(bytes.mid(81, 15), QByteArray("\x01\x31\x00\x00\x02\x00\x00\x00\x02\x30\x31\x01\x00\x00\x00", 15));
+}
+
+void TestProjectFile::logFontFieldByField()
+{
+    CProject project;
+    CLogFont& font = project.m_lfKeyLabel;
+    font.lfHeight = -2;
+    font.lfWidth = 0x01020304;
+    font.lfEscapement = 900;
+    font.lfOrientation = -900;
+    font.lfWeight = 700;
+    font.lfItalic = 1;
+    font.lfUnderline = 2;
+    font.lfStrikeOut = 3;
+    font.lfCharSet = 134;
+    font.lfOutPrecision = 5;
+    font.lfClipPrecision = 6;
+    font.lfQuality = 7;
+    font.lfPitchAndFamily = 0x22;
+    font.SetFaceName("Arial");
+    font.lfFaceName[20] = '\xcc';
+    font.lfFaceName[31] = '\x01';
+
+    QByteArray expected("\xfe\xff\xff\xff\x04\x03\x02\x01\x84\x03\x00\x00\x7c\xfc\xff\xff\xbc\x02\x00\x00"
+                        "\x01\x02\x03\x86\x05\x06\x07\x22" "Arial", 33);
+    expected += QByteArray(32 - 5, '\0');
+    expected[28 + 20] = '\xcc';
+    expected[28 + 31] = '\x01';
+    const QByteArray bytes = Written(project);
+    QCOMPARE(bytes.left(60), expected);
+
+    CProject readBack;
+    QVERIFY(ReadBytes(bytes, readBack).Succeeded());
+    QCOMPARE(readBack.m_lfKeyLabel, font);
+}
+
+void TestProjectFile::colourIsRedGreenBlueZero()
+{
+    CProject project;
+    project.m_crKeyLabel = MakeColorRef(0x11, 0x22, 0x33);
+    QCOMPARE(Written(project).mid(60, 4), QByteArray("\x11\x22\x33\x00", 4));
+}
+
+void TestProjectFile::stringPrefix_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QByteArray>("prefix");
+
+    QTest::newRow("empty") << 0 << QByteArray(1, '\0');
+    QTest::newRow("254") << 254 << QByteArray("\xfe");
+    QTest::newRow("255") << 255 << QByteArray("\xff\xff\x00", 3);
+    QTest::newRow("256") << 256 << QByteArray("\xff\x00\x01", 3);
+    QTest::newRow("65533") << 65533 << QByteArray("\xff\xfd\xff", 3);
+    QTest::newRow("65534") << 65534 << QByteArray("\xff\xff\xff\xfe\xff\x00\x00", 7);
+    QTest::newRow("65535") << 65535 << QByteArray("\xff\xff\xff\xff\xff\x00\x00", 7);
+    QTest::newRow("70000") << 70000 << QByteArray("\xff\xff\xff\x70\x11\x01\x00", 7);
+}
+
+void TestProjectFile::stringPrefix()
+{
+    QFETCH(int, length);
+    QFETCH(QByteArray, prefix);
+
+    CProject project;
+    project.m_keys[0].m_strLabel = QByteArray(length, 'x');
+    const QByteArray bytes = Written(project);
+    QCOMPARE(bytes.mid(81, prefix.size()), prefix);
+    // The default label "1" took two bytes.
+    QCOMPARE(bytes.size(), CTvkFixtures::DefaultFile().size() - 2 + prefix.size() + length);
+
+    CProject readBack = SampleProject();
+    QVERIFY(ReadBytes(bytes, readBack).Succeeded());
+    QCOMPARE(readBack, project);
+}
+
+void TestProjectFile::longerPrefixesAreReadAndRewrittenShort()
+{
+    const QByteArray header = CTvkFixtures::DefaultFile().left(81);
+    const QByteArray file = header + QByteArray("\xff\x03\x00" "abc" "\xff\xff\xff\x03\x00\x00\x00" "xyz", 16)
+        + QByteArray(1, '\0') + CTvkFixtures::Int32(2) + CTvkFixtures::String("01") + CTvkFixtures::Int32(1)
+        + CTvkFixtures::DefaultRecords(1);
+    CProject project;
+    QVERIFY(ReadBytes(file, project).Succeeded());
+    QCOMPARE(project.m_keys[0].m_strLabel, QByteArray("abc"));
+    QCOMPARE(project.m_keys[0].m_strCommand, QByteArray("xyz"));
+    QCOMPARE(Written(project),
+             header + CTvkFixtures::Record("abc", "xyz", {}, 2, "01", 1) + CTvkFixtures::DefaultRecords(1));
+}
+
+void TestProjectFile::wideString_data()
+{
+    QTest::addColumn<QByteArray>("encoded");
+    QTest::addColumn<QByteArray>("ansi");
+
+    QTest::newRow("Chinese") << QByteArray("\xff\xfe\xff\x02\x95\x62\x71\x5f", 8) << QByteArray("\xcd\xb6\xd3\xb0");
+    QTest::newRow("empty") << QByteArray("\xff\xfe\xff\x00", 4) << QByteArray();
+    QTest::newRow("ASCII") << QByteArray("\xff\xfe\xff\x02" "A\0B\0", 8) << QByteArray("AB");
+    QTest::newRow("16-bit count") << QByteArray("\xff\xfe\xff\xff\x00\x01" "Z", 8) + QByteArray(510, '\0')
+                                  << QByteArray(1, 'Z') + QByteArray(255, '\0');
+    QTest::newRow("32-bit count") << QByteArray("\xff\xfe\xff\xff\xff\xff\x01\x00\x00\x00" "Q\0", 12) << QByteArray("Q");
+    QTest::newRow("no GBK form") << QByteArray("\xff\xfe\xff\x03\x3d\xd8\x00\xde" "a\0", 10) << QByteArray("?a");
+}
+
+void TestProjectFile::wideString()
+{
+    QFETCH(QByteArray, encoded);
+    QFETCH(QByteArray, ansi);
+
+    const QByteArray file = CTvkFixtures::DefaultFile().left(81) + encoded + QByteArray(2, '\0')
+        + CTvkFixtures::Int32(2) + CTvkFixtures::String("01") + CTvkFixtures::Int32(1) + CTvkFixtures::DefaultRecords(1);
+    CProject project;
+    QVERIFY(ReadBytes(file, project).Succeeded());
+    QCOMPARE(project.m_keys[0].m_strLabel, ansi);
+    QCOMPARE(project.m_keys[0].m_strKeyNo, QByteArray("01"));
+    QCOMPARE(project.m_keys[1], CProject().m_keys[1]);
+}
+
+void TestProjectFile::recordsGoToKeysByPosition()
+{
+    const QByteArray file = CTvkFixtures::DefaultFile().left(81) + CTvkFixtures::Record("1", "A1B2", {}, 2, "05", 2)
+        + CTvkFixtures::DefaultRecords(1);
+    CProject project;
+    QVERIFY(ReadBytes(file, project).Succeeded());
+    QCOMPARE(project.m_keys[0].m_strKeyNo, QByteArray("05"));
+    QCOMPARE(project.m_keys[0].m_strCommand, QByteArray("A1B2"));
+    QCOMPARE(project.m_keys[4].m_strKeyNo, QByteArray("05"));
+    QCOMPARE(project.m_keys[4].m_strCommand, QByteArray());
+    QCOMPARE(Written(project), file);
+}
+
+void TestProjectFile::rejectedFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Fault>("fault");
+
+    const QByteArray start = CTvkFixtures::LogFont(40, 20, "Courier") + QByteArray("\x01\x02\x03\x00", 4);
+    const QByteArray records = CTvkFixtures::DefaultRecords();
+    QTest::newRow("other tag") << start + CTvkFixtures::ClassDescription(0x8001) + records << Fault::BadFormat;
+    QTest::newRow("null tag") << start + CTvkFixtures::ClassDescription(0x0000) + records << Fault::BadFormat;
+    QTest::newRow("name differs in case") << start + CTvkFixtures::ClassDescription(0xFFFF, 1, "CMainbutton") + records
+                                          << Fault::UnexpectedClass;
+    QTest::newRow("other name") << start + CTvkFixtures::ClassDescription(0xFFFF, 1, "CMainButtonX") + records
+                                << Fault::UnexpectedClass;
+    QTest::newRow("schema 2") << start + CTvkFixtures::ClassDescription(0xFFFF, 2) + records << Fault::WrongSchema;
+    QTest::newRow("schema 0") << start + CTvkFixtures::ClassDescription(0xFFFF, 0) + records << Fault::WrongSchema;
+    QTest::newRow("name checked before schema")
+        << start + CTvkFixtures::ClassDescription(0xFFFF, 2, "CMainbutton") + records << Fault::UnexpectedClass;
+    QTest::newRow("name length 64") << start + CTvkFixtures::ClassDescription(0xFFFF, 1, QByteArray(64, 'C')) + records
+                                    << Fault::UnexpectedClass;
+    QTest::newRow("name length 63") << start + CTvkFixtures::ClassDescription(0xFFFF, 1, QByteArray(63, 'C')) + records
+                                    << Fault::UnexpectedClass;
+    QTest::newRow("nested wide marker")
+        << start + CTvkFixtures::ClassDescription() + QByteArray("\xff\xfe\xff\xff\xfe\xff\x00", 7) + records
+        << Fault::BadFormat;
+    QTest::newRow("one record short") << start + CTvkFixtures::ClassDescription() + CTvkFixtures::DefaultRecords(1)
+                                      << Fault::EndOfFile;
+    for (const CTvkFixtures::Fixture& fixture : CTvkFixtures::All()) {
+        if (fixture.expected != Fault::None)
+            QTest::newRow(qPrintable(fixture.strName)) << fixture.bytes << fixture.expected;
+    }
+}
+
+void TestProjectFile::rejectedFileChangesNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Fault, fault);
+
+    const CProject before = SampleProject();
+    CProject project = before;
+    const CProjectResult result = ReadBytes(file, project);
+    QCOMPARE(result.m_fault, fault);
+    QVERIFY(result.m_strFile.isEmpty());
+    QCOMPARE(project, before);
+}
+
+void TestProjectFile::everyTruncationIsRejected()
+{
+    for (const QString& strName : {QStringLiteral("long-and-chinese.tvk"), QStringLiteral("wide-label.tvk"),
+                                   QStringLiteral("non-minimal-prefixes.tvk")}) {
+        const QByteArray file = FixtureBytes(strName);
+        QVERIFY(!file.isEmpty());
+        const CProject before = SampleProject();
+        for (qsizetype nSize = 0; nSize < file.size(); ++nSize) {
+            CProject project = before;
+            const CProjectResult result = ReadBytes(file.left(nSize), project);
+            QVERIFY2(result.m_fault == Fault::EndOfFile, qPrintable(strName + QString::number(nSize)));
+            QVERIFY2(project == before, qPrintable(strName + QString::number(nSize)));
+        }
+    }
+}
+
+// The device claims the whole file but stops delivering part way, as a
+// vanishing network share would.
+void TestProjectFile::readFailsAfterBytes()
+{
+    const QByteArray file = FixtureBytes(QStringLiteral("long-and-chinese.tvk"));
+    const CProject before = SampleProject();
+    for (qint64 nLimit : {0, 10, 60, 70, 81, 82, 90, 400, 1000}) {
+        QVERIFY(nLimit < file.size());
+        CFailingDevice device(nLimit, file);
+        device.open(QIODevice::ReadOnly);
+        CProject project = before;
+        QCOMPARE(CProjectFile::Read(device, project).m_fault, Fault::EndOfFile);
+        QCOMPARE(project, before);
+    }
+}
+
+void TestProjectFile::sequentialDeviceReadsAlike()
+{
+    for (const CTvkFixtures::Fixture& fixture : CTvkFixtures::All()) {
+        CProject fromBuffer = SampleProject();
+        CProject fromPipe = SampleProject();
+        CSequentialDevice pipe(fixture.bytes);
+        pipe.open(QIODevice::ReadOnly);
+        const CProjectResult bufferResult = ReadBytes(fixture.bytes, fromBuffer);
+        const CProjectResult pipeResult = CProjectFile::Read(pipe, fromPipe);
+        QVERIFY2(pipeResult.m_fault == bufferResult.m_fault, qPrintable(fixture.strName));
+        QVERIFY2(fromPipe == fromBuffer, qPrintable(fixture.strName));
+    }
+}
+
+// The file is 100 bytes and its first label claims 4 GB. The address space
+// is capped a little above what is in use, so a reader that believed the
+// claim would fail to allocate instead of passing.
+void TestProjectFile::claimedFourGigabytesFailsAtOnce()
+{
+    QByteArray file = CTvkFixtures::DefaultFile().left(81) + QByteArray("\xff\xff\xff\xff\xff\xff\xff", 7);
+    file += QByteArray(100 - file.size(), 'x');
+    QCOMPARE(file.size(), 100);
+
+    const rlim_t nInUse = AddressSpaceInUse();
+    QVERIFY(nInUse > 0);
+    const CProject before = SampleProject();
+    CProject fromBuffer = before;
+    CProject fromPipe = before;
+    CSequentialDevice pipe(file, 64);
+    pipe.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    CProjectResult bufferResult;
+    CProjectResult pipeResult;
+    {
+        const CResourceLimit cap(RLIMIT_AS, nInUse + 256 * 1024 * 1024);
+        QVERIFY(cap.Applied());
+        bufferResult = ReadBytes(file, fromBuffer);
+        pipeResult = CProjectFile::Read(pipe, fromPipe);
+    }
+    QCOMPARE(bufferResult.m_fault, Fault::EndOfFile);
+    QCOMPARE(pipeResult.m_fault, Fault::EndOfFile);
+    QCOMPARE(fromBuffer, before);
+    QCOMPARE(fromPipe, before);
+    QVERIFY(pipe.LargestRequest() <= 16 * 1024);
+}
+
+void TestProjectFile::fixtures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Fault>("fault");
+    for (const CTvkFixtures::Fixture& fixture : CTvkFixtures::All())
+        QTest::newRow(qPrintable(fixture.strName)) << fixture.strName << fixture.bytes << fixture.expected;
+}
+
+void TestProjectFile::fixtures()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(Fault, fault);
+
+    QFile file(FixturePath(name));
+    QVERIFY2(file.open(QIODevice::ReadOnly), "remake with delva_make_tvk_fixtures tests/fixtures/tvk");
+    QCOMPARE(file.readAll(), bytes);
+
+    const CProject before = SampleProject();
+    CProject project = before;
+    const CProjectResult result = CProjectFile::LoadProject(FixturePath(name), project);
+    QCOMPARE(result.m_fault, fault);
+    QCOMPARE(result.m_strFile, FixturePath(name));
+    if (fault != Fault::None) {
+        QCOMPARE(project, before);
+        return;
+    }
+    // What was read comes back unchanged through a rewrite.
+    CProject readBack;
+    QVERIFY(ReadBytes(Written(project), readBack).Succeeded());
+    QCOMPARE(readBack, project);
+}
+
+void TestProjectFile::fixtureFolderHoldsOnlyTheList()
+{
+    QStringList names;
+    for (const CTvkFixtures::Fixture& fixture : CTvkFixtures::All())
+        names << fixture.strName;
+    names.sort();
+    QCOMPARE(QDir(QStringLiteral(DELVA_TVK_FIXTURES)).entryList({QStringLiteral("*.tvk")}, QDir::Files, QDir::Name),
+             names);
+}
+
+void TestProjectFile::writeFailsAfterBytes_data()
+{
+    QTest::addColumn<int>("limit");
+    const int nTotal = int(CTvkFixtures::DefaultFile().size());
+    for (int nLimit : {0, 1, 59, 60, 63, 64, 80, 81, 95, 96, nTotal - 1})
+        QTest::newRow(qPrintable(QString::number(nLimit))) << nLimit;
+}
+
+void TestProjectFile::writeFailsAfterBytes()
+{
+    QFETCH(int, limit);
+    CFailingDevice device(limit);
+    device.open(QIODevice::WriteOnly);
+    const CProjectResult result = CProjectFile::Write(device, CProject());
+    QCOMPARE(result.m_fault, Fault::WriteFailed);
+    QCOMPARE(device.Written(), CTvkFixtures::DefaultFile().left(limit));
+
+    CFailingDevice roomy(CTvkFixtures::DefaultFile().size());
+    roomy.open(QIODevice::WriteOnly);
+    QVERIFY(CProjectFile::Write(roomy, CProject()).Succeeded());
+    QCOMPARE(roomy.Written(), CTvkFixtures::DefaultFile());
+}
+
+void TestProjectFile::saveAndLoadFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString strPath = folder.filePath(QStringLiteral("default.tvk"));
+    const CProject original = SampleProject();
+    const CProjectResult saved = CProjectFile::SaveProject(strPath, original);
+    QVERIFY(saved.Succeeded());
+    QCOMPARE(saved.m_strFile, strPath);
+
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), Written(original));
+
+    CProject loaded;
+    QVERIFY(CProjectFile::LoadProject(strPath, loaded).Succeeded());
+    QCOMPARE(loaded, original);
+
+    // Saving again replaces the file.
+    QVERIFY(CProjectFile::SaveProject(strPath, CProject()).Succeeded());
+    QVERIFY(CProjectFile::LoadProject(strPath, loaded).Succeeded());
+    QCOMPARE(loaded, CProject());
+}
+
+// A file-size limit makes the disk "full" after a few kilobytes, for root
+// too. The save must fail, say so, and leave the earlier file as it was.
+void TestProjectFile::failedSaveKeepsEarlierFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString strPath = folder.filePath(QStringLiteral("project.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strPath, CProject()).Succeeded());
+
+    CProject bigger;
+    bigger.m_keys[3].m_strCommand = QByteArray(100000, 'c');
+    CProjectResult result;
+    {
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const CResourceLimit limit(RLIMIT_FSIZE, 4096);
+        QVERIFY(limit.Applied());
+        result = CProjectFile::SaveProject(strPath, bigger);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    QCOMPARE(result.m_fault, Fault::WriteFailed);
+    QCOMPARE(result.m_strFile, strPath);
+
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), CTvkFixtures::DefaultFile());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("project.tvk")});
+}
+
+void TestProjectFile::cannotOpen()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const CProject before = SampleProject();
+    for (const QString& strPath : {folder.filePath(QStringLiteral("missing.tvk")), folder.path()}) {
+        CProject project = before;
+        const CProjectResult result = CProjectFile::LoadProject(strPath, project);
+        QCOMPARE(result.m_fault, Fault::CannotOpen);
+        QCOMPARE(result.m_strFile, strPath);
+        QCOMPARE(project, before);
+    }
+}
+
+void TestProjectFile::cannotCreate()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const QString& strPath : {folder.filePath(QStringLiteral("no/such/folder/x.tvk")), folder.path()}) {
+        const CProjectResult result = CProjectFile::SaveProject(strPath, CProject());
+        QCOMPARE(result.m_fault, Fault::CannotCreate);
+        QCOMPARE(result.m_strFile, strPath);
+    }
+    QVERIFY(QFileInfo(folder.path()).isDir());
+}
+
+void TestProjectFile::messages_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+
+    QTest::newRow("cannot open") << Fault::CannotOpen << QStringLiteral("Cannot open the project file.")
+                                 << QStringLiteral("无法打开项目文件。");
+    QTest::newRow("cannot create") << Fault::CannotCreate << QStringLiteral("Cannot create the project file.")
+                                   << QStringLiteral("无法创建项目文件。");
+    QTest::newRow("end of file") << Fault::EndOfFile
+                                 << QStringLiteral("The project file ends before all of its contents were read. Nothing was loaded.")
+                                 << QStringLiteral("项目文件在全部内容读完之前就结束了，未载入任何内容。");
+    QTest::newRow("unexpected class") << Fault::UnexpectedClass
+                                      << QStringLiteral("The project file holds an unexpected class. Nothing was loaded.")
+                                      << QStringLiteral("项目文件包含意外的类，未载入任何内容。");
+    QTest::newRow("wrong schema") << Fault::WrongSchema
+                                  << QStringLiteral("The project file has a wrong schema. Nothing was loaded.")
+                                  << QStringLiteral("项目文件的架构版本不符，未载入任何内容。");
+    QTest::newRow("bad format") << Fault::BadFormat
+                                << QStringLiteral("The project file has a bad format. Nothing was loaded.")
+                                << QStringLiteral("项目文件格式错误，未载入任何内容。");
+    QTest::newRow("write failed") << Fault::WriteFailed
+                                  << QStringLiteral("Writing the project file failed. The earlier file is unchanged.")
+                                  << QStringLiteral("写入项目文件失败，原有文件保持不变。");
+}
+
+void TestProjectFile::messages()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+
+    CProjectResult result;
+    result.m_fault = fault;
+    QVERIFY(!result.Succeeded());
+    CTestLanguage language;
+    QCOMPARE(result.Message(), english);
+    result.m_strFile = QStringLiteral("/tmp/panel.tvk");
+    QCOMPARE(result.Message(), english + QStringLiteral("\n/tmp/panel.tvk"));
+    language.SwitchToChinese();
+    QCOMPARE(result.Message(), chinese + QStringLiteral("\n/tmp/panel.tvk"));
+}
+
+void TestProjectFile::reportGoesToMessageSink()
+{
+    CRecordingSink sink;
+    QVERIFY(CProjectResult().Report());
+    QVERIFY(sink.m_messages.isEmpty());
+    QCOMPARE(CProjectResult().Message(), QString());
+
+    CProject project;
+    const CProjectResult result = CProjectFile::LoadProject(QStringLiteral("/nonexistent/x.tvk"), project);
+    QVERIFY(!result.Report());
+    QCOMPARE(sink.m_messages, QStringList{QStringLiteral("Cannot open the project file.\n/nonexistent/x.tvk")});
+}
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "tst_projectfile.moc"
