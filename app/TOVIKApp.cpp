@@ -31,7 +31,7 @@ CTOVIKApp::~CTOVIKApp()
     m_pMainWnd = nullptr;
 }
 
-bool CTOVIKApp::InitInstance()
+bool CTOVIKApp::InitInstance(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Sets up and drives the TOVIK key panel."));
@@ -39,11 +39,12 @@ bool CTOVIKApp::InitInstance()
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("A .tvk project file to open."),
                                  QStringLiteral("[project]"));
-    parser.process(*this);
+    parser.process(arguments);
 
     SetDialogColours();
     m_pDocument = std::make_unique<CTOVIKDoc>();
     m_pDocument->OnNewDocument();
+    m_pMainWnd = nullptr;
     m_pFrame = std::make_unique<CMainFrame>();
     m_pMainWnd = m_pFrame.get();
     m_pFrame->show();

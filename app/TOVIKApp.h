@@ -21,7 +21,7 @@ public:
 
     // Builds and shows the main window, opening a project named on the
     // command line. False ends the program.
-    bool InitInstance();
+    bool InitInstance(const QStringList& arguments);
     void OnAppAbout();
 
     // Set while an upload talks to the panel; keys and the key dialog ignore

@@ -69,7 +69,7 @@ int RunChild(int argc, char** argv, const QByteArray& strKind)
     if (strKind == "delva") {
         int nArgc = 1;
         CTOVIKApp app(nArgc, argv);
-        app.InitInstance();
+        app.InitInstance({app.arguments().constFirst()});
         CFirstPaintWatch watch(*app.m_pMainWnd->View());
         return app.exec();
     }
@@ -113,7 +113,7 @@ StartFigures MeasureStart(const QString& strProgram, const QString& strKind)
 double MeasureRepaintMs(int argc, char** argv)
 {
     CTOVIKApp app(argc, argv);
-    app.InitInstance();
+    app.InitInstance({app.arguments().constFirst()});
     CTOVIKView& view = *app.m_pMainWnd->View();
     QCoreApplication::processEvents();
     QElapsedTimer elapsed;

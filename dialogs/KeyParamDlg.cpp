@@ -5,7 +5,6 @@
 #include "DialogUnits.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
-#include "KeyExchange.h"
 #include "LanguageState.h"
 #include "MainFrame.h"
 #include "SerialPort.h"
@@ -324,12 +323,12 @@ void CKeyParamDlg::OnSend()
     const int nGroupPosition = m_cbGroup->count() > 0 ? m_cbGroup->currentIndex() : -1;
     CKeyRecord key{*m_pLabel, *m_pBaudIndex, *m_pCommand, *m_pKeyNo, *m_pGroup, *m_pCommand2};
     CSerialPort port;
-    if (key.m_strKeyNo == "20" || key.m_strKeyNo == "21") {
+    if (CKeyExchange::IsTwoCommandKey(key.m_strKeyNo)) {
         ShowFeedback(Text(CKeyExchange::SendTwoCommands(port, SelectedPort(), key)));
         return;
     }
     *m_pGroup = key.m_nGroup = nGroupPosition + 1;
-    const std::optional<int> outcome = CKeyExchange::SendSingle(port, SelectedPort(), key);
+    const std::optional<CInterfaceText::Offset> outcome = CKeyExchange::SendSingle(port, SelectedPort(), key);
     *m_pCommand = key.m_strCommand;
     if (outcome)
         ShowFeedback(Text(*outcome));
@@ -337,36 +336,35 @@ void CKeyParamDlg::OnSend()
 
 void CKeyParamDlg::OnQueryKey()
 {
-    RunQuery(int(CKeyExchange::QueryButton::Key));
+    RunQuery(CKeyExchange::QueryButton::Key);
 }
 
 void CKeyParamDlg::OnQueryFirst()
 {
-    RunQuery(int(CKeyExchange::QueryButton::First));
+    RunQuery(CKeyExchange::QueryButton::First);
 }
 
 void CKeyParamDlg::OnQuerySecond()
 {
-    RunQuery(int(CKeyExchange::QueryButton::Second));
+    RunQuery(CKeyExchange::QueryButton::Second);
 }
 
-void CKeyParamDlg::RunQuery(int nButton)
+void CKeyParamDlg::RunQuery(CKeyExchange::QueryButton button)
 {
     if (!BeginExchange())
         return;
     CWaitCursor wait;
     CKeyExchange::PauseBeforeExchange();
     CSerialPort port;
-    const CKeyExchange::QueryResult result =
-        CKeyExchange::Query(port, SelectedPort(), *m_pKeyNo, CKeyExchange::QueryButton(nButton));
+    const CKeyQueryResult result = CKeyExchange::Query(port, SelectedPort(), *m_pKeyNo, button);
     switch (result.m_outcome) {
-    case CKeyExchange::QueryOutcome::PortFailed:
+    case CKeyQueryResult::Outcome::PortNotOpened:
         CInteraction::Current().ShowMessage(Text(CInterfaceText::OpenComFailed));
         break;
-    case CKeyExchange::QueryOutcome::Failed:
+    case CKeyQueryResult::Outcome::Failed:
         ShowFeedback(Text(CInterfaceText::InquireFailed) + QLatin1Char('\n'));
         break;
-    case CKeyExchange::QueryOutcome::Answered:
+    case CKeyQueryResult::Outcome::Answered:
         ShowFeedback(CCodePage::ToUnicode(result.m_strReply));
         break;
     }

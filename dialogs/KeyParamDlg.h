@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyExchange.h"
+
 #include <QByteArray>
 #include <QDialog>
 
@@ -47,8 +49,6 @@ public:
     QByteArray* m_pCommand2;
 
 private:
-    enum class QueryButton;
-
     void CreateControls();
     QLabel* AddStatic(const char* pszId, int nX, int nY, int nWidth, int nHeight, Qt::Alignment alignment);
     QPushButton* AddButton(const char* pszId, int nX, int nY, int nWidth, int nHeight);
@@ -61,7 +61,7 @@ private:
     void LayOutOrdinaryKey();
     bool BeginExchange();
     void StoreEdits();
-    void RunQuery(int nButton);
+    void RunQuery(CKeyExchange::QueryButton button);
     void ShowFeedback(const QString& strText);
     bool IsTwoCommandLayout() const;
 

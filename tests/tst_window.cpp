@@ -5,12 +5,15 @@
 #include "KeyParamDlg.h"
 #include "MainFrame.h"
 #include "ProgramState.h"
+#include "ProjectFile.h"
 #include "PtyPair.h"
 #include "ScriptedInteraction.h"
 #include "SerialPort.h"
 #include "TOVIKView.h"
 
 #include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
@@ -115,6 +118,12 @@ private Q_SLOTS:
     void fontCancelChangesNothing();
     void informationWithoutPortShowsNotice_data();
     void informationWithoutPortShowsNotice();
+    void saveThenOpenRestoresTheProject();
+    void fileDialogsAskForProjects();
+    void rejectedFileIsReportedAndChangesNothing();
+    void failedSaveIsReported();
+    void commandLineProjectIsOpened();
+    void unreadableCommandLineProjectIsReported();
 
 private:
     void CreateFrame();
@@ -507,6 +516,102 @@ void TestWindow::informationWithoutPortShowsNotice()
     View().OnCommand(command);
     QCOMPARE(m_pInteraction->m_notices, QStringList{notice});
     QVERIFY(m_pInteraction->m_dialogsRun.isEmpty());
+}
+
+void TestWindow::saveThenOpenRestoresTheProject()
+{
+    QTemporaryDir folder;
+    CreateFrame();
+    g_lfKeyLabel.SetFaceName("DejaVu Serif");
+    g_lfKeyLabel.lfItalic = 1;
+    g_crKeyLabel = MakeColorRef(200, 10, 30);
+    View().m_keys[0].m_strLabel = CCodePage::FromUnicode(QStringLiteral("投影机"));
+    View().m_keys[0].m_strCommand = "PJ ON";
+    View().m_keys[0].m_nGroup = 4;
+    View().m_keys[20].m_strCommand2 = "VOL-";
+    View().m_keys[22].m_nBaudIndex = 6;
+    const CProject saved = View().CurrentProject();
+    m_pInteraction->m_strSaveAnswer = folder.filePath(QStringLiteral("room 12.tvk"));
+    View().OnFileSave();
+    QVERIFY(m_pInteraction->m_messages.isEmpty());
+
+    CProgramState::Reset();
+    CreateFrame();
+    QVERIFY(!(View().CurrentProject() == saved));
+    m_pInteraction->m_strOpenAnswer = m_pInteraction->m_strSaveAnswer;
+    View().OnFileOpen();
+    QVERIFY(m_pInteraction->m_messages.isEmpty());
+    QVERIFY(View().CurrentProject() == saved);
+    QCOMPARE(m_pFrame->windowTitle(), QStringLiteral("HARVOK - DELVA"));
+}
+
+void TestWindow::fileDialogsAskForProjects()
+{
+    CreateFrame();
+    View().OnFileSave();
+    View().OnFileOpen();
+    QCOMPARE(m_pInteraction->m_fileRequests.size(), 2);
+    const CInteraction::FileRequest save = m_pInteraction->m_fileRequests[0];
+    QCOMPARE(save.strInitialName, QStringLiteral("default.tvk"));
+    QCOMPARE(save.strDefaultSuffix, QStringLiteral("tvk"));
+    QVERIFY(save.strFilter.contains(QStringLiteral("*.tvk")));
+    const CInteraction::FileRequest open = m_pInteraction->m_fileRequests[1];
+    QVERIFY(open.strInitialName.isEmpty());
+    QCOMPARE(open.strFilter, QStringLiteral("(*.tvk)"));
+    QVERIFY(m_pInteraction->m_messages.isEmpty());
+}
+
+void TestWindow::rejectedFileIsReportedAndChangesNothing()
+{
+    QTemporaryDir folder;
+    const QString strPath = folder.filePath(QStringLiteral("short.tvk"));
+    QFile damaged(strPath);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(30, '\x07'));
+    damaged.close();
+    CreateFrame();
+    const CProject before = View().CurrentProject();
+    m_pInteraction->m_strOpenAnswer = strPath;
+    View().OnFileOpen();
+    QCOMPARE(m_pInteraction->m_messages.size(), 1);
+    QVERIFY(m_pInteraction->m_messages[0].contains(QStringLiteral("short.tvk")));
+    QVERIFY(View().CurrentProject() == before);
+}
+
+void TestWindow::failedSaveIsReported()
+{
+    QTemporaryDir folder;
+    CreateFrame();
+    m_pInteraction->m_strSaveAnswer = folder.filePath(QStringLiteral("no-such-folder/x.tvk"));
+    View().OnFileSave();
+    QCOMPARE(m_pInteraction->m_messages.size(), 1);
+    QVERIFY(m_pInteraction->m_messages[0].contains(QStringLiteral("x.tvk")));
+}
+
+void TestWindow::commandLineProjectIsOpened()
+{
+    QTemporaryDir folder;
+    const QString strPath = folder.filePath(QStringLiteral("lobby.tvk"));
+    CProject project;
+    project.m_keys[4].m_strCommand = "SCREEN DOWN";
+    project.m_crKeyLabel = MakeColorRef(0, 0, 255);
+    QVERIFY(CProjectFile::SaveProject(strPath, project).Succeeded());
+
+    CTOVIKApp& app = *CTOVIKApp::Instance();
+    QVERIFY(app.InitInstance({QStringLiteral("delva"), strPath}));
+    QVERIFY(app.m_pMainWnd);
+    QCOMPARE(app.m_pMainWnd->View()->m_keys[4].m_strCommand, QByteArray("SCREEN DOWN"));
+    QCOMPARE(g_crKeyLabel, MakeColorRef(0, 0, 255));
+    QVERIFY(m_pInteraction->m_messages.isEmpty());
+}
+
+void TestWindow::unreadableCommandLineProjectIsReported()
+{
+    CTOVIKApp& app = *CTOVIKApp::Instance();
+    QVERIFY(app.InitInstance({QStringLiteral("delva"), QStringLiteral("/no/such/room.tvk")}));
+    QCOMPARE(m_pInteraction->m_messages.size(), 1);
+    QVERIFY(m_pInteraction->m_messages[0].contains(QStringLiteral("room.tvk")));
+    QVERIFY(app.m_pMainWnd->View()->CurrentProject() == CProject());
 }
 
 DELVA_GUI_TEST_MAIN(TestWindow)
