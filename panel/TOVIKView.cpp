@@ -9,7 +9,9 @@
 #include "KeyLabelFont.h"
 #include "LanguageState.h"
 #include "MainFrame.h"
+#include "PanelUpload.h"
 #include "ProjectFile.h"
+#include "SerialPort.h"
 #include "TOVIKApp.h"
 #include "WaitCursor.h"
 
@@ -193,6 +195,34 @@ void CTOVIKView::OnExit()
 
 void CTOVIKView::OnUpload()
 {
+    const QString strPort = Frame()->m_strPort;
+    if (strPort.isEmpty()) {
+        ShowNotice(CLanguageState::Current().LoadText(CInterfaceText::ChoosePort));
+        return;
+    }
+    const QString strPath = CInteraction::Current().GetOpenFileName(kOpenRequest);
+    if (strPath.isEmpty() || !LoadProject(strPath))
+        return;
+    CSerialPort port;
+    if (!port.Open(strPort)) {
+        ShowNotice(CLanguageState::Current().LoadText(CInterfaceText::OpenComFailed));
+        return;
+    }
+    const bool bUploaded = UploadAllKeys(port);
+    // The notice shows while the port is still open, as it always has.
+    ShowNotice(CLanguageState::Current().LoadText(bUploaded ? CInterfaceText::UploadSuccess
+                                                            : CInterfaceText::UploadError));
+    port.Close();
+}
+
+bool CTOVIKView::UploadAllKeys(CSerialPort& port)
+{
+    CWaitCursor wait;
+    int& bBusy = CTOVIKApp::Instance()->m_bBusy;
+    bBusy = 1;
+    const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, CurrentProject().m_keys);
+    bBusy = 0;
+    return last.IsAcknowledged();
 }
 
 void CTOVIKView::OnFont()

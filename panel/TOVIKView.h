@@ -11,6 +11,7 @@
 #include <array>
 
 class CMainFrame;
+class CSerialPort;
 
 // The panel picture with its 23 keys and three caption buttons; it carries
 // out every menu command.
@@ -52,6 +53,9 @@ public:
     void ApplyProject(const CProject& project);
 
     void ShowNotice(const QString& strText);
+    // The 25 lines of the keys' project on an open port, with the keys and
+    // the key dialog locked meanwhile. True when all were acknowledged.
+    bool UploadAllKeys(CSerialPort& port);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "KeyRecord.h"
+#include "PanelKeys.h"
+#include "UploadPlan.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <chrono>
+#include <functional>
+
+class CSerialPort;
+
+// What became of one line of an upload.
+struct CUploadLineResult
+{
+    enum class Outcome { Acknowledged, WriteFailed, NoReply, EchoDiffers };
+
+    // 1-based position of the line in the upload.
+    int m_nLine = 0;
+    QByteArray m_strLine;
+    Outcome m_outcome = Outcome::Acknowledged;
+    QByteArray m_strReply;
+
+    bool IsAcknowledged() const { return m_outcome == Outcome::Acknowledged; }
+};
+
+// Programs a whole project into the panel: the 25 lines of the upload plan,
+// each after a pause and acknowledged by the panel's echo before the next.
+// The first line that fails ends the upload; nothing is retried.
+class CPanelUpload
+{
+public:
+    static constexpr std::chrono::milliseconds kPauseBeforeLine{400};
+
+    using ProgressFunction = std::function<void(const CUploadLineResult&)>;
+
+    // On an open port. Reports every line as it is done and returns the last
+    // line attempted: line 25, acknowledged, when the whole upload went in.
+    static CUploadLineResult UploadAllKeys(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
+                                           const ProgressFunction& fnProgress = {});
+    static CUploadLineResult::Outcome UploadKey(CSerialPort& port, const CKeyRecord& key,
+                                                std::chrono::milliseconds pause, bool bSecond,
+                                                QByteArray& strReply);
+
+    // The pause before each line; tests shorten it.
+    static void SetPause(std::chrono::milliseconds pause);
+    static std::chrono::milliseconds Pause();
+};
