@@ -43,9 +43,9 @@ void CKeyExchange::PauseBeforeExchange()
     std::this_thread::sleep_for(g_defaultPauses.m_beforeExchange);
 }
 
-bool CKeyExchange::IsTwoCommandKey(const CKeyRecord& key)
+bool CKeyExchange::IsTwoCommandKey(const QByteArray& strKeyNo)
 {
-    return key.m_strKeyNo == "20" || key.m_strKeyNo == "21";
+    return strKeyNo == "20" || strKeyNo == "21";
 }
 
 std::optional<CInterfaceText::Offset> CKeyExchange::SendSingle(CSerialPort& port, const QString& strPort,

@@ -45,7 +45,7 @@ public:
     static void PauseBeforeExchange();
 
     // Keys "20" and "21" send their two commands one after the other.
-    static bool IsTwoCommandKey(const CKeyRecord& key);
+    static bool IsTwoCommandKey(const QByteArray& strKeyNo);
 
     // One line from the record, its reply read and checked: SendSuccessed,
     // SendError, DataReceiveFailed or OpenComFailed. Nothing when the write

@@ -175,9 +175,9 @@ void CSimulatorProgram::LogLine(const QByteArray& strLine, const std::optional<Q
     if (!m_log.isOpen())
         return;
     const QString strStamp = CTraceText::TimeStamp();
-    QString strEntry = strStamp + QStringLiteral(" <- ") + CTraceText::Escaped(strLine) + QLatin1Char('\n');
-    strEntry += strStamp + QStringLiteral(" -> ")
-        + (strReply ? CTraceText::Escaped(*strReply) : QStringLiteral("(no answer)")) + QLatin1Char('\n');
+    QString strEntry = strStamp + QStringLiteral(" line  ") + CTraceText::Escaped(strLine) + QLatin1Char('\n');
+    strEntry += strStamp + QStringLiteral(" reply ")
+        + (strReply ? CTraceText::Escaped(*strReply) : QStringLiteral("(none)")) + QLatin1Char('\n');
     m_log.write(strEntry.toUtf8());
     m_log.flush();
 }
