@@ -9,8 +9,11 @@ namespace {
 
 CExchangePauses g_defaultPauses;
 
-constexpr int kFirstTwoCommandKey = 21;
-constexpr unsigned int kFirstOfKey21 = 22;
+constexpr int kAllBaudKey = 27;
+constexpr int kAreaBaudKey = 28;
+// Key "21" (the "+" key) keeps its two commands under panel keys 22 and 23.
+constexpr int kPlusKey = 21;
+constexpr unsigned int kFirstOfPlusKey = 22;
 
 // Closes the port on every way out of a procedure.
 class CPortCloser
@@ -92,9 +95,9 @@ bool CKeyExchange::SendAcknowledged(CSerialPort& port, const CKeyRecord& key, bo
 std::optional<unsigned int> CKeyExchange::QueryNumber(const QByteArray& strKeyNo, QueryButton button)
 {
     const int nKey = CPanelProtocol::KeyNumberValue(strKeyNo);
-    if (button == QueryButton::Key && (nKey == 27 || nKey == 28))
+    if (button == QueryButton::Key && (nKey == kAllBaudKey || nKey == kAreaBaudKey))
         return std::nullopt;
-    const unsigned int nFirst = nKey == kFirstTwoCommandKey ? kFirstOfKey21 : static_cast<unsigned int>(nKey);
+    const unsigned int nFirst = nKey == kPlusKey ? kFirstOfPlusKey : static_cast<unsigned int>(nKey);
     return button == QueryButton::Second ? nFirst + 1 : nFirst;
 }
 
