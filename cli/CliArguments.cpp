@@ -1,0 +1,48 @@
+#include "CliArguments.h"
+
+#include "CodePage.h"
+#include "PanelKeys.h"
+
+namespace {
+constexpr qsizetype kKeyNumberLength = 2;
+}
+
+std::optional<QByteArray> CCliArguments::KeyNumber(const QString& strValue, QString& strError)
+{
+    const QByteArray strKeyNo = strValue.toLatin1().rightJustified(kKeyNumberLength, '0');
+    for (const CPanelKeys::Key& key : CPanelKeys::Table()) {
+        if (strKeyNo == key.pszKeyNo)
+            return strKeyNo;
+    }
+    strError = QStringLiteral("no panel key '%1' (keys are 01 to 21, 27 and 28)").arg(strValue);
+    return std::nullopt;
+}
+
+std::optional<int> CCliArguments::Integer(const QString& strName, const QString& strValue, int nFirst, int nLast,
+                                          QString& strError)
+{
+    bool bOk = false;
+    const int nValue = strValue.toInt(&bOk);
+    if (bOk && nValue >= nFirst && nValue <= nLast)
+        return nValue;
+    strError = QStringLiteral("--%1 takes a number from %2 to %3").arg(strName).arg(nFirst).arg(nLast);
+    return std::nullopt;
+}
+
+std::optional<QByteArray> CCliArguments::CommandText(const QString& strName, const QString& strValue,
+                                                     QString& strError)
+{
+    const QByteArray strAnsi = CCodePage::FromUnicode(strValue);
+    if (CCodePage::ToUnicode(strAnsi) != strValue) {
+        strError = QStringLiteral("--%1 holds characters that GBK cannot carry").arg(strName);
+        return std::nullopt;
+    }
+    if (strAnsi.size() > kMaxCommandBytes) {
+        strError = QStringLiteral("--%1 is %2 bytes long; a key holds at most %3 (a Chinese character counts two)")
+                       .arg(strName)
+                       .arg(strAnsi.size())
+                       .arg(kMaxCommandBytes);
+        return std::nullopt;
+    }
+    return strAnsi;
+}

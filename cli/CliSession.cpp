@@ -1,0 +1,93 @@
+#include "CliSession.h"
+
+#include "ExitStatus.h"
+#include "LanguageState.h"
+#include "SerialPort.h"
+#include "TraceText.h"
+
+#include <cstdio>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString TraceLine(CSerialPort::TraceEvent event, const QByteArray& strData)
+{
+    const QString strStamp = CTraceText::TimeStamp();
+    const QString strBytes = CTraceText::Escaped(strData);
+    switch (event) {
+    case CSerialPort::TraceEvent::LineWritten:
+        return strStamp + QStringLiteral(" sent  ") + strBytes;
+    case CSerialPort::TraceEvent::WriteFailed:
+        return strStamp + QStringLiteral(" sent  ") + strBytes + QStringLiteral(" (write failed)");
+    case CSerialPort::TraceEvent::ReplyRead:
+        break;
+    }
+    if (strData.isEmpty())
+        return strStamp + QStringLiteral(" read  (nothing)");
+    return strStamp + QStringLiteral(" read  ") + strBytes + QStringLiteral(" (%1 bytes)").arg(strData.size());
+}
+
+} // namespace
+
+CCliSession::CCliSession(const QString& strCommand, const QString& strPort, bool bTrace)
+    : m_strCommand(strCommand)
+    , m_strPort(strPort)
+    , m_bTrace(bTrace)
+    , m_out(stdout)
+    , m_err(stderr)
+{
+}
+
+CCliSession::~CCliSession()
+{
+    m_out.flush();
+    m_err.flush();
+}
+
+void CCliSession::SetReplyTimeout(std::chrono::milliseconds replyTimeout)
+{
+    m_replyTimeout = replyTimeout;
+}
+
+void CCliSession::PreparePort(CSerialPort& port) const
+{
+    if (m_replyTimeout) {
+        CSerialTimeouts timeouts = CSerialPort::DefaultTimeouts();
+        timeouts.m_readTotalMultiplier = 0ms;
+        timeouts.m_readTotalConstant = *m_replyTimeout;
+        port.SetTimeouts(timeouts);
+    }
+    if (m_bTrace) {
+        port.SetTrace([](CSerialPort::TraceEvent event, const QByteArray& strData) {
+            QTextStream(stderr) << TraceLine(event, strData) << Qt::endl;
+        });
+    }
+}
+
+void CCliSession::Print(const QString& strText)
+{
+    m_out << strText << Qt::flush;
+}
+
+void CCliSession::PrintError(const QString& strText)
+{
+    m_out.flush();
+    m_err << strText << Qt::endl;
+}
+
+int CCliSession::Report(CInterfaceText::Offset nOffset, int nExitStatus)
+{
+    const QString strText = CLanguageState::Current().LoadText(nOffset);
+    if (nExitStatus == kExitAnswered)
+        Print(strText + QLatin1Char('\n'));
+    else
+        PrintError(strText);
+    return nExitStatus;
+}
+
+int CCliSession::UsageError(const QString& strText)
+{
+    PrintError(QStringLiteral("delva-cli %1: %2\nTry 'delva-cli %1 --help'.").arg(m_strCommand, strText));
+    return kExitUsage;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "InterfaceText.h"
+#include "SerialTimeouts.h"
+
+#include <QString>
+#include <QTextStream>
+
+#include <optional>
+
+class CSerialPort;
+
+// What every command of one delva-cli run shares: the port to open, how each
+// port object is set up (trace, time-outs), and where results and messages
+// go. Results go to standard output, failures and messages to standard error.
+class CCliSession
+{
+public:
+    CCliSession(const QString& strCommand, const QString& strPort, bool bTrace);
+    ~CCliSession();
+
+    const QString& Port() const { return m_strPort; }
+    // How long a read waits for a panel that does not answer at all.
+    void SetReplyTimeout(std::chrono::milliseconds replyTimeout);
+    // Gives a new port object the session's trace and time-outs.
+    void PreparePort(CSerialPort& port) const;
+
+    void Print(const QString& strText);
+    void PrintError(const QString& strText);
+    // Shows an interface text, on standard output for kExitAnswered and on
+    // standard error otherwise, and returns nExitStatus.
+    int Report(CInterfaceText::Offset nOffset, int nExitStatus);
+    // Says what is wrong with the command line and returns kExitUsage.
+    int UsageError(const QString& strText);
+
+private:
+    QString m_strCommand;
+    QString m_strPort;
+    bool m_bTrace = false;
+    std::optional<std::chrono::milliseconds> m_replyTimeout;
+    QTextStream m_out;
+    QTextStream m_err;
+};

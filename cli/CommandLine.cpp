@@ -1,0 +1,155 @@
+#include "CommandLine.h"
+
+#include "CliArguments.h"
+#include "CliSession.h"
+#include "CommandTable.h"
+#include "ExitStatus.h"
+#include "LanguageState.h"
+
+#include <QTextStream>
+
+#include <limits>
+
+namespace {
+
+const QString kPort = QStringLiteral("port");
+const QString kTrace = QStringLiteral("trace");
+const QString kReplyTimeout = QStringLiteral("reply-timeout");
+const QString kHelp = QStringLiteral("help");
+constexpr qsizetype kOptionColumn = 26;
+
+QList<QCommandLineOption> GlobalOptions()
+{
+    return {
+        {kPort, QStringLiteral("COM1 to COM5, or a device path such as /dev/ttyUSB0."), QStringLiteral("P")},
+        {kTrace, QStringLiteral("Show each line written and each reply read, time-stamped, on standard error.")},
+        {kReplyTimeout,
+         QStringLiteral("Give up on a silent panel after <ms> instead of the usual 20580 ms."), QStringLiteral("ms")},
+        {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help, or a command's help after its name.")},
+    };
+}
+
+QString OptionLines(const QList<QCommandLineOption>& options, const QString& strIndent)
+{
+    QString strLines;
+    for (const QCommandLineOption& option : options) {
+        QStringList names;
+        for (const QString& strName : option.names())
+            names << (strName.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + strName;
+        QString strNames = names.join(QStringLiteral(", "));
+        if (!option.valueName().isEmpty())
+            strNames += QStringLiteral(" <%1>").arg(option.valueName());
+        strLines += strIndent + strNames.leftJustified(kOptionColumn - strIndent.size()) + QLatin1Char(' ')
+            + option.description() + QLatin1Char('\n');
+    }
+    return strLines;
+}
+
+void Prepare(QCommandLineParser& parser, const QList<QCommandLineOption>& commandOptions)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(GlobalOptions());
+    parser.addOptions(commandOptions);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."));
+}
+
+} // namespace
+
+CCommandLine::CCommandLine()
+    : m_commands(CCommandTable::Commands())
+{
+}
+
+int CCommandLine::Run(const QStringList& arguments)
+{
+    // A first look, knowing only the global options, finds the command; its
+    // own options are checked once it is known.
+    QCommandLineParser firstLook;
+    Prepare(firstLook, {});
+    firstLook.parse(arguments);
+    const QString strCommand = firstLook.positionalArguments().value(0);
+    CCliCommand* pCommand = FindCommand(strCommand);
+    if (firstLook.isSet(kHelp)) {
+        QTextStream(stdout) << (pCommand ? CommandHelpText(*pCommand) : HelpText());
+        return kExitAnswered;
+    }
+    if (strCommand.isEmpty())
+        return UsageError(QStringLiteral("no command given"));
+    if (!pCommand)
+        return UsageError(QStringLiteral("unknown command '%1'").arg(strCommand));
+    return RunCommand(*pCommand, arguments);
+}
+
+CCliCommand* CCommandLine::FindCommand(const QString& strName) const
+{
+    for (const std::unique_ptr<CCliCommand>& command : m_commands) {
+        if (command->Name() == strName)
+            return command.get();
+    }
+    return nullptr;
+}
+
+int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    Prepare(parser, command.Options());
+    const bool bParsed = parser.parse(arguments);
+    CCliSession session(command.Name(), parser.value(kPort), parser.isSet(kTrace));
+    if (!bParsed)
+        return session.UsageError(parser.errorText());
+    if (parser.positionalArguments().size() > 1)
+        return session.UsageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().at(1)));
+    if (parser.isSet(kReplyTimeout)) {
+        QString strError;
+        const std::optional<int> nMs = CCliArguments::Integer(kReplyTimeout, parser.value(kReplyTimeout), 1,
+                                                              std::numeric_limits<int>::max(), strError);
+        if (!nMs)
+            return session.UsageError(strError);
+        session.SetReplyTimeout(std::chrono::milliseconds(*nMs));
+    }
+    if (command.NeedsPort() && session.Port().isEmpty()) {
+        session.PrintError(CLanguageState::Current().LoadText(CInterfaceText::ChoosePort)
+                           + QStringLiteral(" (give --port COM1 to COM5 or a device path)"));
+        return kExitUsage;
+    }
+    return command.Run(parser, session);
+}
+
+QString CCommandLine::HelpText() const
+{
+    QString strHelp = QStringLiteral(
+        "Usage: delva-cli [global options] <command> [command options]\n\n"
+        "Talks to a TOVIK key panel over a serial line the way DELVA's dialogs do.\n\n"
+        "Global options:\n");
+    strHelp += OptionLines(GlobalOptions(), QStringLiteral("  "));
+    strHelp += QStringLiteral("\nCommands:\n");
+    for (const std::unique_ptr<CCliCommand>& command : m_commands) {
+        strHelp += QStringLiteral("  ") + command->Name().leftJustified(kOptionColumn - 2) + QLatin1Char(' ')
+            + command->Summary() + QLatin1Char('\n');
+        strHelp += OptionLines(command->Options(), QStringLiteral("    "));
+    }
+    strHelp += QStringLiteral(
+        "\nPorts: COMn is the device named by the environment variable DELVA_COMn,\n"
+        "or else the n-th serial device of the system; any other name is a device path.\n\n"
+        "Exit status: 0 the panel acknowledged or answered; 1 it did not (the reason\n"
+        "is on standard error); 2 the command line was wrong or the port could not be opened.\n");
+    return strHelp;
+}
+
+QString CCommandLine::CommandHelpText(const CCliCommand& command) const
+{
+    QString strHelp = QStringLiteral("Usage: delva-cli --port P %1 [options]\n\n%2\n")
+                          .arg(command.Name(), command.Summary());
+    const QList<QCommandLineOption> options = command.Options();
+    if (!options.isEmpty())
+        strHelp += QStringLiteral("\nOptions:\n") + OptionLines(options, QStringLiteral("  "));
+    strHelp += QStringLiteral("\nGlobal options:\n") + OptionLines(GlobalOptions(), QStringLiteral("  "));
+    return strHelp;
+}
+
+int CCommandLine::UsageError(const QString& strText)
+{
+    QTextStream(stderr) << QStringLiteral("delva-cli: ") << strText << QStringLiteral("\nTry 'delva-cli --help'.")
+                        << Qt::endl;
+    return kExitUsage;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "CliCommand.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// delva-cli's command line: global options, then a command and its options.
+// Finds the command, checks the options, and runs it.
+class CCommandLine
+{
+public:
+    CCommandLine();
+
+    // Returns the exit status.
+    int Run(const QStringList& arguments);
+
+private:
+    CCliCommand* FindCommand(const QString& strName) const;
+    int RunCommand(CCliCommand& command, const QStringList& arguments);
+    QString HelpText() const;
+    QString CommandHelpText(const CCliCommand& command) const;
+    static int UsageError(const QString& strText);
+
+    std::vector<std::unique_ptr<CCliCommand>> m_commands;
+};

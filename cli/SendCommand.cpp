@@ -1,0 +1,169 @@
+#include "SendCommand.h"
+
+#include "CliArguments.h"
+#include "CliSession.h"
+#include "ExitStatus.h"
+#include "KeyExchange.h"
+#include "PanelKeys.h"
+#include "SerialPort.h"
+
+namespace {
+
+const QString kKey = QStringLiteral("key");
+const QString kGroup = QStringLiteral("group");
+const QString kBaud = QStringLiteral("baud");
+const QString kCommand = QStringLiteral("command");
+const QString kCommand2 = QStringLiteral("command2");
+
+constexpr int kGroupCount = 5;
+constexpr int kAreaCount = 3;
+constexpr int kBaudRateCount = 6;
+// The group the dialog stores for the keys that have no group list.
+constexpr qint32 kNoGroup = 0;
+
+bool IsOrdinaryKey(const QByteArray& strKeyNo)
+{
+    return strKeyNo >= "01" && strKeyNo <= "18";
+}
+
+CKeyRecord DefaultRecord(const QByteArray& strKeyNo)
+{
+    for (const CKeyRecord& key : CPanelKeys::DefaultRecords()) {
+        if (key.m_strKeyNo == strKeyNo)
+            return key;
+    }
+    return {};
+}
+
+} // namespace
+
+QString CSendCommand::Name() const
+{
+    return QStringLiteral("send");
+}
+
+QString CSendCommand::Summary() const
+{
+    return QStringLiteral("Send a key's command and check the panel's echo, as the key dialog's Send.");
+}
+
+QList<QCommandLineOption> CSendCommand::Options() const
+{
+    return {
+        {kKey, QStringLiteral("The key: 01 to 21, 27 or 28 (required)."), QStringLiteral("NN")},
+        {kGroup, QStringLiteral("Group 1 to 5 of keys 01 to 18, or area 1 to 3 of key 28 (default 1)."),
+         QStringLiteral("G")},
+        {kBaud, QStringLiteral("Rate of keys 27 and 28: 1=4800 2=9600 3=19200 4=38400 5=57600 6=65500 (default 2)."),
+         QStringLiteral("I")},
+        {kCommand, QStringLiteral("The command text, at most 16 bytes in GBK (not for 27 and 28)."),
+         QStringLiteral("TEXT")},
+        {kCommand2, QStringLiteral("The second command text of keys 20 and 21."), QStringLiteral("TEXT")},
+    };
+}
+
+int CSendCommand::Run(const QCommandLineParser& parser, CCliSession& session)
+{
+    QString strError;
+    std::optional<CKeyRecord> key = RecordFromOptions(parser, strError);
+    if (!key)
+        return session.UsageError(strError);
+    return Send(session, *key);
+}
+
+std::optional<CKeyRecord> CSendCommand::RecordFromOptions(const QCommandLineParser& parser, QString& strError)
+{
+    if (!parser.isSet(kKey)) {
+        strError = QStringLiteral("--key is required");
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> strKeyNo = CCliArguments::KeyNumber(parser.value(kKey), strError);
+    if (!strKeyNo)
+        return std::nullopt;
+    CKeyRecord key = DefaultRecord(*strKeyNo);
+    if (!TakeGroup(parser, key, strError) || !TakeBaudIndex(parser, key, strError)
+        || !TakeCommands(parser, key, strError))
+        return std::nullopt;
+    return key;
+}
+
+// Only the ordinary keys and key 28 have a group list; "19" and "27" store
+// no group, and the two-command keys keep theirs.
+bool CSendCommand::TakeGroup(const QCommandLineParser& parser, CKeyRecord& key, QString& strError)
+{
+    const bool bOrdinary = IsOrdinaryKey(key.m_strKeyNo);
+    const bool bArea = key.m_strKeyNo == "28";
+    if (!bOrdinary && !bArea) {
+        if (key.m_strKeyNo == "19" || key.m_strKeyNo == "27")
+            key.m_nGroup = kNoGroup;
+        if (parser.isSet(kGroup))
+            strError = QStringLiteral("--group applies to keys 01 to 18 and 28 only");
+        return !parser.isSet(kGroup);
+    }
+    if (!parser.isSet(kGroup)) {
+        key.m_nGroup = 1;
+        return true;
+    }
+    const std::optional<int> nGroup =
+        CCliArguments::Integer(kGroup, parser.value(kGroup), 1, bArea ? kAreaCount : kGroupCount, strError);
+    if (nGroup)
+        key.m_nGroup = *nGroup;
+    return nGroup.has_value();
+}
+
+bool CSendCommand::TakeBaudIndex(const QCommandLineParser& parser, CKeyRecord& key, QString& strError)
+{
+    if (!parser.isSet(kBaud))
+        return true;
+    if (!key.IsBaudRateKey()) {
+        strError = QStringLiteral("--baud applies to keys 27 and 28 only");
+        return false;
+    }
+    const std::optional<int> nBaudIndex = CCliArguments::Integer(kBaud, parser.value(kBaud), 1, kBaudRateCount,
+                                                                 strError);
+    if (nBaudIndex)
+        key.m_nBaudIndex = *nBaudIndex;
+    return nBaudIndex.has_value();
+}
+
+bool CSendCommand::TakeCommands(const QCommandLineParser& parser, CKeyRecord& key, QString& strError)
+{
+    if (parser.isSet(kCommand) && key.IsBaudRateKey()) {
+        strError = QStringLiteral("keys 27 and 28 send a rate, not a command");
+        return false;
+    }
+    if (parser.isSet(kCommand2) && !CKeyExchange::IsTwoCommandKey(key.m_strKeyNo)) {
+        strError = QStringLiteral("--command2 applies to keys 20 and 21 only");
+        return false;
+    }
+    const std::optional<QByteArray> strCommand = CCliArguments::CommandText(kCommand, parser.value(kCommand), strError);
+    const std::optional<QByteArray> strCommand2 =
+        strCommand ? CCliArguments::CommandText(kCommand2, parser.value(kCommand2), strError) : std::nullopt;
+    if (!strCommand2)
+        return false;
+    key.m_strCommand = *strCommand;
+    key.m_strCommand2 = *strCommand2;
+    return true;
+}
+
+int CSendCommand::Send(CCliSession& session, CKeyRecord& key)
+{
+    CSerialPort port;
+    session.PreparePort(port);
+    CKeyExchange::PauseBeforeExchange();
+    std::optional<CInterfaceText::Offset> nOutcome;
+    if (CKeyExchange::IsTwoCommandKey(key.m_strKeyNo))
+        nOutcome = CKeyExchange::SendTwoCommands(port, session.Port(), key);
+    else
+        nOutcome = CKeyExchange::SendSingle(port, session.Port(), key);
+    // A failed write has already shown its own message.
+    if (!nOutcome)
+        return kExitNotAnswered;
+    switch (*nOutcome) {
+    case CInterfaceText::SendSuccessed:
+        return session.Report(*nOutcome, kExitAnswered);
+    case CInterfaceText::OpenComFailed:
+        return session.Report(*nOutcome, kExitUsage);
+    default:
+        return session.Report(*nOutcome, kExitNotAnswered);
+    }
+}

@@ -1,0 +1,11 @@
+#include "CommandLine.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("delva-cli"));
+    CCommandLine commandLine;
+    return commandLine.Run(QCoreApplication::arguments());
+}

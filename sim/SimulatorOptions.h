@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+// How the simulated panel behaves: a healthy panel on a 9600-baud line by
+// default, or one of the faults met in the field.
+struct CSimulatorOptions
+{
+    // Lines and replies take the time their bytes need on a 9600-baud line.
+    bool m_bWireEmulation = true;
+    // Reads and stores every line but never answers.
+    bool m_bSilent = false;
+    // Echoes and fixed replies come back altered, so no send is acknowledged.
+    bool m_bWrongEcho = false;
+    // Every reply carries a zero byte in its middle.
+    bool m_bZeroByte = false;
+    // Answers this many lines, then falls silent.
+    std::optional<int> m_nStopAfter;
+    // When set, each reply goes out in two bursts this far apart.
+    std::optional<std::chrono::milliseconds> m_burstGap;
+};

@@ -1,0 +1,183 @@
+#include "SimulatorProgram.h"
+
+#include "PtyServer.h"
+#include "StopSignals.h"
+#include "TraceText.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const QString kInstant = QStringLiteral("instant");
+const QString kSilent = QStringLiteral("silent");
+const QString kWrongEcho = QStringLiteral("wrong-echo");
+const QString kBurstGap = QStringLiteral("burst-gap");
+const QString kZeroByte = QStringLiteral("zero-byte");
+const QString kStopAfter = QStringLiteral("stop-after");
+const QString kLog = QStringLiteral("log");
+const QString kLink = QStringLiteral("link");
+const QString kStandardError = QStringLiteral("-");
+
+std::optional<int> NonNegative(const QString& strValue)
+{
+    bool bOk = false;
+    const int nValue = strValue.toInt(&bOk);
+    return bOk && nValue >= 0 ? std::optional<int>(nValue) : std::nullopt;
+}
+
+void PrintError(const QString& strText)
+{
+    QTextStream(stderr) << QStringLiteral("tovik-sim: ") << strText << Qt::endl;
+}
+
+} // namespace
+
+CSimulatorProgram::CSimulatorProgram()
+{
+    AddOptions();
+}
+
+void CSimulatorProgram::AddOptions()
+{
+    m_parser.setApplicationDescription(QStringLiteral(
+        "Simulates a TOVIK key panel at the far end of a pseudo-terminal.\n"
+        "Prints the device to use as the program's serial port as its first line,\n"
+        "then answers every command line until it gets SIGINT or SIGTERM."));
+    m_parser.addHelpOption();
+    m_parser.addOptions({
+        {kInstant, QStringLiteral("Answer at once instead of at the pace of a 9600-baud line.")},
+        {kSilent, QStringLiteral("Read and log every line but never answer.")},
+        {kWrongEcho, QStringLiteral("Alter every echo and fixed reply, so no send is acknowledged.")},
+        {kBurstGap, QStringLiteral("Send each reply in two bursts <ms> apart."), QStringLiteral("ms")},
+        {kZeroByte, QStringLiteral("Put a zero byte in the middle of every reply.")},
+        {kStopAfter, QStringLiteral("Answer <n> lines, then fall silent."), QStringLiteral("n")},
+        {kLog, QStringLiteral("Log every line received and every reply, time-stamped, to <file> (- for standard error)."),
+         QStringLiteral("file")},
+        {kLink, QStringLiteral("Also make <path> a symbolic link to the device; removed on exit."),
+         QStringLiteral("path")},
+    });
+}
+
+int CSimulatorProgram::Run(const QStringList& arguments)
+{
+    QString strError;
+    const std::optional<CSimulatorOptions> options = ParseOptions(arguments, strError);
+    if (m_parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << m_parser.helpText();
+        return kExitOk;
+    }
+    if (!options) {
+        PrintError(strError + QStringLiteral("\nTry 'tovik-sim --help'."));
+        return kExitUsage;
+    }
+    CPtyServer server(*options);
+    CStopSignals stopSignals;
+    if (!stopSignals.IsValid() || !server.Open(strError) || !OpenLog(strError)
+        || !CreateLink(server.SlavePath(), strError)) {
+        PrintError(strError.isEmpty() ? QStringLiteral("cannot watch for stop signals") : strError);
+        return kExitFailure;
+    }
+    server.SetLineObserver([this](const QByteArray& strLine, const std::optional<QByteArray>& strReply,
+                                  CPtyServer::Clock::time_point) { LogLine(strLine, strReply); });
+    std::fputs(qPrintable(server.SlavePath() + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+    const bool bServed = server.Serve(stopSignals.Descriptor());
+    RemoveLink(server.SlavePath());
+    if (!bServed) {
+        PrintError(QStringLiteral("the pseudo-terminal failed"));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+std::optional<CSimulatorOptions> CSimulatorProgram::ParseOptions(const QStringList& arguments, QString& strError)
+{
+    if (!m_parser.parse(arguments)) {
+        strError = m_parser.errorText();
+        return std::nullopt;
+    }
+    if (!m_parser.positionalArguments().isEmpty()) {
+        strError = QStringLiteral("unexpected argument '%1'").arg(m_parser.positionalArguments().constFirst());
+        return std::nullopt;
+    }
+    CSimulatorOptions options;
+    options.m_bWireEmulation = !m_parser.isSet(kInstant);
+    options.m_bSilent = m_parser.isSet(kSilent);
+    options.m_bWrongEcho = m_parser.isSet(kWrongEcho);
+    options.m_bZeroByte = m_parser.isSet(kZeroByte);
+    if (m_parser.isSet(kBurstGap)) {
+        const std::optional<int> nGap = NonNegative(m_parser.value(kBurstGap));
+        if (!nGap) {
+            strError = QStringLiteral("--burst-gap takes a number of milliseconds");
+            return std::nullopt;
+        }
+        options.m_burstGap = std::chrono::milliseconds(*nGap);
+    }
+    if (m_parser.isSet(kStopAfter)) {
+        options.m_nStopAfter = NonNegative(m_parser.value(kStopAfter));
+        if (!options.m_nStopAfter) {
+            strError = QStringLiteral("--stop-after takes a number of lines");
+            return std::nullopt;
+        }
+    }
+    m_strLogPath = m_parser.value(kLog);
+    m_strLinkPath = m_parser.value(kLink);
+    return options;
+}
+
+bool CSimulatorProgram::OpenLog(QString& strError)
+{
+    if (m_strLogPath.isEmpty())
+        return true;
+    bool bOpened = false;
+    if (m_strLogPath == kStandardError) {
+        bOpened = m_log.open(stderr, QIODevice::WriteOnly);
+    } else {
+        m_log.setFileName(m_strLogPath);
+        bOpened = m_log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    if (!bOpened)
+        strError = m_strLogPath + QStringLiteral(": ") + m_log.errorString();
+    return bOpened;
+}
+
+// A link left behind by an earlier run is replaced; anything else at the
+// path is not ours to remove.
+bool CSimulatorProgram::CreateLink(const QString& strSlave, QString& strError)
+{
+    if (m_strLinkPath.isEmpty())
+        return true;
+    const QFileInfo existing(m_strLinkPath);
+    if (existing.isSymLink()) {
+        QFile::remove(m_strLinkPath);
+    } else if (existing.exists()) {
+        strError = m_strLinkPath + QStringLiteral(" exists and is no symbolic link");
+        return false;
+    }
+    if (!QFile::link(strSlave, m_strLinkPath)) {
+        strError = QStringLiteral("cannot create the link ") + m_strLinkPath;
+        return false;
+    }
+    return true;
+}
+
+void CSimulatorProgram::RemoveLink(const QString& strSlave)
+{
+    if (!m_strLinkPath.isEmpty() && QFileInfo(m_strLinkPath).symLinkTarget() == strSlave)
+        QFile::remove(m_strLinkPath);
+}
+
+void CSimulatorProgram::LogLine(const QByteArray& strLine, const std::optional<QByteArray>& strReply)
+{
+    if (!m_log.isOpen())
+        return;
+    const QString strStamp = CTraceText::TimeStamp();
+    QString strEntry = strStamp + QStringLiteral(" line  ") + CTraceText::Escaped(strLine) + QLatin1Char('\n');
+    strEntry += strStamp + QStringLiteral(" reply ")
+        + (strReply ? CTraceText::Escaped(*strReply) : QStringLiteral("(none)")) + QLatin1Char('\n');
+    m_log.write(strEntry.toUtf8());
+    m_log.flush();
+}

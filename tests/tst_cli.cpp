@@ -1,0 +1,318 @@
+#include "SimulatorProcess.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kCli = QStringLiteral(DELVA_CLI_PATH);
+const QString kSimulator = QStringLiteral(TOVIK_SIM_PATH);
+// Stands for the simulator's device in the argument tables.
+const QString kSimPort = QStringLiteral("{sim}");
+const QString kShortReplyTimeout = QStringLiteral("300");
+
+struct CCliRun
+{
+    int m_nExitCode = -1;
+    QByteArray m_strOut;
+    QByteArray m_strErr;
+};
+
+CCliRun RunCli(QStringList arguments, const QString& strSlave, const QProcessEnvironment& environment =
+                                                                      QProcessEnvironment::systemEnvironment())
+{
+    arguments.replaceInStrings(kSimPort, strSlave);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(kCli, arguments);
+    CCliRun run;
+    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.m_nExitCode = process.exitCode();
+    run.m_strOut = process.readAllStandardOutput();
+    run.m_strErr = process.readAllStandardError();
+    return run;
+}
+
+QStringList Args(std::initializer_list<const char*> arguments)
+{
+    QStringList list;
+    for (const char* pszArgument : arguments)
+        list << QString::fromUtf8(pszArgument);
+    return list;
+}
+
+// A simulator that logs what it receives, so a test can see the lines.
+class CLoggingSimulator
+{
+public:
+    explicit CLoggingSimulator(QStringList options = {})
+        : m_strLog(m_dir.filePath(QStringLiteral("panel.log")))
+        , m_simulator(kSimulator, options << QStringLiteral("--instant") << QStringLiteral("--log") << m_strLog)
+    {
+    }
+    QString SlavePath() const { return m_simulator.SlavePath(); }
+    QByteArray Log() const
+    {
+        QFile log(m_strLog);
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_strLog;
+    CSimulatorProcess m_simulator;
+};
+
+// Suspends output on a terminal for its lifetime, so every write times out.
+class CStoppedOutput
+{
+public:
+    explicit CStoppedOutput(const QString& strDevice)
+        : m_fd(::open(strDevice.toLocal8Bit().constData(), O_RDWR | O_NOCTTY))
+    {
+        ::tcflow(m_fd, TCOOFF);
+    }
+    ~CStoppedOutput()
+    {
+        ::tcflow(m_fd, TCOON);
+        ::close(m_fd);
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void helpListsEverything();
+    void commandHelp();
+    void sendThenQueryAKey();
+    void sendAndQueryTwoCommands();
+    void sendABaudRateKey();
+    void chineseCommandTravelsAsGbk();
+    void version();
+    void params();
+    void comPortThroughEnvironment();
+    void traceShowsTheExchange();
+    void exitStatus_data();
+    void exitStatus();
+    void heldPortCannotBeOpened();
+    void failedWriteShowsItsMessage();
+};
+
+void TestCli::helpListsEverything()
+{
+    const CCliRun run = RunCli({QStringLiteral("--help")}, QString());
+    QCOMPARE(run.m_nExitCode, 0);
+    for (const char* pszWord : {"send", "query", "version", "params", "--port", "--trace", "--reply-timeout", "--key",
+                                "--group", "--baud", "--command", "--command2", "--second", "DELVA_COMn",
+                                "Exit status"})
+        QVERIFY2(run.m_strOut.contains(pszWord), pszWord);
+}
+
+void TestCli::commandHelp()
+{
+    const CCliRun run = RunCli(Args({"query", "--help"}), QString());
+    QCOMPARE(run.m_nExitCode, 0);
+    QVERIFY(run.m_strOut.contains("--second"));
+    QVERIFY(!run.m_strOut.contains("--command2"));
+}
+
+void TestCli::sendThenQueryAKey()
+{
+    CLoggingSimulator simulator;
+    CCliRun run = RunCli(Args({"--port", "{sim}", "send", "--key", "5", "--group", "2", "--command", "A1B2"}),
+                         simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(run.m_strOut, QByteArray("Send Successed!\n"));
+    QVERIFY(run.m_strErr.isEmpty());
+    run = RunCli(Args({"--port", "{sim}", "query", "--key", "05"}), simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(run.m_strOut, QByteArray("A1B2\n"));
+    QVERIFY(simulator.Log().contains(" line  /2+05A1B2;\n"));
+    QVERIFY(simulator.Log().contains(" line  /+2505;\n"));
+}
+
+void TestCli::sendAndQueryTwoCommands()
+{
+    CLoggingSimulator simulator;
+    const QString strSlave = simulator.SlavePath();
+    CCliRun run = RunCli(Args({"--port", "{sim}", "send", "--key", "21", "--command", "DN", "--command2", "UP"}),
+                         strSlave);
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(run.m_strOut, QByteArray("Send Successed!\n"));
+    QCOMPARE(RunCli(Args({"--port", "{sim}", "query", "--key", "21"}), strSlave).m_strOut, QByteArray("DN\n"));
+    QCOMPARE(RunCli(Args({"--port", "{sim}", "query", "--key", "21", "--second"}), strSlave).m_strOut,
+             QByteArray("UP\n"));
+    const QByteArray log = simulator.Log();
+    QVERIFY(log.indexOf(" line  /*+22DN;") < log.indexOf(" line  /*+23UP;"));
+    QVERIFY(log.contains(" line  /+2522;"));
+    QVERIFY(log.contains(" line  /+2523;"));
+}
+
+void TestCli::sendABaudRateKey()
+{
+    CLoggingSimulator simulator;
+    const CCliRun run = RunCli(Args({"--port", "{sim}", "send", "--key", "28", "--group", "3", "--baud", "5"}),
+                               simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(run.m_strOut, QByteArray("Send Successed!\n"));
+    QVERIFY(simulator.Log().contains(" line  /+2835;\n"));
+}
+
+void TestCli::chineseCommandTravelsAsGbk()
+{
+    CLoggingSimulator simulator;
+    QCOMPARE(RunCli(Args({"--port", "{sim}", "send", "--key", "07", "--command", "开灯"}), simulator.SlavePath())
+                 .m_nExitCode,
+             0);
+    QVERIFY(simulator.Log().contains(" line  /1+07\\xBF\\xAA\\xB5\\xC6;\n"));
+    QCOMPARE(RunCli(Args({"--port", "{sim}", "query", "--key", "07"}), simulator.SlavePath()).m_strOut,
+             QString::fromUtf8("开灯\n").toUtf8());
+}
+
+void TestCli::version()
+{
+    CLoggingSimulator simulator;
+    const CCliRun run = RunCli(Args({"--port", "{sim}", "version"}), simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(run.m_strOut, QByteArray("TOVIK-23 simulator V1.0\r\n"));
+}
+
+void TestCli::params()
+{
+    CLoggingSimulator simulator;
+    const CCliRun run = RunCli(Args({"--port", "{sim}", "params"}), simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    QVERIFY(run.m_strOut.startsWith("TOVIK-23 key parameters\r\n"));
+    QVERIFY(run.m_strOut.contains("\r\n23: -\r\n"));
+}
+
+void TestCli::comPortThroughEnvironment()
+{
+    CLoggingSimulator simulator;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DELVA_COM3"), simulator.SlavePath());
+    const CCliRun run = RunCli(Args({"--port", "COM3", "version"}), QString(), environment);
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(run.m_strOut, QByteArray("TOVIK-23 simulator V1.0\r\n"));
+}
+
+void TestCli::traceShowsTheExchange()
+{
+    CLoggingSimulator simulator;
+    const CCliRun run = RunCli(Args({"--trace", "--port", "{sim}", "send", "--key", "05", "--command", "A"}),
+                               simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    const QRegularExpression trace(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d sent  /1\\+05A;\n"
+                                                  "\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d read  OK:05A\\\\r\\\\n \\(8 bytes\\)\n$"));
+    QVERIFY2(trace.match(QString::fromUtf8(run.m_strErr)).hasMatch(), run.m_strErr);
+}
+
+void TestCli::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("panel");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+
+    const QStringList healthy;
+    const QStringList silent{QStringLiteral("--silent")};
+    const QStringList wrongEcho{QStringLiteral("--wrong-echo")};
+    QTest::newRow("no command") << healthy << Args({"--port", "{sim}"}) << 2 << QByteArray("no command given");
+    QTest::newRow("unknown command") << healthy << Args({"--port", "{sim}", "upload"}) << 2
+                                     << QByteArray("unknown command 'upload'");
+    QTest::newRow("unknown option") << healthy << Args({"--port", "{sim}", "version", "--key", "05"}) << 2
+                                    << QByteArray("Unknown option 'key'");
+    QTest::newRow("stray argument") << healthy << Args({"--port", "{sim}", "version", "now"}) << 2
+                                    << QByteArray("unexpected argument 'now'");
+    QTest::newRow("no key") << healthy << Args({"--port", "{sim}", "send"}) << 2 << QByteArray("--key is required");
+    QTest::newRow("no such key") << healthy << Args({"--port", "{sim}", "send", "--key", "22"}) << 2
+                                 << QByteArray("no panel key '22'");
+    QTest::newRow("group out of range") << healthy << Args({"--port", "{sim}", "send", "--key", "28", "--group", "4"})
+                                        << 2 << QByteArray("--group takes a number from 1 to 3");
+    QTest::newRow("group on key 19") << healthy << Args({"--port", "{sim}", "send", "--key", "19", "--group", "1"})
+                                     << 2 << QByteArray("--group applies to keys 01 to 18 and 28 only");
+    QTest::newRow("baud on key 05") << healthy << Args({"--port", "{sim}", "send", "--key", "05", "--baud", "2"}) << 2
+                                    << QByteArray("--baud applies to keys 27 and 28 only");
+    QTest::newRow("command too long") << healthy
+                                      << Args({"--port", "{sim}", "send", "--key", "05", "--command", "开开开开开开开开开"})
+                                      << 2 << QByteArray("--command is 18 bytes long");
+    QTest::newRow("second on key 05") << healthy << Args({"--port", "{sim}", "query", "--key", "05", "--second"}) << 2
+                                      << QByteArray("--second applies to keys 20 and 21 only");
+    QTest::newRow("bad reply time-out") << healthy << Args({"--reply-timeout", "0", "--port", "{sim}", "version"})
+                                        << 2 << QByteArray("--reply-timeout takes a number");
+    QTest::newRow("no port") << healthy << Args({"send", "--key", "05"}) << 2
+                             << QByteArray("Please Choosed Com Opend");
+    QTest::newRow("missing port, send") << healthy << Args({"--port", "/dev/no-such-panel", "send", "--key", "05"})
+                                        << 2 << QByteArray("Open Com Failed!\n");
+    QTest::newRow("missing port, query") << healthy << Args({"--port", "/dev/no-such-panel", "query", "--key", "05"})
+                                         << 2 << QByteArray("Open Com Failed!\n");
+    QTest::newRow("missing port, params") << healthy << Args({"--port", "/dev/no-such-panel", "params"}) << 2
+                                          << QByteArray("Open Com Failed!\n");
+    QTest::newRow("silent panel, send") << silent << Args({"--port", "{sim}", "send", "--key", "05"}) << 1
+                                        << QByteArray("Data Receiv Failed!\n");
+    QTest::newRow("silent panel, two commands") << silent << Args({"--port", "{sim}", "send", "--key", "20"}) << 1
+                                                << QByteArray("Send Error!\n");
+    QTest::newRow("silent panel, query") << silent << Args({"--port", "{sim}", "query", "--key", "20"}) << 1
+                                         << QByteArray("Inquire Failed!\n");
+    QTest::newRow("silent panel, version") << silent << Args({"--port", "{sim}", "version"}) << 1
+                                           << QByteArray("Inquire Failed!\n");
+    QTest::newRow("wrong echo") << wrongEcho << Args({"--port", "{sim}", "send", "--key", "05", "--command", "A"})
+                                << 1 << QByteArray("Send Error!\n");
+    QTest::newRow("wrong echo, key 27") << wrongEcho << Args({"--port", "{sim}", "send", "--key", "27"}) << 1
+                                        << QByteArray("Send Error!\n");
+}
+
+void TestCli::exitStatus()
+{
+    QFETCH(QStringList, panel);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+    CLoggingSimulator simulator(panel);
+    const CCliRun run =
+        RunCli(QStringList{QStringLiteral("--reply-timeout"), kShortReplyTimeout} + arguments, simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, exitCode);
+    QVERIFY2(run.m_strErr.contains(message), run.m_strErr);
+    QVERIFY(run.m_strOut.isEmpty());
+}
+
+void TestCli::heldPortCannotBeOpened()
+{
+    CLoggingSimulator simulator;
+    const int fd = ::open(simulator.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const CCliRun run = RunCli(Args({"--port", "{sim}", "send", "--key", "05"}), simulator.SlavePath());
+    ::close(fd);
+    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_strErr, QByteArray("Open Com Failed!\n"));
+}
+
+void TestCli::failedWriteShowsItsMessage()
+{
+    CLoggingSimulator simulator;
+    CStoppedOutput stopped(simulator.SlavePath());
+    const CCliRun run = RunCli(Args({"--port", "{sim}", "send", "--key", "05", "--command", "A"}),
+                               simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 1);
+    QCOMPARE(run.m_strErr, QByteArray("Data Send Failed!\n"));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,430 @@
+#include "BackgroundSimulator.h"
+#include "KeyExchange.h"
+#include "PanelProtocol.h"
+#include "PtyPair.h"
+#include "RecordingSink.h"
+#include "SerialPort.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(CSimulatorOptions)
+Q_DECLARE_METATYPE(CKeyQueryResult::Outcome)
+Q_DECLARE_METATYPE(CKeyExchange::QueryButton)
+
+namespace {
+
+constexpr auto kShortBetweenLines = 150ms;
+
+CSerialTimeouts ShortTimeouts()
+{
+    CSerialTimeouts timeouts;
+    timeouts.m_readTotalMultiplier = 0ms;
+    timeouts.m_readTotalConstant = 300ms;
+    return timeouts;
+}
+
+CSimulatorOptions Instant()
+{
+    CSimulatorOptions options;
+    options.m_bWireEmulation = false;
+    return options;
+}
+
+CSimulatorOptions Silent()
+{
+    CSimulatorOptions options = Instant();
+    options.m_bSilent = true;
+    return options;
+}
+
+CSimulatorOptions WrongEcho()
+{
+    CSimulatorOptions options = Instant();
+    options.m_bWrongEcho = true;
+    return options;
+}
+
+CSimulatorOptions ZeroByte()
+{
+    CSimulatorOptions options = Instant();
+    options.m_bZeroByte = true;
+    return options;
+}
+
+CSimulatorOptions BurstGap(std::chrono::milliseconds gap)
+{
+    CSimulatorOptions options = Instant();
+    options.m_burstGap = gap;
+    return options;
+}
+
+CSimulatorOptions StopAfter(int nLines)
+{
+    CSimulatorOptions options = Instant();
+    options.m_nStopAfter = nLines;
+    return options;
+}
+
+CKeyRecord Key(const QByteArray& strKeyNo, const QByteArray& strCommand, int nGroup = 1, int nBaudIndex = 2,
+               const QByteArray& strCommand2 = QByteArray())
+{
+    CKeyRecord key;
+    key.m_strKeyNo = strKeyNo;
+    key.m_strCommand = strCommand;
+    key.m_nGroup = nGroup;
+    key.m_nBaudIndex = nBaudIndex;
+    key.m_strCommand2 = strCommand2;
+    return key;
+}
+
+// Suspends output on a terminal for its lifetime, so that no line written to
+// it gets out and every write times out.
+class CStoppedOutput
+{
+public:
+    explicit CStoppedOutput(const QString& strDevice)
+        : m_fd(::open(strDevice.toLocal8Bit().constData(), O_RDWR | O_NOCTTY))
+    {
+        ::tcflow(m_fd, TCOOFF);
+    }
+    ~CStoppedOutput()
+    {
+        ::tcflow(m_fd, TCOON);
+        ::close(m_fd);
+    }
+
+private:
+    int m_fd;
+};
+
+void ShortenWriteTimeout(CSerialPort& port)
+{
+    CSerialTimeouts timeouts = ShortTimeouts();
+    timeouts.m_writeTotalMultiplier = 0ms;
+    timeouts.m_writeTotalConstant = 200ms;
+    port.SetTimeouts(timeouts);
+}
+
+} // namespace
+
+class TestKeyExchange : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanupTestCase();
+    void sendSingle_data();
+    void sendSingle();
+    void sendSingleAtTheWireSpeed();
+    void sendSingleOnPortThatCannotOpen_data();
+    void sendSingleOnPortThatCannotOpen();
+    void sendSingleWriteFailureLeavesTheMessageBox();
+    void sendTwoCommands_data();
+    void sendTwoCommands();
+    void sendTwoCommandsPausesBetweenLines();
+    void sendTwoCommandsOnPortThatCannotOpen();
+    void sendTwoCommandsWriteFailureIsSendError();
+    void pauseBeforeExchangeIsHalfASecond();
+    void queryNumber_data();
+    void queryNumber();
+    void query_data();
+    void query();
+    void queryOnPortThatCannotOpen();
+    void queryWriteFailureFails();
+
+private:
+    CRecordingSink m_sink;
+};
+
+void TestKeyExchange::init()
+{
+    CSerialPort::SetDefaultTimeouts(ShortTimeouts());
+    CKeyExchange::SetDefaultPauses(CExchangePauses{0ms, kShortBetweenLines});
+    m_sink.m_messages.clear();
+}
+
+void TestKeyExchange::cleanupTestCase()
+{
+    CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
+    CKeyExchange::SetDefaultPauses(CExchangePauses());
+}
+
+void TestKeyExchange::sendSingle_data()
+{
+    QTest::addColumn<CSimulatorOptions>("panel");
+    QTest::addColumn<CKeyRecord>("key");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("commandAfter");
+
+    const int nSuccess = CInterfaceText::SendSuccessed;
+    const int nError = CInterfaceText::SendError;
+    const int nNoReply = CInterfaceText::DataReceiveFailed;
+    const QByteArray strAll = CPanelProtocol::kAllBaudReply;
+    const QByteArray strArea = CPanelProtocol::kAreaBaudReply;
+    QTest::newRow("05 acknowledged") << Instant() << Key("05", "A1B2", 2) << nSuccess << QByteArray("/2+05A1B2;")
+                                     << QByteArray("A1B2");
+    QTest::newRow("05 empty command") << Instant() << Key("05", "") << nSuccess << QByteArray("/1+05;") << QByteArray();
+    QTest::newRow("19 acknowledged") << Instant() << Key("19", "MENU", 0) << nSuccess << QByteArray("/*+19MENU;")
+                                     << QByteArray("MENU");
+    QTest::newRow("27 takes the fixed text") << Instant() << Key("27", "old", 0, 3) << nSuccess
+                                             << QByteArray("/+2703;") << strAll;
+    QTest::newRow("28 takes the fixed text") << Instant() << Key("28", "old", 2, 4) << nSuccess
+                                             << QByteArray("/+2824;") << strArea;
+    QTest::newRow("wrong echo") << WrongEcho() << Key("05", "A1B2") << nError << QByteArray("/1+05A1B2;")
+                                << QByteArray("A1B2");
+    QTest::newRow("wrong fixed text, 27 keeps it") << WrongEcho() << Key("27", "old", 0, 3) << nError
+                                                   << QByteArray("/+2703;") << strAll;
+    QTest::newRow("silent") << Silent() << Key("05", "A1B2") << nNoReply << QByteArray("/1+05A1B2;")
+                            << QByteArray("A1B2");
+    QTest::newRow("silent, 28 keeps its command") << Silent() << Key("28", "old", 1, 2) << nNoReply
+                                                  << QByteArray("/+2812;") << QByteArray("old");
+    QTest::newRow("zero byte in the reply") << ZeroByte() << Key("05", "A1B2") << nError << QByteArray("/1+05A1B2;")
+                                            << QByteArray("A1B2");
+    QTest::newRow("burst gap 150 ms cuts the echo") << BurstGap(150ms) << Key("05", "A1B2") << nError
+                                                    << QByteArray("/1+05A1B2;") << QByteArray("A1B2");
+    QTest::newRow("burst gap 10 ms is one reply") << BurstGap(10ms) << Key("05", "A1B2") << nSuccess
+                                                  << QByteArray("/1+05A1B2;") << QByteArray("A1B2");
+    QTest::newRow("stopped panel") << StopAfter(0) << Key("05", "A1B2") << nNoReply << QByteArray("/1+05A1B2;")
+                                   << QByteArray("A1B2");
+}
+
+void TestKeyExchange::sendSingle()
+{
+    QFETCH(CSimulatorOptions, panel);
+    QFETCH(CKeyRecord, key);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, commandAfter);
+    CBackgroundSimulator simulator(panel);
+    QVERIFY(simulator.IsRunning());
+    CSerialPort port;
+    QCOMPARE(CKeyExchange::SendSingle(port, simulator.SlavePath(), key), std::optional<CInterfaceText::Offset>(
+                                                                              CInterfaceText::Offset(outcome)));
+    QVERIFY(!port.IsOpen());
+    QCOMPARE(simulator.ReceivedLineTexts(), QList<QByteArray>{line});
+    QCOMPARE(key.m_strCommand, commandAfter);
+    QVERIFY(m_sink.m_messages.isEmpty());
+}
+
+void TestKeyExchange::sendSingleAtTheWireSpeed()
+{
+    CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
+    CBackgroundSimulator simulator;
+    CSerialPort port;
+    CKeyRecord key = Key("05", "A1B2C3D4E5F6G7H8");
+    QCOMPARE(CKeyExchange::SendSingle(port, simulator.SlavePath(), key), CInterfaceText::SendSuccessed);
+}
+
+void TestKeyExchange::sendSingleOnPortThatCannotOpen_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("no such device") << false;
+    QTest::newRow("held by another port object") << true;
+}
+
+void TestKeyExchange::sendSingleOnPortThatCannotOpen()
+{
+    QFETCH(bool, held);
+    CBackgroundSimulator simulator(Instant());
+    CSerialPort holder;
+    const QString strPort = held ? simulator.SlavePath() : QStringLiteral("/dev/no-such-panel");
+    if (held)
+        QVERIFY(holder.Open(strPort));
+    CSerialPort port;
+    CKeyRecord key = Key("27", "old", 0, 3);
+    QCOMPARE(CKeyExchange::SendSingle(port, strPort, key), CInterfaceText::OpenComFailed);
+    QVERIFY(!port.IsOpen());
+    QCOMPARE(key.m_strCommand, QByteArray("old"));
+    QVERIFY(simulator.ReceivedLineTexts().isEmpty());
+}
+
+void TestKeyExchange::sendSingleWriteFailureLeavesTheMessageBox()
+{
+    CPtyPair pty;
+    CStoppedOutput stopped(pty.SlavePath());
+    CSerialPort port;
+    ShortenWriteTimeout(port);
+    CKeyRecord key = Key("05", "A1B2");
+    QCOMPARE(CKeyExchange::SendSingle(port, pty.SlavePath(), key), std::nullopt);
+    QVERIFY(!port.IsOpen());
+    QCOMPARE(m_sink.m_messages, QStringList{QStringLiteral("Data Send Failed!")});
+}
+
+void TestKeyExchange::sendTwoCommands_data()
+{
+    QTest::addColumn<CSimulatorOptions>("panel");
+    QTest::addColumn<QByteArray>("keyNo");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QList<QByteArray>>("lines");
+
+    const int nSuccess = CInterfaceText::SendSuccessed;
+    const int nError = CInterfaceText::SendError;
+    QTest::newRow("minus") << Instant() << QByteArray("20") << nSuccess
+                           << QList<QByteArray>{"/*+20DOWN;", "/*+21UP;"};
+    QTest::newRow("plus") << Instant() << QByteArray("21") << nSuccess << QList<QByteArray>{"/*+22DOWN;", "/*+23UP;"};
+    QTest::newRow("first not acknowledged") << WrongEcho() << QByteArray("20") << nError
+                                            << QList<QByteArray>{"/*+20DOWN;"};
+    QTest::newRow("no reply to the first") << Silent() << QByteArray("21") << nError << QList<QByteArray>{"/*+22DOWN;"};
+    QTest::newRow("no reply to the second") << StopAfter(1) << QByteArray("21") << nError
+                                            << QList<QByteArray>{"/*+22DOWN;", "/*+23UP;"};
+}
+
+void TestKeyExchange::sendTwoCommands()
+{
+    QFETCH(CSimulatorOptions, panel);
+    QFETCH(QByteArray, keyNo);
+    QFETCH(int, outcome);
+    QFETCH(QList<QByteArray>, lines);
+    CBackgroundSimulator simulator(panel);
+    CSerialPort port;
+    const CKeyRecord key = Key(keyNo, "DOWN", 17, 2, "UP");
+    QCOMPARE(CKeyExchange::SendTwoCommands(port, simulator.SlavePath(), key), CInterfaceText::Offset(outcome));
+    QVERIFY(!port.IsOpen());
+    QCOMPARE(simulator.ReceivedLineTexts(), lines);
+    QVERIFY(m_sink.m_messages.isEmpty());
+}
+
+void TestKeyExchange::sendTwoCommandsPausesBetweenLines()
+{
+    CBackgroundSimulator simulator(Instant());
+    CSerialPort port;
+    QCOMPARE(CKeyExchange::SendTwoCommands(port, simulator.SlavePath(), Key("20", "a", 17, 2, "b")),
+             CInterfaceText::SendSuccessed);
+    const QList<CBackgroundSimulator::CReceivedLine> lines = simulator.ReceivedLines();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[1].m_arrival - lines[0].m_arrival >= kShortBetweenLines);
+}
+
+void TestKeyExchange::sendTwoCommandsOnPortThatCannotOpen()
+{
+    CSerialPort port;
+    QCOMPARE(CKeyExchange::SendTwoCommands(port, QStringLiteral("/dev/no-such-panel"), Key("20", "a", 17, 2, "b")),
+             CInterfaceText::OpenComFailed);
+}
+
+void TestKeyExchange::sendTwoCommandsWriteFailureIsSendError()
+{
+    CPtyPair pty;
+    CStoppedOutput stopped(pty.SlavePath());
+    CSerialPort port;
+    ShortenWriteTimeout(port);
+    QCOMPARE(CKeyExchange::SendTwoCommands(port, pty.SlavePath(), Key("21", "a", 17, 2, "b")), CInterfaceText::SendError);
+    QVERIFY(!port.IsOpen());
+    QCOMPARE(m_sink.m_messages, QStringList{QStringLiteral("Data Send Failed!")});
+}
+
+void TestKeyExchange::pauseBeforeExchangeIsHalfASecond()
+{
+    CKeyExchange::SetDefaultPauses(CExchangePauses());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    CKeyExchange::PauseBeforeExchange();
+    QVERIFY(elapsed.elapsed() >= 500);
+}
+
+void TestKeyExchange::queryNumber_data()
+{
+    QTest::addColumn<QByteArray>("keyNo");
+    QTest::addColumn<CKeyExchange::QueryButton>("button");
+    QTest::addColumn<int>("number"); // 0: the version query
+    using Button = CKeyExchange::QueryButton;
+    QTest::newRow("01 key") << QByteArray("01") << Button::Key << 1;
+    QTest::newRow("18 key") << QByteArray("18") << Button::Key << 18;
+    QTest::newRow("19 key") << QByteArray("19") << Button::Key << 19;
+    QTest::newRow("20 key") << QByteArray("20") << Button::Key << 20;
+    QTest::newRow("21 key asks for 22") << QByteArray("21") << Button::Key << 22;
+    QTest::newRow("27 key: version") << QByteArray("27") << Button::Key << 0;
+    QTest::newRow("28 key: version") << QByteArray("28") << Button::Key << 0;
+    QTest::newRow("20 first") << QByteArray("20") << Button::First << 20;
+    QTest::newRow("20 second") << QByteArray("20") << Button::Second << 21;
+    QTest::newRow("21 first") << QByteArray("21") << Button::First << 22;
+    QTest::newRow("21 second") << QByteArray("21") << Button::Second << 23;
+}
+
+void TestKeyExchange::queryNumber()
+{
+    QFETCH(QByteArray, keyNo);
+    QFETCH(CKeyExchange::QueryButton, button);
+    QFETCH(int, number);
+    const std::optional<unsigned int> nPanelKey = CKeyExchange::QueryNumber(keyNo, button);
+    QCOMPARE(nPanelKey.value_or(0), static_cast<unsigned int>(number));
+}
+
+void TestKeyExchange::query_data()
+{
+    QTest::addColumn<CSimulatorOptions>("panel");
+    QTest::addColumn<QByteArray>("keyNo");
+    QTest::addColumn<CKeyExchange::QueryButton>("button");
+    QTest::addColumn<CKeyQueryResult::Outcome>("outcome");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("line");
+    using Button = CKeyExchange::QueryButton;
+    using Outcome = CKeyQueryResult::Outcome;
+    QTest::newRow("05") << Instant() << QByteArray("05") << Button::Key << Outcome::Answered << QByteArray("PWR")
+                        << QByteArray("/+2505;");
+    QTest::newRow("06, nothing stored") << Instant() << QByteArray("06") << Button::Key << Outcome::Answered
+                                        << QByteArray() << QByteArray("/+2506;");
+    QTest::newRow("27, version") << Instant() << QByteArray("27") << Button::Key << Outcome::Answered
+                                 << QByteArray("TOVIK-23 simulator V1.0") << QByteArray("/+2400;");
+    QTest::newRow("21 first") << Instant() << QByteArray("21") << Button::First << Outcome::Answered
+                              << QByteArray("DOWN") << QByteArray("/+2522;");
+    QTest::newRow("21 second") << Instant() << QByteArray("21") << Button::Second << Outcome::Answered
+                               << QByteArray("UP") << QByteArray("/+2523;");
+    QTest::newRow("silent") << Silent() << QByteArray("05") << Button::Key << Outcome::Failed << QByteArray()
+                            << QByteArray("/+2505;");
+    QTest::newRow("zero byte: text up to it") << ZeroByte() << QByteArray("27") << Button::Key << Outcome::Answered
+                                              << QByteArray("TOVIK-23 s") << QByteArray("/+2400;");
+}
+
+void TestKeyExchange::query()
+{
+    QFETCH(CSimulatorOptions, panel);
+    QFETCH(QByteArray, keyNo);
+    QFETCH(CKeyExchange::QueryButton, button);
+    QFETCH(CKeyQueryResult::Outcome, outcome);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, line);
+    CBackgroundSimulator simulator(panel);
+    CSerialPort port;
+    CKeyRecord key05 = Key("05", "PWR");
+    CKeyExchange::SendSingle(port, simulator.SlavePath(), key05);
+    CKeyExchange::SendTwoCommands(port, simulator.SlavePath(), Key("21", "DOWN", 17, 2, "UP"));
+
+    const CKeyQueryResult result = CKeyExchange::Query(port, simulator.SlavePath(), keyNo, button);
+    QCOMPARE(result.m_outcome, outcome);
+    QCOMPARE(result.m_strReply, reply);
+    QVERIFY(!port.IsOpen());
+    QCOMPARE(simulator.ReceivedLineTexts().constLast(), line);
+}
+
+void TestKeyExchange::queryOnPortThatCannotOpen()
+{
+    CSerialPort port;
+    const CKeyQueryResult result =
+        CKeyExchange::Query(port, QStringLiteral("/dev/no-such-panel"), "05", CKeyExchange::QueryButton::Key);
+    QCOMPARE(result.m_outcome, CKeyQueryResult::Outcome::PortNotOpened);
+}
+
+void TestKeyExchange::queryWriteFailureFails()
+{
+    CPtyPair pty;
+    CStoppedOutput stopped(pty.SlavePath());
+    CSerialPort port;
+    ShortenWriteTimeout(port);
+    const CKeyQueryResult result = CKeyExchange::Query(port, pty.SlavePath(), "05", CKeyExchange::QueryButton::Key);
+    QCOMPARE(result.m_outcome, CKeyQueryResult::Outcome::Failed);
+    QVERIFY(!port.IsOpen());
+    QCOMPARE(m_sink.m_messages, QStringList{QStringLiteral("Data Send Failed!")});
+}
+
+QTEST_GUILESS_MAIN(TestKeyExchange)
+#include "tst_keyexchange.moc"
