@@ -1,0 +1,457 @@
+#include "BackgroundSimulator.h"
+#include "CodePage.h"
+#include "GuiTestMain.h"
+#include "InfoDlg.h"
+#include "KeyExchange.h"
+#include "KeyParamDlg.h"
+#include "MainFrame.h"
+#include "PanelProtocol.h"
+#include "PanelUpload.h"
+#include "ProgramState.h"
+#include "ProjectFile.h"
+#include "ScriptedInteraction.h"
+#include "SerialPort.h"
+#include "TOVIKView.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(CSimulatorOptions)
+Q_DECLARE_METATYPE(CKeyExchange::QueryButton)
+
+namespace {
+
+CSimulatorOptions Panel(bool bSilent = false, bool bWrongEcho = false, std::optional<int> nStopAfter = {})
+{
+    CSimulatorOptions options;
+    options.m_bWireEmulation = false;
+    options.m_bSilent = bSilent;
+    options.m_bWrongEcho = bWrongEcho;
+    options.m_nStopAfter = nStopAfter;
+    return options;
+}
+
+CSerialTimeouts ShortTimeouts()
+{
+    CSerialTimeouts timeouts;
+    timeouts.m_readTotalMultiplier = 0ms;
+    timeouts.m_readTotalConstant = 300ms;
+    return timeouts;
+}
+
+CKeyRecord Record(const char* pszKeyNo, const QByteArray& strCommand, const QByteArray& strCommand2 = {})
+{
+    CKeyRecord key;
+    key.AssignKey(pszKeyNo, pszKeyNo, 1);
+    key.m_strCommand = strCommand;
+    key.m_strCommand2 = strCommand2;
+    return key;
+}
+
+} // namespace
+
+// The dialogs and the Upload command talking to a simulated panel.
+class TestDialogExchanges : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void send_data();
+    void send();
+    void sendStoresTheEditsBeforeTheExchange();
+    void sendWithoutPortStoresNothing();
+    void sendOnPortThatCannotOpen();
+    void sendWhileBusyDoesNothing();
+    void query_data();
+    void query();
+    void queryOnPortThatCannotOpenShowsMessageBox();
+    void information_data();
+    void information();
+    void informationOnPortThatCannotOpen();
+    void uploadSendsTheProject();
+    void uploadEndsAtTheFirstUnansweredLine();
+    void uploadWithoutPortAsksForNoFile();
+    void uploadOfRejectedFileOpensNoPort();
+    void uploadOnPortThatCannotOpenKeepsTheProject();
+
+private:
+    void StartPanel(const CSimulatorOptions& options);
+    // Opens the key dialog on the record and runs fnWhileOpen in place of
+    // the user.
+    void RunKeyDialog(CKeyRecord& key, const std::function<void(CKeyParamDlg&)>& fnWhileOpen);
+    QString SaveProject(const CProject& project);
+
+    std::unique_ptr<CBackgroundSimulator> m_pPanel;
+    std::unique_ptr<CScriptedInteraction> m_pInteraction;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    QTemporaryDir m_folder;
+};
+
+void TestDialogExchanges::init()
+{
+    CSerialPort::SetDefaultTimeouts(ShortTimeouts());
+    CKeyExchange::SetDefaultPauses(CExchangePauses{0ms, 20ms});
+    CPanelUpload::SetPause(0ms);
+    m_pInteraction = std::make_unique<CScriptedInteraction>();
+}
+
+void TestDialogExchanges::cleanup()
+{
+    CTOVIKApp::Instance()->m_pMainWnd = nullptr;
+    m_pFrame.reset();
+    m_pPanel.reset();
+    m_pInteraction.reset();
+}
+
+void TestDialogExchanges::cleanupTestCase()
+{
+    CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
+    CKeyExchange::SetDefaultPauses(CExchangePauses());
+    CPanelUpload::SetPause(CPanelUpload::kPauseBeforeLine);
+}
+
+// The panel on COM1, selected by the start-up probe.
+void TestDialogExchanges::StartPanel(const CSimulatorOptions& options)
+{
+    m_pPanel = std::make_unique<CBackgroundSimulator>(options);
+    CProgramState::Reset({m_pPanel->SlavePath()});
+    m_pFrame = std::make_unique<CMainFrame>();
+    CTOVIKApp::Instance()->m_pMainWnd = m_pFrame.get();
+    QCOMPARE(m_pFrame->m_strPort, QStringLiteral("COM1"));
+}
+
+void TestDialogExchanges::RunKeyDialog(CKeyRecord& key, const std::function<void(CKeyParamDlg&)>& fnWhileOpen)
+{
+    m_pInteraction->m_fnRunModal = [&fnWhileOpen](QDialog& dialog) {
+        if (auto* pKeyDialog = qobject_cast<CKeyParamDlg*>(&dialog))
+            fnWhileOpen(*pKeyDialog);
+        return int(QDialog::Rejected);
+    };
+    CKeyParamDlg dialog(&key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex, &key.m_nGroup,
+                        &key.m_strCommand2, nullptr);
+    dialog.OpenForKey(&key.m_strLabel);
+}
+
+QString TestDialogExchanges::SaveProject(const CProject& project)
+{
+    const QString strPath = m_folder.filePath(QStringLiteral("upload.tvk"));
+    if (!CProjectFile::SaveProject(strPath, project).Succeeded())
+        return {};
+    return strPath;
+}
+
+void TestDialogExchanges::send_data()
+{
+    QTest::addColumn<CSimulatorOptions>("panel");
+    QTest::addColumn<QByteArray>("keyNo");
+    QTest::addColumn<QString>("feedback");
+    QTest::addColumn<QList<QByteArray>>("lines");
+
+    const QString strSuccess = QStringLiteral("Send Successed!");
+    const QString strError = QStringLiteral("Send Error!");
+    const QString strNoData = QStringLiteral("Data Receiv Failed!");
+    QTest::newRow("ordinary") << Panel() << QByteArray("05") << strSuccess << QList<QByteArray>{"/3+05PWR ON;"};
+    QTest::newRow("19") << Panel() << QByteArray("19") << strSuccess << QList<QByteArray>{"/*+19PWR ON;"};
+    QTest::newRow("27") << Panel() << QByteArray("27") << strSuccess << QList<QByteArray>{"/+2702;"};
+    QTest::newRow("28") << Panel() << QByteArray("28") << strSuccess << QList<QByteArray>{"/+2832;"};
+    QTest::newRow("20, two lines") << Panel() << QByteArray("20") << strSuccess
+                                   << QList<QByteArray>{"/*+20PWR ON;", "/*+21VOL-;"};
+    QTest::newRow("21, two lines") << Panel() << QByteArray("21") << strSuccess
+                                   << QList<QByteArray>{"/*+22PWR ON;", "/*+23VOL-;"};
+    QTest::newRow("wrong echo") << Panel(false, true) << QByteArray("05") << strError
+                                << QList<QByteArray>{"/3+05PWR ON;"};
+    QTest::newRow("wrong echo, 20: no second line") << Panel(false, true) << QByteArray("20") << strError
+                                                    << QList<QByteArray>{"/*+20PWR ON;"};
+    QTest::newRow("silent") << Panel(true) << QByteArray("05") << strNoData << QList<QByteArray>{"/3+05PWR ON;"};
+    QTest::newRow("silent, 21: Send Error") << Panel(true) << QByteArray("21") << strError
+                                            << QList<QByteArray>{"/*+22PWR ON;"};
+}
+
+void TestDialogExchanges::send()
+{
+    QFETCH(CSimulatorOptions, panel);
+    QFETCH(QByteArray, keyNo);
+    QFETCH(QString, feedback);
+    QFETCH(QList<QByteArray>, lines);
+    StartPanel(panel);
+    CKeyRecord key = Record(keyNo.constData(), "PWR ON", "VOL-");
+    key.m_nGroup = 3;
+    QString strShown;
+    RunKeyDialog(key, [&](CKeyParamDlg& dialog) {
+        dialog.OnSend();
+        strShown = dialog.m_editFeedback->toPlainText();
+    });
+    QCOMPARE(strShown, feedback);
+    QTRY_COMPARE(m_pPanel->ReceivedLineTexts(), lines);
+    QVERIFY(m_pInteraction->m_messages.isEmpty());
+    if (keyNo == "27" && feedback == QStringLiteral("Send Successed!"))
+        QCOMPARE(key.m_strCommand, QByteArray(CPanelProtocol::kAllBaudReply));
+}
+
+void TestDialogExchanges::sendStoresTheEditsBeforeTheExchange()
+{
+    StartPanel(Panel());
+    CKeyRecord key = Record("07", "OLD");
+    RunKeyDialog(key, [](CKeyParamDlg& dialog) {
+        dialog.m_editLabel->setText(QStringLiteral("幕布"));
+        dialog.m_editCommand->setText(QStringLiteral("SCR DN"));
+        dialog.m_cbGroup->setCurrentIndex(4);
+        dialog.OnSend();
+    });
+    QCOMPARE(key.m_strLabel, CCodePage::FromUnicode(QStringLiteral("幕布")));
+    QCOMPARE(key.m_strCommand, QByteArray("SCR DN"));
+    QCOMPARE(key.m_nGroup, 5);
+    QCOMPARE(key.m_nBaudIndex, 1);
+    QTRY_COMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{"/5+07SCR DN;"});
+}
+
+void TestDialogExchanges::sendWithoutPortStoresNothing()
+{
+    CProgramState::Reset();
+    m_pFrame = std::make_unique<CMainFrame>();
+    CTOVIKApp::Instance()->m_pMainWnd = m_pFrame.get();
+    CKeyRecord key = Record("07", "OLD");
+    const CKeyRecord before = key;
+    RunKeyDialog(key, [](CKeyParamDlg& dialog) {
+        dialog.m_editCommand->setText(QStringLiteral("NEW"));
+        dialog.OnSend();
+        dialog.OnQueryKey();
+    });
+    QVERIFY(key == before);
+    QCOMPARE(m_pInteraction->m_messages,
+             (QStringList{QStringLiteral("Please Choosed Com Opend"), QStringLiteral("Please Choosed Com Opend")}));
+}
+
+void TestDialogExchanges::sendOnPortThatCannotOpen()
+{
+    StartPanel(Panel());
+    qputenv("DELVA_COM1", "/dev/no-such-panel");
+    CKeyRecord key = Record("07", "OLD");
+    QString strShown;
+    RunKeyDialog(key, [&](CKeyParamDlg& dialog) {
+        dialog.m_editCommand->setText(QStringLiteral("NEW"));
+        dialog.m_cbGroup->setCurrentIndex(1);
+        dialog.OnSend();
+        strShown = dialog.m_editFeedback->toPlainText();
+    });
+    QCOMPARE(strShown, QStringLiteral("Open Com Failed!"));
+    QCOMPARE(key.m_strCommand, QByteArray("NEW"));
+    QCOMPARE(key.m_nGroup, 2);
+}
+
+void TestDialogExchanges::sendWhileBusyDoesNothing()
+{
+    StartPanel(Panel());
+    CKeyRecord key = Record("07", "OLD");
+    RunKeyDialog(key, [](CKeyParamDlg& dialog) {
+        dialog.m_editCommand->setText(QStringLiteral("NEW"));
+        CTOVIKApp::Instance()->m_bBusy = 1;
+        dialog.OnSend();
+        dialog.OnQueryKey();
+        CTOVIKApp::Instance()->m_bBusy = 0;
+    });
+    QCOMPARE(key.m_strCommand, QByteArray("OLD"));
+    QVERIFY(m_pPanel->ReceivedLineTexts().isEmpty());
+    QVERIFY(m_pInteraction->m_messages.isEmpty());
+}
+
+void TestDialogExchanges::query_data()
+{
+    QTest::addColumn<CSimulatorOptions>("panel");
+    QTest::addColumn<QByteArray>("keyNo");
+    QTest::addColumn<CKeyExchange::QueryButton>("button");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("feedback");
+
+    using Button = CKeyExchange::QueryButton;
+    QTest::newRow("05") << Panel() << QByteArray("05") << Button::Key << QByteArray("/+2505;") << QString();
+    QTest::newRow("21 first asks 22") << Panel() << QByteArray("21") << Button::First << QByteArray("/+2522;")
+                                      << QString();
+    QTest::newRow("21 second asks 23") << Panel() << QByteArray("21") << Button::Second << QByteArray("/+2523;")
+                                       << QString();
+    QTest::newRow("20 first asks 20") << Panel() << QByteArray("20") << Button::First << QByteArray("/+2520;")
+                                      << QString();
+    QTest::newRow("20 second asks 21") << Panel() << QByteArray("20") << Button::Second << QByteArray("/+2521;")
+                                       << QString();
+    QTest::newRow("27 asks the version") << Panel() << QByteArray("27") << Button::Key << QByteArray("/+2400;")
+                                         << QStringLiteral("TOVIK-23 simulator V1.0");
+    QTest::newRow("silent") << Panel(true) << QByteArray("05") << Button::Key << QByteArray("/+2505;")
+                            << QStringLiteral("Inquire Failed!\n");
+}
+
+void TestDialogExchanges::query()
+{
+    QFETCH(CSimulatorOptions, panel);
+    QFETCH(QByteArray, keyNo);
+    QFETCH(CKeyExchange::QueryButton, button);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, feedback);
+    StartPanel(panel);
+    CKeyRecord key = Record(keyNo.constData(), "PWR ON");
+    QString strShown;
+    RunKeyDialog(key, [&](CKeyParamDlg& dialog) {
+        switch (button) {
+        case CKeyExchange::QueryButton::Key: dialog.OnQueryKey(); break;
+        case CKeyExchange::QueryButton::First: dialog.OnQueryFirst(); break;
+        case CKeyExchange::QueryButton::Second: dialog.OnQuerySecond(); break;
+        }
+        strShown = dialog.m_editFeedback->toPlainText();
+    });
+    QTRY_COMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{line});
+    if (!feedback.isEmpty())
+        QCOMPARE(strShown, feedback);
+    QVERIFY(!strShown.endsWith(QStringLiteral("\r\n")));
+}
+
+void TestDialogExchanges::queryOnPortThatCannotOpenShowsMessageBox()
+{
+    StartPanel(Panel());
+    qputenv("DELVA_COM1", "/dev/no-such-panel");
+    CKeyRecord key = Record("21", "UP", "DN");
+    QString strShown;
+    RunKeyDialog(key, [&](CKeyParamDlg& dialog) {
+        dialog.OnQueryFirst();
+        strShown = dialog.m_editFeedback->toPlainText();
+    });
+    QCOMPARE(m_pInteraction->m_messages, QStringList{QStringLiteral("Open Com Failed!")});
+    QVERIFY(strShown.isEmpty());
+}
+
+void TestDialogExchanges::information_data()
+{
+    QTest::addColumn<CSimulatorOptions>("panel");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("version, whole") << Panel() << int(CInfoDlg::VersionQuery) << QByteArray("/+2400;")
+                                    << QStringLiteral("TOVIK-23 simulator V1.0\r\n");
+    QTest::newRow("silent") << Panel(true) << int(CInfoDlg::KeyParametersQuery) << QByteArray("/+2600;")
+                            << QStringLiteral("Inquire Failed!");
+}
+
+void TestDialogExchanges::information()
+{
+    QFETCH(CSimulatorOptions, panel);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    StartPanel(panel);
+    QString strShown;
+    QString strTitle;
+    m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
+        auto& info = static_cast<CInfoDlg&>(dialog);
+        strShown = info.m_editResult->toPlainText();
+        strTitle = info.windowTitle();
+        return int(QDialog::Accepted);
+    };
+    m_pFrame->View()->OnCommand(mode == CInfoDlg::VersionQuery ? 530 : 546);
+    QCOMPARE(strTitle, QStringLiteral("Infomation Dialog"));
+    QCOMPARE(strShown, QString(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QTRY_COMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{line});
+}
+
+void TestDialogExchanges::informationOnPortThatCannotOpen()
+{
+    StartPanel(Panel());
+    qputenv("DELVA_COM1", "/dev/no-such-panel");
+    QString strShown;
+    m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
+        strShown = static_cast<CInfoDlg&>(dialog).m_editResult->toPlainText();
+        return int(QDialog::Accepted);
+    };
+    m_pFrame->View()->OnVersion();
+    QCOMPARE(strShown, QStringLiteral("Open Com Failed!"));
+}
+
+void TestDialogExchanges::uploadSendsTheProject()
+{
+    CPanelUpload::SetPause(CPanelUpload::kPauseBeforeLine);
+    StartPanel(Panel());
+    CProject project;
+    for (int i = 0; i < CPanelKeys::kCount; ++i)
+        project.m_keys[i].m_strCommand = "C" + QByteArray::number(i + 1);
+    project.m_keys[19].m_strCommand2 = "DOWN";
+    project.m_keys[20].m_strCommand2 = "UP";
+    m_pInteraction->m_strOpenAnswer = SaveProject(project);
+    m_pFrame->View()->OnUpload();
+    QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload Success!")});
+    QCOMPARE(CTOVIKApp::Instance()->m_bBusy, 0);
+
+    const QList<CBackgroundSimulator::CReceivedLine> received = m_pPanel->ReceivedLines();
+    QList<QByteArray> expected;
+    for (const CUploadPlan::Step& step : CUploadPlan::Build(project))
+        expected << step.m_strLine;
+    QCOMPARE(m_pPanel->ReceivedLineTexts(), expected);
+    QCOMPARE(expected[20], QByteArray("/*+21DOWN;"));
+    QCOMPARE(expected[22], QByteArray("/*+23UP;"));
+    for (int i = 1; i < received.size(); ++i)
+        QVERIFY(received[i].m_arrival - received[i - 1].m_arrival >= 400ms);
+    QVERIFY(m_pFrame->View()->CurrentProject() == project);
+}
+
+void TestDialogExchanges::uploadEndsAtTheFirstUnansweredLine()
+{
+    StartPanel(Panel(false, false, 23));
+    m_pInteraction->m_strOpenAnswer = SaveProject(CProject());
+    m_pFrame->View()->OnUpload();
+    QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload Error\uFF01")});
+    QCOMPARE(m_pPanel->ReceivedLineTexts().size(), 24);
+    QCOMPARE(m_pPanel->ReceivedLineTexts().last(), QByteArray("/+2702;"));
+    QCOMPARE(CTOVIKApp::Instance()->m_bBusy, 0);
+}
+
+void TestDialogExchanges::uploadWithoutPortAsksForNoFile()
+{
+    CProgramState::Reset();
+    m_pFrame = std::make_unique<CMainFrame>();
+    CTOVIKApp::Instance()->m_pMainWnd = m_pFrame.get();
+    m_pFrame->View()->OnUpload();
+    QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Please Choosed Com Opend")});
+    QVERIFY(m_pInteraction->m_fileRequests.isEmpty());
+}
+
+void TestDialogExchanges::uploadOfRejectedFileOpensNoPort()
+{
+    StartPanel(Panel());
+    const QString strPath = m_folder.filePath(QStringLiteral("broken.tvk"));
+    QFile broken(strPath);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(100, '\xff'));
+    broken.close();
+    m_pInteraction->m_strOpenAnswer = strPath;
+    m_pFrame->View()->OnUpload();
+    QCOMPARE(m_pInteraction->m_messages.size(), 1);
+    QVERIFY(m_pInteraction->m_notices.isEmpty());
+    // The port is free: the upload never opened it.
+    CSerialPort port;
+    QVERIFY(port.Open(QStringLiteral("COM1")));
+    QVERIFY(m_pPanel->ReceivedLineTexts().isEmpty());
+}
+
+void TestDialogExchanges::uploadOnPortThatCannotOpenKeepsTheProject()
+{
+    StartPanel(Panel());
+    CProject project;
+    project.m_keys[2].m_strLabel = "Lights";
+    m_pInteraction->m_strOpenAnswer = SaveProject(project);
+    CSerialPort holder;
+    QVERIFY(holder.Open(QStringLiteral("COM1")));
+    m_pFrame->View()->OnUpload();
+    QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Open Com Failed!")});
+    QCOMPARE(m_pFrame->View()->m_keys[2].m_strLabel, QByteArray("Lights"));
+}
+
+DELVA_GUI_TEST_MAIN(TestDialogExchanges)
+#include "tst_dialogexchanges.moc"
