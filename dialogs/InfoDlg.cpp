@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "DialogUnits.h"
+#include "FittedText.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
 #include "MainFrame.h"
@@ -44,7 +45,7 @@ CInfoDlg::CInfoDlg(int nQueryMode, QWidget* pParent)
 void CInfoDlg::OnInitDialog()
 {
     setWindowTitle(Text(CInterfaceText::InfoDialogCaption));
-    m_staticCaption->setText(Text(CInterfaceText::FeedbackCaption));
+    CFittedText::SetText(*m_staticCaption, Text(CInterfaceText::FeedbackCaption));
     m_btnClose->setText(Text(CInterfaceText::Close));
     RunQuery();
 }

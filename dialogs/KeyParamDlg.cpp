@@ -3,6 +3,7 @@
 #include "AnsiLengthValidator.h"
 #include "CodePage.h"
 #include "DialogUnits.h"
+#include "FittedText.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
 #include "LanguageState.h"
@@ -133,7 +134,9 @@ void CKeyParamDlg::CreateControls()
     m_editFeedback = new QPlainTextEdit(this);
     m_editFeedback->setObjectName(QStringLiteral("1035"));
     units.Place(*m_editFeedback, 27, 58, 234, 46);
-    m_editFeedback->setEnabled(false);
+    // Read-only rather than disabled: the outcome stays legible, and the user
+    // can scroll and copy it but not type into it.
+    m_editFeedback->setReadOnly(true);
     m_staticFeedback = AddStatic("1036", 29, 47, 66, 8, Qt::AlignLeft);
     m_staticGroup = AddStatic("1038", 123, 33, 67, 8, Qt::AlignRight);
     m_editCommand2 = new QLineEdit(this);
@@ -182,14 +185,14 @@ void CKeyParamDlg::OnInitDialog()
 
 void CKeyParamDlg::SetTexts()
 {
-    m_staticLabel->setText(Text(CInterfaceText::ButtonLabel));
-    m_staticCommand->setText(Text(CInterfaceText::ControlCommand));
-    m_staticBaud->setText(Text(CInterfaceText::BaudRate));
+    CFittedText::SetText(*m_staticLabel, Text(CInterfaceText::ButtonLabel));
+    CFittedText::SetText(*m_staticCommand, Text(CInterfaceText::ControlCommand));
+    CFittedText::SetText(*m_staticBaud, Text(CInterfaceText::BaudRate));
     m_btnSave->setText(Text(CInterfaceText::Save));
     m_btnCancel->setText(Text(CInterfaceText::Cancel));
     m_btnSend->setText(Text(CInterfaceText::Send));
-    m_staticGroup->setText(Text(CInterfaceText::Group));
-    m_staticFeedback->setText(Text(CInterfaceText::FeedbackMessage));
+    CFittedText::SetText(*m_staticGroup, Text(CInterfaceText::Group));
+    CFittedText::SetText(*m_staticFeedback, Text(CInterfaceText::FeedbackMessage));
     m_btnQueryKey->setText(Text(CInterfaceText::Inquire));
 }
 
@@ -210,8 +213,8 @@ void CKeyParamDlg::LayOutTwoCommandKey()
 {
     m_cbBaud->show();
     m_cbGroup->hide();
-    m_staticCommand->setText(Text(CInterfaceText::FirstCommandCaption));
-    m_staticGroup->setText(Text(CInterfaceText::SecondCommandCaption));
+    CFittedText::SetText(*m_staticCommand, Text(CInterfaceText::FirstCommandCaption));
+    CFittedText::SetText(*m_staticGroup, Text(CInterfaceText::SecondCommandCaption));
     LimitTo16Bytes(*m_editCommand2);
     m_editCommand2->setText(CCodePage::ToUnicode(*m_pCommand2));
     m_editCommand2->show();

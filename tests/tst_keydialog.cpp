@@ -129,8 +129,8 @@ void TestKeyDialog::layouts_data()
     const QStringList oneRate = {QStringLiteral("9600")};
     const QStringList fiveGroups = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
     const QStringList threeAreas = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
-    const QStringList rateDisabled = {QStringLiteral("1021"), QStringLiteral("1035")};
-    const QStringList labelDisabled = {QStringLiteral("1020"), QStringLiteral("1035")};
+    const QStringList rateDisabled = {QStringLiteral("1021")};
+    const QStringList labelDisabled = {QStringLiteral("1020")};
 
     QTest::newRow("ordinary 05, group 3") << QByteArray("05") << 3 << 2 << ordinaryHidden << rateDisabled << oneRate << 0 << fiveGroups << 2;
     QTest::newRow("ordinary 18, group 9") << QByteArray("18") << 9 << 6 << ordinaryHidden << rateDisabled << oneRate << 0 << fiveGroups << 0;
@@ -140,7 +140,7 @@ void TestKeyDialog::layouts_data()
                         << rateDisabled << oneRate << 0 << QStringList() << -1;
     for (const char* pszKey : {"20", "21", "22", "23"}) {
         QTest::newRow(pszKey) << QByteArray(pszKey) << 17 << 5 << QStringList{QStringLiteral("1023"), QStringLiteral("4")}
-                              << QStringList{QStringLiteral("1020"), QStringLiteral("1021"), QStringLiteral("1035")}
+                              << QStringList{QStringLiteral("1020"), QStringLiteral("1021")}
                               << kSixRates << 1 << QStringList() << -1;
     }
     const QStringList allBaudHidden = {QStringLiteral("1023"), QStringLiteral("1031"), QStringLiteral("1038"), QStringLiteral("1025"),
@@ -178,6 +178,12 @@ void TestKeyDialog::layouts()
         QCOMPARE(dialog.m_cbBaud->currentIndex(), baudSelected);
         QCOMPARE(Items(*dialog.m_cbGroup), groupItems);
         QCOMPARE(dialog.m_cbGroup->currentIndex(), groupSelected);
+        QVERIFY(dialog.m_editFeedback->isReadOnly());
+        for (const QLabel* pCaption : dialog.findChildren<QLabel*>()) {
+            if (!pCaption->isHidden())
+                QVERIFY2(QFontMetrics(pCaption->font()).horizontalAdvance(pCaption->text()) <= pCaption->width(),
+                         qPrintable(pCaption->text()));
+        }
         QCOMPARE(dialog.m_editCommand->text(), QStringLiteral("PWR ON"));
         const bool bTwoCommands = !hidden.contains(QStringLiteral("5"));
         QCOMPARE(dialog.m_editCommand2->text(), bTwoCommands ? QStringLiteral("VOL-") : QString());

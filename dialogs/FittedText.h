@@ -1,0 +1,13 @@
+#pragma once
+
+class QLabel;
+class QString;
+
+// Captions keep the places the dialogs have always had; a wording longer
+// than its place (many English ones are) is set in a smaller size rather
+// than cut off mid-word.
+class CFittedText
+{
+public:
+    static void SetText(QLabel& label, const QString& strText);
+};
