@@ -402,15 +402,17 @@ void TestCliFiles::uploadFailures_data()
 
     const QString strDefault = Fixture("default.tvk");
     const QStringList healthy;
+    const QStringList wrongEcho{QStringLiteral("--wrong-echo")};
     const QStringList onSimulator{QStringLiteral("--port"), kSimPort, QStringLiteral("upload")};
-    QTest::newRow("wrong echo") << QStringList{QStringLiteral("--wrong-echo")} << onSimulator + QStringList{strDefault}
-                                << 1 << QByteArray("Upload Error！ line 1/25 /1+01; echo differs (reply OK:01~\\r\\n)\n")
+    const QStringList uploadDefault = onSimulator + QStringList{strDefault};
+    QTest::newRow("wrong echo") << wrongEcho << uploadDefault << 1
+                                << QByteArray("Upload Error！ line 1/25 /1+01; echo differs (reply OK:01~\\r\\n)\n")
                                 << 1;
-    QTest::newRow("wrong echo, traced") << QStringList{QStringLiteral("--wrong-echo")}
-                                        << QStringList{QStringLiteral("--trace")} + onSimulator + QStringList{strDefault}
-                                        << 1 << QByteArray(" read  OK:01~\\r\\n (8 bytes)\nline 1/25 /1+01; echo differs") << 1;
-    QTest::newRow("silent panel") << QStringList{QStringLiteral("--silent")} << onSimulator + QStringList{strDefault}
-                                  << 1 << QByteArray("Upload Error！ line 1/25 /1+01; no reply\n") << 1;
+    QTest::newRow("wrong echo, traced")
+        << wrongEcho << QStringList{QStringLiteral("--trace")} + uploadDefault << 1
+        << QByteArray(" read  OK:01~\\r\\n (8 bytes)\nline 1/25 /1+01; echo differs") << 1;
+    QTest::newRow("silent panel") << QStringList{QStringLiteral("--silent")} << uploadDefault << 1
+                                  << QByteArray("Upload Error！ line 1/25 /1+01; no reply\n") << 1;
     QTest::newRow("damaged file") << healthy << onSimulator + QStringList{Fixture("reject-class-name-case.tvk")} << 2
                                   << QByteArray("The project file holds an unexpected class. Nothing was loaded.\n")
                                   << 0;
