@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class CCliSession;
 
@@ -18,9 +19,19 @@ public:
     // One line for the command list of --help.
     virtual QString Summary() const = 0;
     virtual QList<QCommandLineOption> Options() const { return {}; }
+    // The names of the arguments that follow the command, such as
+    // "FILE.tvk"; each must be given, and no more.
+    virtual QStringList Arguments() const { return {}; }
     // Commands that talk to the panel need --port.
     virtual bool NeedsPort() const { return true; }
 
     // Runs the command with its options parsed; returns the exit status.
     virtual int Run(const QCommandLineParser& parser, CCliSession& session) = 0;
+
+protected:
+    // The value of the nIndex-th of Arguments(), 0 for the first.
+    static QString Argument(const QCommandLineParser& parser, qsizetype nIndex)
+    {
+        return parser.positionalArguments().value(nIndex + 1);
+    }
 };

@@ -70,6 +70,13 @@ void CCliSession::Print(const QString& strText)
     m_out << strText << Qt::flush;
 }
 
+bool CCliSession::PrintBytes(const QByteArray& bytes)
+{
+    m_out.flush();
+    const size_t nWritten = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    return std::fflush(stdout) == 0 && nWritten == size_t(bytes.size());
+}
+
 void CCliSession::PrintError(const QString& strText)
 {
     m_out.flush();

@@ -3,6 +3,7 @@
 #include "InterfaceText.h"
 #include "SerialTimeouts.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QTextStream>
 
@@ -26,6 +27,9 @@ public:
     void PreparePort(CSerialPort& port) const;
 
     void Print(const QString& strText);
+    // Bytes to standard output as they are; false when they could not all be
+    // written (a full disk, a closed pipe).
+    bool PrintBytes(const QByteArray& bytes);
     void PrintError(const QString& strText);
     // Shows an interface text, on standard output for kExitAnswered and on
     // standard error otherwise, and returns nExitStatus.

@@ -16,7 +16,7 @@ const QString kPort = QStringLiteral("port");
 const QString kTrace = QStringLiteral("trace");
 const QString kReplyTimeout = QStringLiteral("reply-timeout");
 const QString kHelp = QStringLiteral("help");
-constexpr qsizetype kOptionColumn = 26;
+constexpr qsizetype kOptionColumn = 28;
 
 QList<QCommandLineOption> GlobalOptions()
 {
@@ -43,6 +43,19 @@ QString OptionLines(const QList<QCommandLineOption>& options, const QString& str
             + option.description() + QLatin1Char('\n');
     }
     return strLines;
+}
+
+QString ArgumentsSuffix(const CCliCommand& command)
+{
+    QString strSuffix;
+    for (const QString& strArgument : command.Arguments())
+        strSuffix += QLatin1Char(' ') + strArgument;
+    return strSuffix;
+}
+
+QString CommandWithArguments(const CCliCommand& command)
+{
+    return command.Name() + ArgumentsSuffix(command);
 }
 
 void Prepare(QCommandLineParser& parser, const QList<QCommandLineOption>& commandOptions)
@@ -97,8 +110,13 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
     CCliSession session(command.Name(), parser.value(kPort), parser.isSet(kTrace));
     if (!bParsed)
         return session.UsageError(parser.errorText());
-    if (parser.positionalArguments().size() > 1)
-        return session.UsageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().at(1)));
+    // The command's name comes first among the positional arguments.
+    const QStringList given = parser.positionalArguments().mid(1);
+    const QStringList expected = command.Arguments();
+    if (given.size() > expected.size())
+        return session.UsageError(QStringLiteral("unexpected argument '%1'").arg(given.at(expected.size())));
+    if (given.size() < expected.size())
+        return session.UsageError(QStringLiteral("%1 is required").arg(expected.at(given.size())));
     if (parser.isSet(kReplyTimeout)) {
         QString strError;
         const std::optional<int> nMs = CCliArguments::Integer(kReplyTimeout, parser.value(kReplyTimeout), 1,
@@ -118,28 +136,31 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
 QString CCommandLine::HelpText() const
 {
     QString strHelp = QStringLiteral(
-        "Usage: delva-cli [global options] <command> [command options]\n\n"
-        "Talks to a TOVIK key panel over a serial line the way DELVA's dialogs do.\n\n"
+        "Usage: delva-cli [global options] <command> [command options] [files]\n\n"
+        "Talks to a TOVIK key panel over a serial line the way DELVA's dialogs do,\n"
+        "and turns DELVA's project files (.tvk) into text and back.\n\n"
         "Global options:\n");
     strHelp += OptionLines(GlobalOptions(), QStringLiteral("  "));
     strHelp += QStringLiteral("\nCommands:\n");
     for (const std::unique_ptr<CCliCommand>& command : m_commands) {
-        strHelp += QStringLiteral("  ") + command->Name().leftJustified(kOptionColumn - 2) + QLatin1Char(' ')
-            + command->Summary() + QLatin1Char('\n');
+        strHelp += QStringLiteral("  ") + CommandWithArguments(*command).leftJustified(kOptionColumn - 2)
+            + QLatin1Char(' ') + command->Summary() + QLatin1Char('\n');
         strHelp += OptionLines(command->Options(), QStringLiteral("    "));
     }
     strHelp += QStringLiteral(
         "\nPorts: COMn is the device named by the environment variable DELVA_COMn,\n"
         "or else the n-th serial device of the system; any other name is a device path.\n\n"
-        "Exit status: 0 the panel acknowledged or answered; 1 it did not (the reason\n"
-        "is on standard error); 2 the command line was wrong or the port could not be opened.\n");
+        "Exit status: 0 the panel acknowledged or answered, or the file command succeeded;\n"
+        "1 the panel did not (the reason is on standard error); 2 the command line was wrong,\n"
+        "the port could not be opened, or a file could not be read or written.\n");
     return strHelp;
 }
 
 QString CCommandLine::CommandHelpText(const CCliCommand& command) const
 {
-    QString strHelp = QStringLiteral("Usage: delva-cli --port P %1 [options]\n\n%2\n")
-                          .arg(command.Name(), command.Summary());
+    const QString strPort = command.NeedsPort() ? QStringLiteral("--port P ") : QString();
+    QString strHelp = QStringLiteral("Usage: delva-cli %1%2 [options]%3\n\n%4\n")
+                          .arg(strPort, command.Name(), ArgumentsSuffix(command), command.Summary());
     const QList<QCommandLineOption> options = command.Options();
     if (!options.isEmpty())
         strHelp += QStringLiteral("\nOptions:\n") + OptionLines(options, QStringLiteral("  "));

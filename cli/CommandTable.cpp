@@ -1,8 +1,12 @@
 #include "CommandTable.h"
 
+#include "ExportCommand.h"
+#include "ImportCommand.h"
 #include "InfoQueryCommand.h"
+#include "LinesCommand.h"
 #include "QueryCommand.h"
 #include "SendCommand.h"
+#include "UploadCommand.h"
 
 std::vector<std::unique_ptr<CCliCommand>> CCommandTable::Commands()
 {
@@ -11,5 +15,9 @@ std::vector<std::unique_ptr<CCliCommand>> CCommandTable::Commands()
     commands.push_back(std::make_unique<CQueryCommand>());
     commands.push_back(std::make_unique<CInfoQueryCommand>(CInfoQueryCommand::Mode::Version));
     commands.push_back(std::make_unique<CInfoQueryCommand>(CInfoQueryCommand::Mode::KeyParameters));
+    commands.push_back(std::make_unique<CUploadCommand>());
+    commands.push_back(std::make_unique<CLinesCommand>());
+    commands.push_back(std::make_unique<CExportCommand>());
+    commands.push_back(std::make_unique<CImportCommand>());
     return commands;
 }

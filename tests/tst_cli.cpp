@@ -234,8 +234,8 @@ void TestCli::exitStatus_data()
     const QStringList silent{QStringLiteral("--silent")};
     const QStringList wrongEcho{QStringLiteral("--wrong-echo")};
     QTest::newRow("no command") << healthy << Args({"--port", "{sim}"}) << 2 << QByteArray("no command given");
-    QTest::newRow("unknown command") << healthy << Args({"--port", "{sim}", "upload"}) << 2
-                                     << QByteArray("unknown command 'upload'");
+    QTest::newRow("unknown command") << healthy << Args({"--port", "{sim}", "download"}) << 2
+                                     << QByteArray("unknown command 'download'");
     QTest::newRow("unknown option") << healthy << Args({"--port", "{sim}", "version", "--key", "05"}) << 2
                                     << QByteArray("Unknown option 'key'");
     QTest::newRow("stray argument") << healthy << Args({"--port", "{sim}", "version", "now"}) << 2

@@ -1,0 +1,57 @@
+#include "ExportCommand.h"
+
+#include "CliProjectFile.h"
+#include "CliSession.h"
+#include "ExitStatus.h"
+#include "ProjectFile.h"
+#include "ProjectText.h"
+
+#include <QBuffer>
+#include <QFile>
+
+namespace {
+
+// Whether importing the text will write the very bytes of the file. A file
+// with longer length prefixes than needed, wide strings or bytes after the
+// last record reads the same but is written in the usual form.
+bool WritesBackTheSame(const QString& strPath, const CProject& project)
+{
+    QFile file(strPath);
+    QBuffer written;
+    return file.open(QIODevice::ReadOnly) && written.open(QIODevice::WriteOnly)
+        && CProjectFile::Write(written, project).Succeeded() && written.data() == file.readAll();
+}
+
+} // namespace
+
+QString CExportCommand::Name() const
+{
+    return QStringLiteral("export");
+}
+
+QString CExportCommand::Summary() const
+{
+    return QStringLiteral("Write a project file as text to standard output.");
+}
+
+QStringList CExportCommand::Arguments() const
+{
+    return {QStringLiteral("FILE.tvk")};
+}
+
+int CExportCommand::Run(const QCommandLineParser& parser, CCliSession& session)
+{
+    const QString strPath = Argument(parser, 0);
+    const std::optional<CProject> project = CCliProjectFile::Load(session, strPath);
+    if (!project)
+        return kExitUsage;
+    if (!session.PrintBytes(CProjectText::Export(*project))) {
+        session.PrintError(QStringLiteral("Cannot write the project text to standard output."));
+        return kExitUsage;
+    }
+    if (!WritesBackTheSame(strPath, *project)) {
+        session.PrintError(QStringLiteral("Note: this file holds the same project in an unusual form; "
+                                          "importing the text writes it in the usual one."));
+    }
+    return kExitAnswered;
+}

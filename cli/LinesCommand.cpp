@@ -1,0 +1,41 @@
+#include "LinesCommand.h"
+
+#include "CliProjectFile.h"
+#include "CliSession.h"
+#include "ExitStatus.h"
+#include "TraceText.h"
+#include "UploadPlan.h"
+
+namespace {
+constexpr int kNumberWidth = 2;
+}
+
+QString CLinesCommand::Name() const
+{
+    return QStringLiteral("lines");
+}
+
+QString CLinesCommand::Summary() const
+{
+    return QStringLiteral("List the 25 numbered lines an upload of a project file sends, in order.");
+}
+
+QStringList CLinesCommand::Arguments() const
+{
+    return {QStringLiteral("FILE.tvk")};
+}
+
+int CLinesCommand::Run(const QCommandLineParser& parser, CCliSession& session)
+{
+    const std::optional<CProject> project = CCliProjectFile::Load(session, Argument(parser, 0));
+    if (!project)
+        return kExitUsage;
+    const CUploadPlan::Steps steps = CUploadPlan::Build(*project);
+    QString strLines;
+    for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
+        strLines += QString::number(i + 1).rightJustified(kNumberWidth) + QLatin1Char(' ')
+            + CTraceText::Escaped(steps[i].m_strLine) + QLatin1Char('\n');
+    }
+    session.Print(strLines);
+    return kExitAnswered;
+}
