@@ -1,95 +1,29 @@
+#include "CliRun.h"
+#include "LoggingSimulator.h"
 #include "SimulatorProcess.h"
+#include "StoppedOutput.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-const QString kCli = QStringLiteral(DELVA_CLI_PATH);
-const QString kSimulator = QStringLiteral(TOVIK_SIM_PATH);
 // Stands for the simulator's device in the argument tables.
 const QString kSimPort = QStringLiteral("{sim}");
 const QString kShortReplyTimeout = QStringLiteral("300");
 
-struct CCliRun
-{
-    int m_nExitCode = -1;
-    QByteArray m_strOut;
-    QByteArray m_strErr;
-};
-
-CCliRun RunCli(QStringList arguments, const QString& strSlave, const QProcessEnvironment& environment =
-                                                                      QProcessEnvironment::systemEnvironment())
+// Runs delva-cli with "{sim}" in the arguments standing for strSlave.
+CCliRun RunCli(QStringList arguments, const QString& strSlave,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     arguments.replaceInStrings(kSimPort, strSlave);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(kCli, arguments);
-    CCliRun run;
-    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.m_nExitCode = process.exitCode();
-    run.m_strOut = process.readAllStandardOutput();
-    run.m_strErr = process.readAllStandardError();
-    return run;
+    return CCliRun::Run(arguments, {}, {}, environment);
 }
-
-QStringList Args(std::initializer_list<const char*> arguments)
-{
-    QStringList list;
-    for (const char* pszArgument : arguments)
-        list << QString::fromUtf8(pszArgument);
-    return list;
-}
-
-// A simulator that logs what it receives, so a test can see the lines.
-class CLoggingSimulator
-{
-public:
-    explicit CLoggingSimulator(QStringList options = {})
-        : m_strLog(m_dir.filePath(QStringLiteral("panel.log")))
-        , m_simulator(kSimulator, options << QStringLiteral("--instant") << QStringLiteral("--log") << m_strLog)
-    {
-    }
-    QString SlavePath() const { return m_simulator.SlavePath(); }
-    QByteArray Log() const
-    {
-        QFile log(m_strLog);
-        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_strLog;
-    CSimulatorProcess m_simulator;
-};
-
-// Suspends output on a terminal for its lifetime, so every write times out.
-class CStoppedOutput
-{
-public:
-    explicit CStoppedOutput(const QString& strDevice)
-        : m_fd(::open(strDevice.toLocal8Bit().constData(), O_RDWR | O_NOCTTY))
-    {
-        ::tcflow(m_fd, TCOOFF);
-    }
-    ~CStoppedOutput()
-    {
-        ::tcflow(m_fd, TCOON);
-        ::close(m_fd);
-    }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 

@@ -1,4 +1,6 @@
-#include "SimulatorProcess.h"
+#include "CliRun.h"
+#include "LoggingSimulator.h"
+#include "StoppedOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,58 +11,20 @@
 
 #include <chrono>
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const QString kCli = QStringLiteral(DELVA_CLI_PATH);
-const QString kSimulator = QStringLiteral(TOVIK_SIM_PATH);
+CCliRun RunCli(const QStringList& arguments, const QByteArray& input = {}, const QString& strOutputFile = {})
+{
+    return CCliRun::Run(arguments, input, strOutputFile);
+}
+
 const QDir kFixtures(QStringLiteral(DELVA_TVK_FIXTURES));
 // Stands for the simulator's device in the argument tables.
 const QString kSimPort = QStringLiteral("{sim}");
 const QString kShortReplyTimeout = QStringLiteral("300");
-// A whole upload takes 25 pauses of 400 ms and its replies; this leaves room
-// for a slow, instrumented build.
-constexpr auto kRunLimit = 90s;
-
-struct CCliRun
-{
-    int m_nExitCode = -1;
-    QByteArray m_strOut;
-    QByteArray m_strErr;
-};
-
-// Runs delva-cli with input on its standard input; its standard output goes
-// to strOutputFile when one is named.
-CCliRun RunCli(const QStringList& arguments, const QByteArray& input = {}, const QString& strOutputFile = {})
-{
-    QProcess process;
-    if (!strOutputFile.isEmpty())
-        process.setStandardOutputFile(strOutputFile);
-    process.start(kCli, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    CCliRun run;
-    if (!process.waitForFinished(int(std::chrono::milliseconds(kRunLimit).count()))
-        || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.m_nExitCode = process.exitCode();
-    run.m_strOut = process.readAllStandardOutput();
-    run.m_strErr = process.readAllStandardError();
-    return run;
-}
-
-QStringList Args(std::initializer_list<const char*> arguments)
-{
-    QStringList list;
-    for (const char* pszArgument : arguments)
-        list << QString::fromUtf8(pszArgument);
-    return list;
-}
 
 QString Fixture(const char* pszName)
 {
@@ -109,54 +73,6 @@ QList<QByteArray> ListedLines(const QByteArray& listing)
     }
     return lines;
 }
-
-// A simulator that logs what it receives, so a test can see the lines.
-class CLoggingSimulator
-{
-public:
-    explicit CLoggingSimulator(QStringList options = {})
-        : m_strLog(m_dir.filePath(QStringLiteral("panel.log")))
-        , m_simulator(kSimulator, options << QStringLiteral("--instant") << QStringLiteral("--log") << m_strLog)
-    {
-    }
-    QString SlavePath() const { return m_simulator.SlavePath(); }
-    // The command lines received, in order, escaped as the log shows them.
-    QList<QByteArray> ReceivedLines() const
-    {
-        static const QByteArray kLineMark(" line  ");
-        QList<QByteArray> lines;
-        for (const QByteArray& entry : FileBytes(m_strLog).split('\n')) {
-            const qsizetype nMark = entry.indexOf(kLineMark);
-            if (nMark >= 0)
-                lines << entry.mid(nMark + kLineMark.size());
-        }
-        return lines;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_strLog;
-    CSimulatorProcess m_simulator;
-};
-
-// Suspends output on a terminal for its lifetime, so every write times out.
-class CStoppedOutput
-{
-public:
-    explicit CStoppedOutput(const QString& strDevice)
-        : m_fd(::open(strDevice.toLocal8Bit().constData(), O_RDWR | O_NOCTTY))
-    {
-        ::tcflow(m_fd, TCOOFF);
-    }
-    ~CStoppedOutput()
-    {
-        ::tcflow(m_fd, TCOON);
-        ::close(m_fd);
-    }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 

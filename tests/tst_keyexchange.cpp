@@ -4,13 +4,11 @@
 #include "PtyPair.h"
 #include "RecordingSink.h"
 #include "SerialPort.h"
+#include "StoppedOutput.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -83,26 +81,6 @@ CKeyRecord Key(const QByteArray& strKeyNo, const QByteArray& strCommand, int nGr
     key.m_strCommand2 = strCommand2;
     return key;
 }
-
-// Suspends output on a terminal for its lifetime, so that no line written to
-// it gets out and every write times out.
-class CStoppedOutput
-{
-public:
-    explicit CStoppedOutput(const QString& strDevice)
-        : m_fd(::open(strDevice.toLocal8Bit().constData(), O_RDWR | O_NOCTTY))
-    {
-        ::tcflow(m_fd, TCOOFF);
-    }
-    ~CStoppedOutput()
-    {
-        ::tcflow(m_fd, TCOON);
-        ::close(m_fd);
-    }
-
-private:
-    int m_fd;
-};
 
 void ShortenWriteTimeout(CSerialPort& port)
 {
