@@ -1,35 +1,21 @@
+#include "CliProjects.h"
 #include "CliRun.h"
-#include "LoggingSimulator.h"
-#include "StoppedOutput.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <chrono>
 
-
-using namespace std::chrono_literals;
 
 namespace {
+
+using Projects = CCliProjects;
 
 CCliRun RunCli(const QStringList& arguments, const QByteArray& input = {}, const QString& strOutputFile = {})
 {
     return CCliRun::Run(arguments, input, strOutputFile);
 }
 
-const QDir kFixtures(QStringLiteral(DELVA_TVK_FIXTURES));
-// Stands for the simulator's device in the argument tables.
-const QString kSimPort = QStringLiteral("{sim}");
-const QString kShortReplyTimeout = QStringLiteral("300");
-
-QString Fixture(const char* pszName)
-{
-    return kFixtures.filePath(QString::fromUtf8(pszName));
-}
 
 QByteArray FileBytes(const QString& strPath)
 {
@@ -41,37 +27,6 @@ bool WriteFile(const QString& strPath, const QByteArray& bytes)
 {
     QFile file(strPath);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The text of a project with one field of one record set to strValue, as an
-// installer edits an exported project.
-QByteArray WithField(QByteArray text, int nRecord, const char* pszField, const QByteArray& strValue)
-{
-    const qsizetype nSection = text.indexOf("[record " + QByteArray::number(nRecord) + "]\n");
-    const qsizetype nField = text.indexOf("\n" + QByteArray(pszField) + " =", nSection) + 1;
-    const qsizetype nEnd = text.indexOf('\n', nField);
-    return text.replace(nField, nEnd - nField, QByteArray(pszField) + " = " + strValue);
-}
-
-// The default project with a Chinese command on key 07 and both commands of
-// key 21 set, as text.
-QByteArray EditedProjectText()
-{
-    QByteArray text = RunCli({QStringLiteral("export"), Fixture("default.tvk")}).m_strOut;
-    text = WithField(text, 7, "command", "\"开灯\"");
-    text = WithField(text, 21, "command", "\"DN\"");
-    return WithField(text, 21, "command2", "\"UP\"");
-}
-
-// The lines a "lines" listing shows, without their numbers.
-QList<QByteArray> ListedLines(const QByteArray& listing)
-{
-    QList<QByteArray> lines;
-    for (const QByteArray& row : listing.split('\n')) {
-        if (!row.isEmpty())
-            lines << row.mid(row.indexOf(' ', 1) + 1);
-    }
-    return lines;
 }
 
 } // namespace
@@ -92,11 +47,6 @@ private Q_SLOTS:
     void fileCommandFailures();
     void failedImportLeavesTheFileAlone();
     void exportToAFullDisk();
-    void uploadIsAcknowledged();
-    void uploadEndsAtTheFirstSilentLine();
-    void uploadFailures_data();
-    void uploadFailures();
-    void uploadWithAFailedWrite();
 
 private:
     QTemporaryDir m_dir;
@@ -115,7 +65,7 @@ void TestCliFiles::helpListsTheFileCommands()
 
 void TestCliFiles::exportWritesTheText()
 {
-    const CCliRun run = RunCli({QStringLiteral("export"), Fixture("long-and-chinese.tvk")});
+    const CCliRun run = RunCli({QStringLiteral("export"), Projects::Fixture("long-and-chinese.tvk")});
     QCOMPARE(run.m_nExitCode, 0);
     QVERIFY(run.m_strErr.isEmpty());
     QVERIFY(run.m_strOut.startsWith("# DELVA project"));
@@ -129,10 +79,10 @@ void TestCliFiles::roundTripGivesTheSameFile_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("standardInput");
-    QTest::newRow("default") << Fixture("default.tvk") << false;
-    QTest::newRow("Chinese and odd bytes") << Fixture("long-and-chinese.tvk") << false;
-    QTest::newRow("Chinese and odd bytes, standard input") << Fixture("long-and-chinese.tvk") << true;
-    QTest::newRow("first record renumbered") << Fixture("renumbered-first-05.tvk") << false;
+    QTest::newRow("default") << Projects::Fixture("default.tvk") << false;
+    QTest::newRow("Chinese and odd bytes") << Projects::Fixture("long-and-chinese.tvk") << false;
+    QTest::newRow("Chinese and odd bytes, standard input") << Projects::Fixture("long-and-chinese.tvk") << true;
+    QTest::newRow("first record renumbered") << Projects::Fixture("renumbered-first-05.tvk") << false;
 }
 
 void TestCliFiles::roundTripGivesTheSameFile()
@@ -161,11 +111,11 @@ void TestCliFiles::unusualFileComesBackInTheUsualForm()
 {
     const QString strOutput = m_dir.filePath(QStringLiteral("usual.tvk"));
     for (const char* pszFixture : {"non-minimal-prefixes.tvk", "wide-label.tvk", "trailing-bytes.tvk"}) {
-        const CCliRun exported = RunCli({QStringLiteral("export"), Fixture(pszFixture)});
+        const CCliRun exported = RunCli({QStringLiteral("export"), Projects::Fixture(pszFixture)});
         QCOMPARE(exported.m_nExitCode, 0);
         QVERIFY2(exported.m_strErr.contains("in an unusual form"), pszFixture);
         QCOMPARE(RunCli(Args({"import", "-", "-o"}) << strOutput, exported.m_strOut).m_nExitCode, 0);
-        QVERIFY(FileBytes(strOutput) != FileBytes(Fixture(pszFixture)));
+        QVERIFY(FileBytes(strOutput) != FileBytes(Projects::Fixture(pszFixture)));
         const CCliRun again = RunCli({QStringLiteral("export"), strOutput});
         QCOMPARE(again.m_strOut, exported.m_strOut);
         QVERIFY(again.m_strErr.isEmpty());
@@ -174,7 +124,7 @@ void TestCliFiles::unusualFileComesBackInTheUsualForm()
 
 void TestCliFiles::linesOfARenumberedProject()
 {
-    const CCliRun run = RunCli({QStringLiteral("lines"), Fixture("renumbered-first-05.tvk")});
+    const CCliRun run = RunCli({QStringLiteral("lines"), Projects::Fixture("renumbered-first-05.tvk")});
     QCOMPARE(run.m_nExitCode, 0);
     QVERIFY(run.m_strErr.isEmpty());
     QByteArray expected(" 1 /2+05A1B2;\n");
@@ -189,7 +139,7 @@ void TestCliFiles::linesOfARenumberedProject()
 void TestCliFiles::linesOfAnEditedProject()
 {
     const QString strProject = m_dir.filePath(QStringLiteral("edited.tvk"));
-    QCOMPARE(RunCli(Args({"import", "-", "-o"}) << strProject, EditedProjectText()).m_nExitCode, 0);
+    QCOMPARE(RunCli(Args({"import", "-", "-o"}) << strProject, Projects::EditedProjectText()).m_nExitCode, 0);
     const CCliRun run = RunCli({QStringLiteral("lines"), strProject});
     QCOMPARE(run.m_nExitCode, 0);
     const QList<QByteArray> rows = run.m_strOut.split('\n');
@@ -206,7 +156,7 @@ void TestCliFiles::fileCommandFailures_data()
     QTest::addColumn<QByteArray>("message");
 
     const QString strMissing = m_dir.filePath(QStringLiteral("missing.tvk"));
-    const QByteArray text = RunCli({QStringLiteral("export"), Fixture("default.tvk")}).m_strOut;
+    const QByteArray text = RunCli({QStringLiteral("export"), Projects::Fixture("default.tvk")}).m_strOut;
     const QByteArray badValue = QByteArray(text).replace("lfWeight = 0\n", "lfWeight = heavy\n");
     const QByteArray stray = QByteArray(text).append("group = 1\n");
     const int nStrayLine = int(stray.count('\n'));
@@ -214,11 +164,11 @@ void TestCliFiles::fileCommandFailures_data()
 
     QTest::newRow("export, missing file") << (QStringList{QStringLiteral("export"), strMissing}) << QByteArray()
                                           << ("Cannot open the project file.\n" + strMissing.toUtf8());
-    QTest::newRow("export, damaged file") << (QStringList{QStringLiteral("export"), Fixture("reject-schema-2.tvk")})
+    QTest::newRow("export, damaged file") << (QStringList{QStringLiteral("export"), Projects::Fixture("reject-schema-2.tvk")})
                                           << QByteArray() << QByteArray("The project file has a wrong schema.");
     QTest::newRow("lines, missing file") << (QStringList{QStringLiteral("lines"), strMissing}) << QByteArray()
                                          << QByteArray("Cannot open the project file.");
-    QTest::newRow("lines, file cut short") << (QStringList{QStringLiteral("lines"), Fixture("cut-in-label.tvk")})
+    QTest::newRow("lines, file cut short") << (QStringList{QStringLiteral("lines"), Projects::Fixture("cut-in-label.tvk")})
                                            << QByteArray() << QByteArray("The project file ends before");
     QTest::newRow("import, bad value") << Args({"import", "-"}) + toOutput << badValue
                                        << QByteArray("Line 9 of the project text: bad value for [font] lfWeight.\n"
@@ -256,118 +206,20 @@ void TestCliFiles::fileCommandFailures()
 void TestCliFiles::failedImportLeavesTheFileAlone()
 {
     const QString strOutput = m_dir.filePath(QStringLiteral("kept.tvk"));
-    QVERIFY(QFile::copy(Fixture("long-and-chinese.tvk"), strOutput));
-    const QByteArray text = RunCli({QStringLiteral("export"), Fixture("default.tvk")}).m_strOut;
+    QVERIFY(QFile::copy(Projects::Fixture("long-and-chinese.tvk"), strOutput));
+    const QByteArray text = RunCli({QStringLiteral("export"), Projects::Fixture("default.tvk")}).m_strOut;
     const QByteArray cut = text.left(text.indexOf("[record 12]"));
     const CCliRun run = RunCli(Args({"import", "-", "-o"}) << strOutput, cut);
     QCOMPARE(run.m_nExitCode, 2);
     QVERIFY2(run.m_strErr.contains("[record 12] is missing"), run.m_strErr);
-    QCOMPARE(FileBytes(strOutput), FileBytes(Fixture("long-and-chinese.tvk")));
+    QCOMPARE(FileBytes(strOutput), FileBytes(Projects::Fixture("long-and-chinese.tvk")));
 }
 
 void TestCliFiles::exportToAFullDisk()
 {
-    const CCliRun run = RunCli({QStringLiteral("export"), Fixture("default.tvk")}, {}, QStringLiteral("/dev/full"));
+    const CCliRun run = RunCli({QStringLiteral("export"), Projects::Fixture("default.tvk")}, {}, QStringLiteral("/dev/full"));
     QCOMPARE(run.m_nExitCode, 2);
     QCOMPARE(run.m_strErr, QByteArray("Cannot write the project text to standard output.\n"));
-}
-
-// The one complete upload: every line as the listing gives it, in its
-// order, each acknowledged as it went.
-void TestCliFiles::uploadIsAcknowledged()
-{
-    const QString strProject = m_dir.filePath(QStringLiteral("upload.tvk"));
-    QCOMPARE(RunCli(Args({"import", "-", "-o"}) << strProject, EditedProjectText()).m_nExitCode, 0);
-    CLoggingSimulator simulator;
-    const CCliRun run = RunCli(Args({"--port"}) << simulator.SlavePath() << QStringLiteral("upload") << strProject);
-    QCOMPARE(run.m_nExitCode, 0);
-    QCOMPARE(run.m_strOut, QByteArray("Upload Success!\n"));
-    const QList<QByteArray> listed = ListedLines(RunCli({QStringLiteral("lines"), strProject}).m_strOut);
-    QCOMPARE(listed.size(), 25);
-    QCOMPARE(simulator.ReceivedLines(), listed);
-    const QList<QByteArray> progress = run.m_strErr.trimmed().split('\n');
-    QCOMPARE(progress.size(), 25);
-    for (int i = 0; i < 25; ++i)
-        QCOMPARE(progress.at(i), "line " + QByteArray::number(i + 1) + "/25 " + listed.at(i) + " acknowledged");
-}
-
-// A panel that stops answering after the 23 key lines: the rate line of key
-// 27 is the first without a reply, and nothing follows it.
-void TestCliFiles::uploadEndsAtTheFirstSilentLine()
-{
-    CLoggingSimulator simulator({QStringLiteral("--stop-after"), QStringLiteral("23")});
-    const CCliRun run = RunCli(Args({"--reply-timeout"}) << kShortReplyTimeout << QStringLiteral("--port")
-                                                         << simulator.SlavePath() << QStringLiteral("upload")
-                                                         << Fixture("default.tvk"));
-    QCOMPARE(run.m_nExitCode, 1);
-    QVERIFY(run.m_strOut.isEmpty());
-    QVERIFY2(run.m_strErr.contains("line 23/25 /*+23; acknowledged\n"
-                                   "line 24/25 /+2702; no reply\n"),
-             run.m_strErr);
-    QVERIFY2(run.m_strErr.endsWith("Upload Error！ line 24/25 /+2702; no reply\n"), run.m_strErr);
-    QCOMPARE(simulator.ReceivedLines().size(), 24);
-}
-
-void TestCliFiles::uploadFailures_data()
-{
-    QTest::addColumn<QStringList>("panel");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("message");
-    QTest::addColumn<int>("linesSent");
-
-    const QString strDefault = Fixture("default.tvk");
-    const QStringList healthy;
-    const QStringList wrongEcho{QStringLiteral("--wrong-echo")};
-    const QStringList onSimulator{QStringLiteral("--port"), kSimPort, QStringLiteral("upload")};
-    const QStringList uploadDefault = onSimulator + QStringList{strDefault};
-    QTest::newRow("wrong echo") << wrongEcho << uploadDefault << 1
-                                << QByteArray("Upload Error！ line 1/25 /1+01; echo differs (reply OK:01~\\r\\n)\n")
-                                << 1;
-    QTest::newRow("wrong echo, traced")
-        << wrongEcho << QStringList{QStringLiteral("--trace")} + uploadDefault << 1
-        << QByteArray(" read  OK:01~\\r\\n (8 bytes)\nline 1/25 /1+01; echo differs") << 1;
-    QTest::newRow("silent panel") << QStringList{QStringLiteral("--silent")} << uploadDefault << 1
-                                  << QByteArray("Upload Error！ line 1/25 /1+01; no reply\n") << 1;
-    QTest::newRow("damaged file") << healthy << onSimulator + QStringList{Fixture("reject-class-name-case.tvk")} << 2
-                                  << QByteArray("The project file holds an unexpected class. Nothing was loaded.\n")
-                                  << 0;
-    QTest::newRow("missing file") << healthy << onSimulator + QStringList{Fixture("no-such.tvk")} << 2
-                                  << QByteArray("Cannot open the project file.\n") << 0;
-    QTest::newRow("missing port") << healthy
-                                  << Args({"--port", "/dev/no-such-panel", "upload"}) + QStringList{strDefault} << 2
-                                  << QByteArray("Open Com Failed!\n") << 0;
-    QTest::newRow("no port") << healthy << Args({"upload"}) + QStringList{strDefault} << 2
-                             << QByteArray("Please Choosed Com Opend") << 0;
-    QTest::newRow("no file") << healthy << onSimulator << 2 << QByteArray("FILE.tvk is required") << 0;
-}
-
-void TestCliFiles::uploadFailures()
-{
-    QFETCH(QStringList, panel);
-    QFETCH(QStringList, arguments);
-    QFETCH(int, exitCode);
-    QFETCH(QByteArray, message);
-    QFETCH(int, linesSent);
-    CLoggingSimulator simulator(panel);
-    arguments.replaceInStrings(kSimPort, simulator.SlavePath());
-    const CCliRun run = RunCli(QStringList{QStringLiteral("--reply-timeout"), kShortReplyTimeout} + arguments);
-    QCOMPARE(run.m_nExitCode, exitCode);
-    QVERIFY2(run.m_strErr.contains(message), run.m_strErr);
-    QVERIFY(run.m_strOut.isEmpty());
-    QCOMPARE(simulator.ReceivedLines().size(), linesSent);
-}
-
-void TestCliFiles::uploadWithAFailedWrite()
-{
-    CLoggingSimulator simulator;
-    CStoppedOutput stopped(simulator.SlavePath());
-    const CCliRun run = RunCli(Args({"--port"}) << simulator.SlavePath() << QStringLiteral("upload")
-                                                << Fixture("default.tvk"));
-    QCOMPARE(run.m_nExitCode, 1);
-    QCOMPARE(run.m_strErr, QByteArray("Data Send Failed!\n"
-                                      "line 1/25 /1+01; write failed\n"
-                                      "Upload Error！ line 1/25 /1+01; write failed\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)

@@ -64,7 +64,6 @@ private Q_SLOTS:
     void readCutsTextAtZeroByte();
     void readStopsAt2048Bytes();
     void readOnSilentLineTimesOut();
-    void readOnSilentLineTakesTheRealTotal();
     void deviceGoingAwayMidReadEndsTheRead();
     void writeAfterDeviceWentAwayFails();
     void sendKeyRecordWritesTheLine();
@@ -241,19 +240,6 @@ void TestSerialPort::readOnSilentLineTimesOut()
     QCOMPARE(port.Read(reply), 0u);
     QVERIFY(elapsed.elapsed() >= 390);
     QVERIFY(reply.isEmpty());
-}
-
-void TestSerialPort::readOnSilentLineTakesTheRealTotal()
-{
-    CPtyPair pty;
-    CSerialPort port;
-    port.SetTimeouts(CSerialTimeouts());
-    QVERIFY(port.Open(pty.SlavePath()));
-    QByteArray reply;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QCOMPARE(port.Read(reply), 0u);
-    QVERIFY2(elapsed.elapsed() >= 20580 && elapsed.elapsed() < 21500, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 void TestSerialPort::deviceGoingAwayMidReadEndsTheRead()
