@@ -246,12 +246,7 @@ void CKeyParamDlg::LayOutCentreKey()
 {
     m_cbGroup->hide();
     m_staticGroup->hide();
-    m_cbBaud->insertItem(0, QLatin1String(kBaudRates[kSingleRatePosition]));
-    m_cbBaud->setCurrentIndex(0);
-    m_cbBaud->show();
-    m_cbBaud->setEnabled(false);
-    m_btnQueryFirst->hide();
-    m_btnQuerySecond->hide();
+    ShowFixedRateOneCommand();
 }
 
 void CKeyParamDlg::LayOutOrdinaryKey()
@@ -259,6 +254,12 @@ void CKeyParamDlg::LayOutOrdinaryKey()
     FillNumbers(*m_cbGroup, kGroupCount);
     m_cbGroup->setCurrentIndex(SelectionFor(*m_pGroup, kGroupCount));
     m_cbGroup->show();
+    ShowFixedRateOneCommand();
+}
+
+// Keys that send at the line's own rate, with one command and one Query.
+void CKeyParamDlg::ShowFixedRateOneCommand()
+{
     m_cbBaud->insertItem(0, QLatin1String(kBaudRates[kSingleRatePosition]));
     m_cbBaud->setCurrentIndex(0);
     m_cbBaud->show();

@@ -59,6 +59,7 @@ private:
     void LayOutAreaBaudKey();
     void LayOutCentreKey();
     void LayOutOrdinaryKey();
+    void ShowFixedRateOneCommand();
     bool BeginExchange();
     void StoreEdits();
     void RunQuery(CKeyExchange::QueryButton button);

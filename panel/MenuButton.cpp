@@ -33,22 +33,9 @@ QAction* AddItem(QMenu& menu, const QString& strText, int nCommandId)
     return pAction;
 }
 
-QAction* FindItem(const QMenu& menu, int nCommandId)
-{
-    for (QAction* pAction : menu.actions()) {
-        if (pAction->menu()) {
-            if (QAction* pFound = FindItem(*pAction->menu(), nCommandId))
-                return pFound;
-        } else if (!pAction->isSeparator() && pAction->data().toInt() == nCommandId) {
-            return pAction;
-        }
-    }
-    return nullptr;
-}
-
 void SetChecked(const QMenu& menu, int nCommandId, bool bChecked)
 {
-    if (QAction* pAction = FindItem(menu, nCommandId)) {
+    if (QAction* pAction = CMenuButton::FindItem(menu, nCommandId)) {
         pAction->setCheckable(true);
         pAction->setChecked(bChecked);
     }
@@ -175,6 +162,19 @@ void CMenuButton::ProbePorts()
             port.Close();
         g_bComEnabled[nPort - 1] = bOpened ? 1 : 0;
     }
+}
+
+QAction* CMenuButton::FindItem(const QMenu& menu, int nCommandId)
+{
+    for (QAction* pAction : menu.actions()) {
+        if (pAction->menu()) {
+            if (QAction* pFound = FindItem(*pAction->menu(), nCommandId))
+                return pFound;
+        } else if (!pAction->isSeparator() && pAction->data().toInt() == nCommandId) {
+            return pAction;
+        }
+    }
+    return nullptr;
 }
 
 void CMenuButton::UpdateBothMenus()

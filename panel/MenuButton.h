@@ -34,6 +34,8 @@ public:
     static void UpdateMenuState(QMenu& menu, int nLanguageItem);
     // Records which of COM1..COM5 open right now.
     static void ProbePorts();
+    // The item that sends nCommandId, looked for into the submenus.
+    static QAction* FindItem(const QMenu& menu, int nCommandId);
 
     void OnLButtonDown();
     void OnMouseMove();

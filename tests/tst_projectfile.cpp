@@ -1,8 +1,10 @@
 #include "FailingDevice.h"
 #include "LanguageState.h"
+#include "ProjectBytes.h"
 #include "ProjectFile.h"
 #include "RecordingSink.h"
 #include "SequentialDevice.h"
+#include "TestLanguage.h"
 #include "TvkFixtures.h"
 
 #include <QBuffer>
@@ -18,22 +20,6 @@ using Fault = CProjectResult::Fault;
 Q_DECLARE_METATYPE(CProjectResult::Fault)
 
 namespace {
-
-// Makes itself the program's language for its lifetime.
-class CTestLanguage : public CLanguageState
-{
-public:
-    CTestLanguage() { MakeCurrent(); }
-};
-
-QByteArray Written(const CProject& project)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    const CProjectResult result = CProjectFile::Write(buffer, project);
-    Q_ASSERT(result.Succeeded());
-    return buffer.data();
-}
 
 CProjectResult ReadBytes(const QByteArray& bytes, CProject& project)
 {
@@ -147,7 +133,7 @@ private Q_SLOTS:
 void TestProjectFile::defaultProjectSavedAndReadBack()
 {
     const CProject original;
-    const QByteArray bytes = Written(original);
+    const QByteArray bytes = CProjectBytes::Of(original);
     QCOMPARE(bytes, CTvkFixtures::DefaultFile());
     QCOMPARE(bytes.size(), 81 + CTvkFixtures::DefaultRecords().size());
     QCOMPARE(bytes.mid(64, 17), QByteArray("\xff\xff\x01\x00\x0b\x00" "CMainButton", 17));
@@ -159,7 +145,7 @@ void TestProjectFile::defaultProjectSavedAndReadBack()
 
 void TestProjectFile::exampleRecordIsFifteenBytes()
 {
-    const QByteArray bytes = Written(CProject());
+    const QByteArray bytes = CProjectBytes::Of(CProject());
     QCOMPARE(bytes.mid(81, 15), QByteArray("\x01\x31\x00\x00\x02\x00\x00\x00\x02\x30\x31\x01\x00\x00\x00", 15));
 }
 
@@ -189,7 +175,7 @@ void TestProjectFile::logFontFieldByField()
     expected += QByteArray(32 - 5, '\0');
     expected[28 + 20] = '\xcc';
     expected[28 + 31] = '\x01';
-    const QByteArray bytes = Written(project);
+    const QByteArray bytes = CProjectBytes::Of(project);
     QCOMPARE(bytes.left(60), expected);
 
     CProject readBack;
@@ -201,7 +187,7 @@ void TestProjectFile::colourIsRedGreenBlueZero()
 {
     CProject project;
     project.m_crKeyLabel = MakeColorRef(0x11, 0x22, 0x33);
-    QCOMPARE(Written(project).mid(60, 4), QByteArray("\x11\x22\x33\x00", 4));
+    QCOMPARE(CProjectBytes::Of(project).mid(60, 4), QByteArray("\x11\x22\x33\x00", 4));
 }
 
 void TestProjectFile::stringPrefix_data()
@@ -226,7 +212,7 @@ void TestProjectFile::stringPrefix()
 
     CProject project;
     project.m_keys[0].m_strLabel = QByteArray(length, 'x');
-    const QByteArray bytes = Written(project);
+    const QByteArray bytes = CProjectBytes::Of(project);
     QCOMPARE(bytes.mid(81, prefix.size()), prefix);
     // The default label "1" took two bytes.
     QCOMPARE(bytes.size(), CTvkFixtures::DefaultFile().size() - 2 + prefix.size() + length);
@@ -246,7 +232,7 @@ void TestProjectFile::longerPrefixesAreReadAndRewrittenShort()
     QVERIFY(ReadBytes(file, project).Succeeded());
     QCOMPARE(project.m_keys[0].m_strLabel, QByteArray("abc"));
     QCOMPARE(project.m_keys[0].m_strCommand, QByteArray("xyz"));
-    QCOMPARE(Written(project),
+    QCOMPARE(CProjectBytes::Of(project),
              header + CTvkFixtures::Record("abc", "xyz", {}, 2, "01", 1) + CTvkFixtures::DefaultRecords(1));
 }
 
@@ -288,7 +274,7 @@ void TestProjectFile::recordsGoToKeysByPosition()
     QCOMPARE(project.m_keys[0].m_strCommand, QByteArray("A1B2"));
     QCOMPARE(project.m_keys[4].m_strKeyNo, QByteArray("05"));
     QCOMPARE(project.m_keys[4].m_strCommand, QByteArray());
-    QCOMPARE(Written(project), file);
+    QCOMPARE(CProjectBytes::Of(project), file);
 }
 
 void TestProjectFile::rejectedFileChangesNothing_data()
@@ -443,7 +429,7 @@ void TestProjectFile::fixtures()
     }
     // What was read comes back unchanged through a rewrite.
     CProject readBack;
-    QVERIFY(ReadBytes(Written(project), readBack).Succeeded());
+    QVERIFY(ReadBytes(CProjectBytes::Of(project), readBack).Succeeded());
     QCOMPARE(readBack, project);
 }
 
@@ -492,7 +478,7 @@ void TestProjectFile::saveAndLoadFile()
 
     QFile file(strPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), Written(original));
+    QCOMPARE(file.readAll(), CProjectBytes::Of(original));
 
     CProject loaded;
     QVERIFY(CProjectFile::LoadProject(strPath, loaded).Succeeded());

@@ -1,6 +1,8 @@
 #include "LanguageState.h"
+#include "ProjectBytes.h"
 #include "ProjectFile.h"
 #include "ProjectText.h"
+#include "TestLanguage.h"
 #include "TextEscape.h"
 #include "TvkFixtures.h"
 
@@ -15,21 +17,6 @@ Q_DECLARE_METATYPE(CProjectTextResult::Fault)
 Q_DECLARE_METATYPE(CProject)
 
 namespace {
-
-class CTestLanguage : public CLanguageState
-{
-public:
-    CTestLanguage() { MakeCurrent(); }
-};
-
-QByteArray Written(const CProject& project)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    const bool bWritten = CProjectFile::Write(buffer, project).Succeeded();
-    Q_ASSERT(bWritten);
-    return buffer.data();
-}
 
 bool ReadBytes(const QByteArray& bytes, CProject& project)
 {
@@ -253,7 +240,7 @@ void TestProjectText::roundTrip()
     const CProjectTextResult result = CProjectText::Import(CProjectText::Export(project), imported);
     QVERIFY2(result.Succeeded(), qPrintable(result.Message()));
     QCOMPARE(imported, project);
-    QCOMPARE(Written(imported), Written(project));
+    QCOMPARE(CProjectBytes::Of(imported), CProjectBytes::Of(project));
 }
 
 // Files with wide strings or longer prefixes than needed come back as the
@@ -266,11 +253,11 @@ void TestProjectText::fixturesRoundTrip()
             continue;
         CProject imported;
         QVERIFY2(CProjectText::Import(CProjectText::Export(project), imported).Succeeded(), qPrintable(fixture.strName));
-        QVERIFY2(Written(imported) == Written(project), qPrintable(fixture.strName));
+        QVERIFY2(CProjectBytes::Of(imported) == CProjectBytes::Of(project), qPrintable(fixture.strName));
         const bool bNormalised = fixture.strName == QStringLiteral("wide-label.tvk")
             || fixture.strName == QStringLiteral("non-minimal-prefixes.tvk")
             || fixture.strName == QStringLiteral("trailing-bytes.tvk");
-        QVERIFY2((Written(project) == fixture.bytes) != bNormalised, qPrintable(fixture.strName));
+        QVERIFY2((CProjectBytes::Of(project) == fixture.bytes) != bNormalised, qPrintable(fixture.strName));
     }
 }
 

@@ -40,25 +40,12 @@ QStringList MenuTexts(const QMenu& menu, const QString& strIndent = QString())
     return texts;
 }
 
-QAction* FindCommand(const QMenu& menu, int nCommandId)
-{
-    for (QAction* pAction : menu.actions()) {
-        if (pAction->menu()) {
-            if (QAction* pFound = FindCommand(*pAction->menu(), nCommandId))
-                return pFound;
-        } else if (!pAction->isSeparator() && pAction->data().toInt() == nCommandId) {
-            return pAction;
-        }
-    }
-    return nullptr;
-}
-
 // "e" enabled, "g" greyed; "*" checked.
 QString PortItemStates(const QMenu& menu)
 {
     QString states;
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
-        const QAction* pItem = FindCommand(menu, CommandId::ComPort(nPort));
+        const QAction* pItem = CMenuButton::FindItem(menu, CommandId::ComPort(nPort));
         states += pItem->isEnabled() ? QLatin1Char('e') : QLatin1Char('g');
         if (pItem->isChecked())
             states += QLatin1Char('*');
@@ -344,10 +331,10 @@ void TestWindow::portMenuFollowsProbeAndSelection()
     // made while dropping shows at the next drop.
     QCOMPARE(seen, (QStringList{QStringLiteral("e*gegg"), QStringLiteral("gge*gg"), QStringLiteral("ege*gg")}));
 
-    QVERIFY(FindCommand(function.m_menuEnglish, CommandId::kEnglish)->isChecked());
-    QVERIFY(!FindCommand(function.m_menuEnglish, CommandId::kChinese)->isChecked());
-    QVERIFY(FindCommand(function.m_menuChinese, CommandId::kChinese)->isChecked());
-    QVERIFY(!FindCommand(function.m_menuChinese, CommandId::kEnglish)->isChecked());
+    QVERIFY(CMenuButton::FindItem(function.m_menuEnglish, CommandId::kEnglish)->isChecked());
+    QVERIFY(!CMenuButton::FindItem(function.m_menuEnglish, CommandId::kChinese)->isChecked());
+    QVERIFY(CMenuButton::FindItem(function.m_menuChinese, CommandId::kChinese)->isChecked());
+    QVERIFY(!CMenuButton::FindItem(function.m_menuChinese, CommandId::kEnglish)->isChecked());
 }
 
 void TestWindow::clickBeforeHoverOpensNothing()

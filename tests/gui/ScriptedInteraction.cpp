@@ -1,25 +1,10 @@
 #include "ScriptedInteraction.h"
 
+#include "MenuButton.h"
+
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
-
-namespace {
-
-QAction* FindCommand(const QMenu& menu, int nCommandId)
-{
-    for (QAction* pAction : menu.actions()) {
-        if (pAction->menu()) {
-            if (QAction* pFound = FindCommand(*pAction->menu(), nCommandId))
-                return pFound;
-        } else if (!pAction->isSeparator() && pAction->data().toInt() == nCommandId) {
-            return pAction;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 CScriptedInteraction::CScriptedInteraction()
     : m_pPrevious(CInteraction::Install(this))
@@ -68,7 +53,7 @@ QAction* CScriptedInteraction::PopupMenu(QMenu& menu, const QPoint&)
     m_menusDropped << &menu;
     if (m_fnOnPopup)
         m_fnOnPopup(menu);
-    return m_nMenuChoice ? FindCommand(menu, m_nMenuChoice) : nullptr;
+    return m_nMenuChoice ? CMenuButton::FindItem(menu, m_nMenuChoice) : nullptr;
 }
 
 int CScriptedInteraction::RunModal(QDialog& dialog)
