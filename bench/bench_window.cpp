@@ -83,31 +83,34 @@ int RunChild(int argc, char** argv, const QByteArray& strKind)
 
 struct StartFigures
 {
-    double dMedianMs = 0;
+    std::vector<double> times;
     long nResidentKb = 0;
+
+    double MedianMs()
+    {
+        std::sort(times.begin(), times.end());
+        return times.empty() ? 0 : times[times.size() / 2];
+    }
 };
 
-StartFigures MeasureStart(const QString& strProgram, const QString& strKind)
+// One start of the program in the given kind, timed from the process start to
+// its first full paint. False when it did not paint.
+bool MeasureStart(const QString& strProgram, const QString& strKind, StartFigures& figures)
 {
-    std::vector<double> times;
-    long nResident = 0;
-    for (int i = 0; i < kStartRuns; ++i) {
-        QProcess child;
-        QElapsedTimer elapsed;
-        elapsed.start();
-        child.start(strProgram, {QString::fromLatin1(kModeArgument), strKind});
-        child.waitForFinished(int(std::chrono::milliseconds(kChildTimeout).count()));
-        const double dMs = elapsed.nsecsElapsed() / 1e6;
-        const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-        if (words.value(0) != "painted") {
-            std::fprintf(stderr, "%s did not paint: %s\n", qPrintable(strKind), child.readAllStandardError().constData());
-            return {};
-        }
-        times.push_back(dMs);
-        nResident = words.value(1).toLong();
+    QProcess child;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    child.start(strProgram, {QString::fromLatin1(kModeArgument), strKind});
+    child.waitForFinished(int(std::chrono::milliseconds(kChildTimeout).count()));
+    const double dMs = elapsed.nsecsElapsed() / 1e6;
+    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+    if (words.value(0) != "painted") {
+        std::fprintf(stderr, "%s did not paint: %s\n", qPrintable(strKind), child.readAllStandardError().constData());
+        return false;
     }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], nResident};
+    figures.times.push_back(dMs);
+    figures.nResidentKb = words.value(1).toLong();
+    return true;
 }
 
 double MeasureRepaintMs(int argc, char** argv)
@@ -134,15 +137,21 @@ int main(int argc, char** argv)
         return RunChild(argc, argv, argv[2]);
 
     const QString strSelf = QString::fromLocal8Bit(argv[0]);
-    const StartFigures bare = MeasureStart(strSelf, QStringLiteral("bare"));
-    const StartFigures delva = MeasureStart(strSelf, QStringLiteral("delva"));
+    // Alternating the two keeps whatever else the machine does from
+    // favouring one of them.
+    StartFigures bare;
+    StartFigures delva;
+    for (int i = 0; i < kStartRuns; ++i) {
+        if (!MeasureStart(strSelf, QStringLiteral("bare"), bare) || !MeasureStart(strSelf, QStringLiteral("delva"), delva))
+            return 1;
+    }
     const double dRepaintMs = MeasureRepaintMs(argc, argv);
 
     QTextStream out(stdout);
     out << "start-up to first full paint (median of " << kStartRuns << " runs)\n";
-    out << "  bare Qt window:  " << QString::number(bare.dMedianMs, 'f', 1) << " ms\n";
-    out << "  DELVA window:    " << QString::number(delva.dMedianMs, 'f', 1) << " ms\n";
-    out << "  ratio:           " << QString::number(delva.dMedianMs / bare.dMedianMs, 'f', 2) << " (goal: within 1.5)\n";
+    out << "  bare Qt window:  " << QString::number(bare.MedianMs(), 'f', 1) << " ms\n";
+    out << "  DELVA window:    " << QString::number(delva.MedianMs(), 'f', 1) << " ms\n";
+    out << "  ratio:           " << QString::number(delva.MedianMs() / bare.MedianMs(), 'f', 2) << " (goal: within 1.5)\n";
     out << "full repaint of the view (mean of " << kRepaints << "): " << QString::number(dRepaintMs, 'f', 3)
         << " ms (goal: under 4 ms)\n";
     out << "resident memory after start-up\n";

@@ -3,7 +3,8 @@
 #include "CodePage.h"
 
 #include <QFontInfo>
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -34,20 +35,47 @@ void ApplyFamilyHint(QFont& font, quint8 nPitchAndFamily)
     }
 }
 
-int CharacterHeightForCell(const QFont& font, int nCellHeight)
+// How tall a face's line cell and how wide its average character are per
+// pixel of its size. The proportions hold at every size, so each face is
+// measured once rather than at every paint of every key.
+struct FaceProportions
 {
-    QFont probe = font;
-    probe.setPixelSize(nCellHeight);
-    const int nProbeCell = QFontMetrics(probe).height();
-    return std::max(1, nProbeCell > 0 ? nCellHeight * nCellHeight / nProbeCell : nCellHeight);
+    double dCellPerPixel = 1.0;
+    double dAverageWidthPerPixel = 0.5;
+};
+
+constexpr int kMeasuringPixelSize = 100;
+
+FaceProportions ProportionsOf(QFont font)
+{
+    static QHash<QString, FaceProportions> measured;
+    font.setPixelSize(kMeasuringPixelSize);
+    const QString strKey = font.key();
+    const auto known = measured.constFind(strKey);
+    if (known != measured.cend())
+        return *known;
+    const QFontMetricsF metrics(font);
+    FaceProportions proportions;
+    if (metrics.height() > 0 && metrics.averageCharWidth() > 0) {
+        proportions.dCellPerPixel = metrics.height() / kMeasuringPixelSize;
+        proportions.dAverageWidthPerPixel = metrics.averageCharWidth() / kMeasuringPixelSize;
+    }
+    measured.insert(strKey, proportions);
+    return proportions;
+}
+
+int PixelSizeForCell(const QFont& font, int nCellHeight)
+{
+    return std::max(1, int(std::lround(nCellHeight / ProportionsOf(font).dCellPerPixel)));
 }
 
 void ApplyWidth(QFont& font, qint32 nAverageWidth)
 {
-    const int nNatural = QFontMetrics(font).averageCharWidth();
-    if (nAverageWidth <= 0 || nNatural <= 0)
+    const int nPixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const double dNatural = ProportionsOf(font).dAverageWidthPerPixel * nPixels;
+    if (nAverageWidth <= 0 || dNatural <= 0)
         return;
-    font.setStretch(std::clamp(nAverageWidth * 100 / nNatural, 1, kMaxStretch));
+    font.setStretch(std::clamp(int(std::lround(nAverageWidth * 100 / dNatural)), 1, kMaxStretch));
 }
 
 } // namespace
@@ -60,15 +88,15 @@ QFont CKeyLabelFont::ToQFont(const CLogFont& logFont)
         font.setFamily(CCodePage::ToUnicode(strFace));
     else
         ApplyFamilyHint(font, logFont.lfPitchAndFamily);
-    if (logFont.lfHeight < 0)
-        font.setPixelSize(-logFont.lfHeight);
-    else if (logFont.lfHeight > 0)
-        font.setPixelSize(CharacterHeightForCell(font, logFont.lfHeight));
     const qint32 nWeight = logFont.lfWeight == 0 ? kNormalWeight : std::clamp(logFont.lfWeight, 1, kMaxWeight);
     font.setWeight(static_cast<QFont::Weight>(nWeight));
     font.setItalic(logFont.lfItalic != 0);
     font.setUnderline(logFont.lfUnderline != 0);
     font.setStrikeOut(logFont.lfStrikeOut != 0);
+    if (logFont.lfHeight < 0)
+        font.setPixelSize(-logFont.lfHeight);
+    else if (logFont.lfHeight > 0)
+        font.setPixelSize(PixelSizeForCell(font, logFont.lfHeight));
     ApplyWidth(font, logFont.lfWidth);
     return font;
 }
