@@ -10,7 +10,6 @@ class QDialog;
 class QFont;
 class QMenu;
 class QPoint;
-class QWidget;
 
 // Every modal exchange with the user passes through here: message boxes,
 // notices, file and font dialogs, popup menus and modal dialogs. The window

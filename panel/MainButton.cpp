@@ -59,11 +59,10 @@ CMainButton::CMainButton(QWidget* pParent)
     connect(this, &QAbstractButton::clicked, this, &CMainButton::OnClicked);
 }
 
-void CMainButton::CreateKey(const QByteArray& strCaption, const QRect& rect, QWidget* pParent, int nId,
+void CMainButton::CreateKey(const QByteArray& strCaption, const QRect& rect, QWidget* pParent, int,
                             const QByteArray& strKeyNo, qint32 nGroup)
 {
     AssignKey(strCaption, strKeyNo, nGroup);
-    m_nControlId = nId;
     setParent(pParent);
     setObjectName(QStringLiteral("key") + QString::fromLatin1(strKeyNo));
     setText(CCodePage::ToUnicode(m_strLabel));

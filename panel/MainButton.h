@@ -14,12 +14,12 @@ class CMainButton : public QAbstractButton, public CKeyRecord
 public:
     explicit CMainButton(QWidget* pParent = nullptr);
 
+    // nId is the key's place in the panel's control table; Qt finds keys by
+    // their object name, "key" and the key number, so it is not kept.
     void CreateKey(const QByteArray& strCaption, const QRect& rect, QWidget* pParent, int nId,
                    const QByteArray& strKeyNo, qint32 nGroup);
     // Moves the key with the size of an ordinary key, 50 x 50.
     void MoveKey(int nX, int nY);
-
-    int ControlId() const { return m_nControlId; }
 
     void OnClicked();
     void OnMouseMove();
@@ -39,6 +39,5 @@ private:
     void DrawKeyNumber(QPainter& painter) const;
     void DrawLabel(QPainter& painter);
 
-    int m_nControlId = 0;
     QTimer m_hoverTimer;
 };

@@ -152,19 +152,14 @@ void CTOVIKView::OnFileSave()
     const QString strPath = CInteraction::Current().GetSaveFileName(kSaveRequest);
     if (strPath.isEmpty())
         return;
-    const CProjectResult result = CProjectFile::SaveProject(strPath, CurrentProject());
-    if (!result.Succeeded())
-        CInteraction::Current().ShowMessage(result.Message());
+    CProjectFile::SaveProject(strPath, CurrentProject()).Report();
 }
 
 bool CTOVIKView::LoadProject(const QString& strPath)
 {
     CProject project;
-    const CProjectResult result = CProjectFile::LoadProject(strPath, project);
-    if (!result.Succeeded()) {
-        CInteraction::Current().ShowMessage(result.Message());
+    if (!CProjectFile::LoadProject(strPath, project).Report())
         return false;
-    }
     ApplyProject(project);
     update();
     return true;
