@@ -1,10 +1,8 @@
 #include "TOVIKApp.h"
 
-#include "AboutDlg.h"
 #include "ArtResources.h"
 #include "Interaction.h"
 #include "MainFrame.h"
-#include "TOVIKDoc.h"
 #include "TOVIKView.h"
 
 #include <QCommandLineParser>
@@ -22,16 +20,12 @@ CTOVIKApp::CTOVIKApp(int& argc, char** argv)
     setApplicationName(QStringLiteral("delva"));
     setApplicationVersion(QStringLiteral(DELVA_VERSION));
     setWindowIcon(QIcon(CArtResources::IconPath()));
-    MakeCurrent();
     CMessageSink::Install(&CInteraction::Current());
 }
 
-CTOVIKApp::~CTOVIKApp()
-{
-    m_pMainWnd = nullptr;
-}
+CTOVIKApp::~CTOVIKApp() = default;
 
-bool CTOVIKApp::InitInstance(const QStringList& arguments)
+void CTOVIKApp::InitInstance(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Sets up and drives the TOVIK key panel."));
@@ -42,21 +36,10 @@ bool CTOVIKApp::InitInstance(const QStringList& arguments)
     parser.process(arguments);
 
     SetDialogColours();
-    m_pDocument = std::make_unique<CTOVIKDoc>();
-    m_pDocument->OnNewDocument();
-    m_pMainWnd = nullptr;
-    m_pFrame = std::make_unique<CMainFrame>();
-    m_pMainWnd = m_pFrame.get();
+    m_pFrame = std::make_unique<CMainFrame>(m_session);
     m_pFrame->show();
     if (!parser.positionalArguments().isEmpty())
         m_pFrame->View()->LoadProject(parser.positionalArguments().constFirst());
-    return true;
-}
-
-void CTOVIKApp::OnAppAbout()
-{
-    CAboutDlg about;
-    CInteraction::Current().RunModal(about);
 }
 
 CTOVIKApp* CTOVIKApp::Instance()

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "LanguageState.h"
+#include "Session.h"
 
 #include <QApplication>
 
 #include <memory>
 
 class CMainFrame;
-class CTOVIKDoc;
 
-// The application object: the program's language state, the busy flag, and
-// the start-up that builds the one window.
-class CTOVIKApp : public QApplication, public CLanguageState
+// The application object: it owns the session and the one window, and
+// builds the window at start-up.
+class CTOVIKApp : public QApplication
 {
     Q_OBJECT
 
@@ -20,20 +19,17 @@ public:
     ~CTOVIKApp() override;
 
     // Builds and shows the main window, opening a project named on the
-    // command line. False ends the program.
-    bool InitInstance(const QStringList& arguments);
-    void OnAppAbout();
+    // command line.
+    void InitInstance(const QStringList& arguments);
 
-    // Set while an upload talks to the panel; keys and the key dialog ignore
-    // the user meanwhile.
-    int m_bBusy = 0;
-    CMainFrame* m_pMainWnd = nullptr;
+    CSession& Session() { return m_session; }
+    CMainFrame* MainWindow() const { return m_pFrame.get(); }
 
     static CTOVIKApp* Instance();
 
 private:
     void SetDialogColours();
 
-    std::unique_ptr<CTOVIKDoc> m_pDocument;
+    CSession m_session;
     std::unique_ptr<CMainFrame> m_pFrame;
 };

@@ -3,7 +3,6 @@
 int main(int argc, char** argv)
 {
     CTOVIKApp app(argc, argv);
-    if (!app.InitInstance(app.arguments()))
-        return 1;
+    app.InitInstance(app.arguments());
     return app.exec();
 }

@@ -70,7 +70,7 @@ int RunChild(int argc, char** argv, const QByteArray& strKind)
         int nArgc = 1;
         CTOVIKApp app(nArgc, argv);
         app.InitInstance({app.arguments().constFirst()});
-        CFirstPaintWatch watch(*app.m_pMainWnd->View());
+        CFirstPaintWatch watch(*app.MainWindow()->View());
         return app.exec();
     }
     QApplication app(argc, argv);
@@ -117,7 +117,7 @@ double MeasureRepaintMs(int argc, char** argv)
 {
     CTOVIKApp app(argc, argv);
     app.InitInstance({app.arguments().constFirst()});
-    CTOVIKView& view = *app.m_pMainWnd->View();
+    CTOVIKView& view = *app.MainWindow()->View();
     QCoreApplication::processEvents();
     QElapsedTimer elapsed;
     elapsed.start();

@@ -5,9 +5,7 @@
 #include "FittedText.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
-#include "MainFrame.h"
 #include "SerialPort.h"
-#include "TOVIKApp.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,11 +18,12 @@ QString Text(int nOffset)
 }
 } // namespace
 
-CInfoDlg::CInfoDlg(int nQueryMode, QWidget* pParent)
+CInfoDlg::CInfoDlg(const QString& strPort, int nQueryMode, QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_btnClose(new QPushButton(this))
     , m_editResult(new QPlainTextEdit(this))
     , m_nQueryMode(nQueryMode)
+    , m_strPort(strPort)
     , m_staticCaption(new QLabel(this))
 {
     const CDialogUnits units(font());
@@ -53,7 +52,7 @@ void CInfoDlg::OnInitDialog()
 void CInfoDlg::RunQuery()
 {
     CSerialPort port;
-    if (!port.Open(CTOVIKApp::Instance()->m_pMainWnd->m_strPort)) {
+    if (!port.Open(m_strPort)) {
         m_editResult->setPlainText(Text(CInterfaceText::OpenComFailed));
         return;
     }

@@ -15,13 +15,14 @@ class CInfoDlg : public QDialog
 public:
     enum QueryMode { VersionQuery = 1, KeyParametersQuery = 2 };
 
-    CInfoDlg(int nQueryMode, QWidget* pParent);
+    CInfoDlg(const QString& strPort, int nQueryMode, QWidget* pParent);
 
     void RunQuery();
 
     QPushButton* m_btnClose;
     QPlainTextEdit* m_editResult;
     int m_nQueryMode;
+    QString m_strPort;
 
 private:
     void OnInitDialog();

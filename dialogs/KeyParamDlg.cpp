@@ -7,9 +7,8 @@
 #include "InterfaceText.h"
 #include "Interaction.h"
 #include "LanguageState.h"
-#include "MainFrame.h"
 #include "SerialPort.h"
-#include "TOVIKApp.h"
+#include "Session.h"
 #include "WaitCursor.h"
 
 #include <QComboBox>
@@ -63,20 +62,10 @@ QByteArray Ansi(const QLineEdit& edit)
     return CCodePage::FromUnicode(edit.text());
 }
 
-bool IsBusy()
-{
-    return CTOVIKApp::Instance()->m_bBusy != 0;
-}
-
-QString SelectedPort()
-{
-    return CTOVIKApp::Instance()->m_pMainWnd->m_strPort;
-}
-
 } // namespace
 
-CKeyParamDlg::CKeyParamDlg(QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo, qint32* pBaudIndex,
-                           qint32* pGroup, QByteArray* pCommand2, QWidget* pParent)
+CKeyParamDlg::CKeyParamDlg(const CSession& session, QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo,
+                           qint32* pBaudIndex, qint32* pGroup, QByteArray* pCommand2, QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_pLabel(pLabel)
     , m_pCommand(pCommand)
@@ -84,6 +73,7 @@ CKeyParamDlg::CKeyParamDlg(QByteArray* pLabel, QByteArray* pCommand, QByteArray*
     , m_pKeyNo(pKeyNo)
     , m_pGroup(pGroup)
     , m_pCommand2(pCommand2)
+    , m_session(session)
 {
     CreateControls();
 }
@@ -287,22 +277,22 @@ void CKeyParamDlg::OnSave()
 
 void CKeyParamDlg::accept()
 {
-    if (!IsBusy())
+    if (!m_session.IsBusy())
         QDialog::accept();
 }
 
 void CKeyParamDlg::reject()
 {
-    if (!IsBusy())
+    if (!m_session.IsBusy())
         QDialog::reject();
 }
 
 // What every exchange does first; false when it must not go on.
 bool CKeyParamDlg::BeginExchange()
 {
-    if (IsBusy())
+    if (m_session.IsBusy())
         return false;
-    if (SelectedPort().isEmpty()) {
+    if (m_session.m_strPort.isEmpty()) {
         CInteraction::Current().ShowMessage(Text(CInterfaceText::ChoosePort));
         return false;
     }
@@ -328,11 +318,11 @@ void CKeyParamDlg::OnSend()
     CKeyRecord key{*m_pLabel, *m_pBaudIndex, *m_pCommand, *m_pKeyNo, *m_pGroup, *m_pCommand2};
     CSerialPort port;
     if (CKeyExchange::IsTwoCommandKey(key.m_strKeyNo)) {
-        ShowFeedback(Text(CKeyExchange::SendTwoCommands(port, SelectedPort(), key)));
+        ShowFeedback(Text(CKeyExchange::SendTwoCommands(port, m_session.m_strPort, key)));
         return;
     }
     *m_pGroup = key.m_nGroup = nGroupPosition + 1;
-    const std::optional<CInterfaceText::Offset> outcome = CKeyExchange::SendSingle(port, SelectedPort(), key);
+    const std::optional<CInterfaceText::Offset> outcome = CKeyExchange::SendSingle(port, m_session.m_strPort, key);
     *m_pCommand = key.m_strCommand;
     if (outcome)
         ShowFeedback(Text(*outcome));
@@ -360,7 +350,7 @@ void CKeyParamDlg::RunQuery(CKeyExchange::QueryButton button)
     CWaitCursor wait;
     CKeyExchange::PauseBeforeExchange();
     CSerialPort port;
-    const CKeyQueryResult result = CKeyExchange::Query(port, SelectedPort(), *m_pKeyNo, button);
+    const CKeyQueryResult result = CKeyExchange::Query(port, m_session.m_strPort, *m_pKeyNo, button);
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
         CInteraction::Current().ShowMessage(Text(CInterfaceText::OpenComFailed));

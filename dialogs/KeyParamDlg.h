@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDialog>
 
+class CSession;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,8 +19,9 @@ class CKeyParamDlg : public QDialog
     Q_OBJECT
 
 public:
-    CKeyParamDlg(QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo, qint32* pBaudIndex,
-                 qint32* pGroup, QByteArray* pCommand2, QWidget* pParent);
+    // The session gives the port and the busy flag.
+    CKeyParamDlg(const CSession& session, QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo,
+                 qint32* pBaudIndex, qint32* pGroup, QByteArray* pCommand2, QWidget* pParent);
 
     void OpenForKey(QByteArray* pLabel);
 
@@ -66,6 +68,7 @@ private:
     void ShowFeedback(const QString& strText);
     bool IsTwoCommandLayout() const;
 
+    const CSession& m_session;
     QLabel* m_staticLabel;
     QLabel* m_staticBaud;
     QLabel* m_staticCommand;

@@ -9,9 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-CLogFont g_lfKeyLabel = CLogFont::KeyLabelDefault();
-ColorRef g_crKeyLabel = MakeColorRef(0, 0, 0);
-
 namespace {
 
 constexpr double kScreenDpi = 96.0;

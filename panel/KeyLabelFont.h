@@ -5,11 +5,6 @@
 #include <QColor>
 #include <QFont>
 
-// The font and colour of the labels of all keys but the two baud-rate keys.
-// Set by the Font command, replaced by opening a project, stored by saving.
-extern CLogFont g_lfKeyLabel;
-extern ColorRef g_crKeyLabel;
-
 // The one place where the Win32 font description meets Qt's.
 class CKeyLabelFont
 {

@@ -5,7 +5,7 @@
 #include "KeyLabelFont.h"
 #include "KeyParamDlg.h"
 #include "LanguageState.h"
-#include "TOVIKApp.h"
+#include "Session.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -41,11 +41,6 @@ CLogFont SwissFont(qint32 nHeight, qint32 nWidth)
     return font;
 }
 
-bool IsBusy()
-{
-    return CTOVIKApp::Instance()->m_bBusy != 0;
-}
-
 } // namespace
 
 CMainButton::CMainButton(QWidget* pParent)
@@ -59,9 +54,10 @@ CMainButton::CMainButton(QWidget* pParent)
     connect(this, &QAbstractButton::clicked, this, &CMainButton::OnClicked);
 }
 
-void CMainButton::CreateKey(const QByteArray& strCaption, const QRect& rect, QWidget* pParent, int,
+void CMainButton::CreateKey(CSession& session, const QByteArray& strCaption, const QRect& rect, QWidget* pParent,
                             const QByteArray& strKeyNo, qint32 nGroup)
 {
+    m_pSession = &session;
     AssignKey(strCaption, strKeyNo, nGroup);
     setParent(pParent);
     setObjectName(QStringLiteral("key") + QString::fromLatin1(strKeyNo));
@@ -80,11 +76,16 @@ void CMainButton::OnClicked()
 {
     if (IsBusy())
         return;
-    auto pDialog = std::make_unique<CKeyParamDlg>(&m_strLabel, &m_strCommand, &m_strKeyNo, &m_nBaudIndex,
+    auto pDialog = std::make_unique<CKeyParamDlg>(*m_pSession, &m_strLabel, &m_strCommand, &m_strKeyNo, &m_nBaudIndex,
                                                   &m_nGroup, &m_strCommand2, this);
     pDialog->OpenForKey(&m_strLabel);
     pDialog.reset();
     update();
+}
+
+bool CMainButton::IsBusy() const
+{
+    return m_pSession && m_pSession->IsBusy();
 }
 
 void CMainButton::OnMouseMove()
@@ -167,8 +168,8 @@ void CMainButton::DrawLabel(QPainter& painter)
         painter.setFont(CKeyLabelFont::ToQFont(SwissFont(14, 8)));
         painter.setPen(kBaudKeyLabelColour);
     } else {
-        painter.setFont(CKeyLabelFont::ToQFont(g_lfKeyLabel));
-        painter.setPen(CKeyLabelFont::ToQColor(g_crKeyLabel));
+        painter.setFont(CKeyLabelFont::ToQFont(m_pSession->m_lfKeyLabel));
+        painter.setPen(CKeyLabelFont::ToQColor(m_pSession->m_crKeyLabel));
     }
     const QRect labelRect = rect().adjusted(kLabelInset, kLabelInset, -kLabelInset, -kLabelInset);
     painter.setClipRect(labelRect);

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QTimer>
 
+class CSession;
+
 // One key of the panel picture: an owner-drawn button that carries its key
 // record, shows a hover face and opens the key dialog when clicked.
 class CMainButton : public QAbstractButton, public CKeyRecord
@@ -14,9 +16,8 @@ class CMainButton : public QAbstractButton, public CKeyRecord
 public:
     explicit CMainButton(QWidget* pParent = nullptr);
 
-    // nId is the key's place in the panel's control table; Qt finds keys by
-    // their object name, "key" and the key number, so it is not kept.
-    void CreateKey(const QByteArray& strCaption, const QRect& rect, QWidget* pParent, int nId,
+    // Qt finds keys by their object name, "key" and the key number.
+    void CreateKey(CSession& session, const QByteArray& strCaption, const QRect& rect, QWidget* pParent,
                    const QByteArray& strKeyNo, qint32 nGroup);
     // Moves the key with the size of an ordinary key, 50 x 50.
     void MoveKey(int nX, int nY);
@@ -39,5 +40,8 @@ private:
     void DrawKeyNumber(QPainter& painter) const;
     void DrawLabel(QPainter& painter);
 
+    bool IsBusy() const;
+
+    CSession* m_pSession = nullptr;
     QTimer m_hoverTimer;
 };

@@ -4,7 +4,8 @@
 #include "InterfaceText.h"
 #include "Interaction.h"
 #include "LanguageState.h"
-#include "SerialPort.h"
+#include "PortMap.h"
+#include "Session.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -14,9 +15,6 @@
 #include <chrono>
 
 using namespace std::chrono_literals;
-
-std::array<int, CPortMap::kPortCount> g_bComEnabled{};
-int g_nComPort = 0;
 
 namespace {
 
@@ -88,8 +86,10 @@ CMenuButton::CMenuButton(QWidget* pParent)
     connect(&m_hoverTimer, &QTimer::timeout, this, &CMenuButton::OnMouseHover);
 }
 
-void CMenuButton::CreateCaption(const QString& strCaption, const QRect& rect, QWidget* pParent, int nId)
+void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, const QRect& rect, QWidget* pParent,
+                                int nId)
 {
+    m_pSession = &session;
     m_nMenuId = nId;
     switch (nId) {
     case FileMenu: BuildFileMenu(); break;
@@ -136,32 +136,22 @@ void CMenuButton::SelectPort(int nPort)
 {
     const int nEnabled = (nPort >= 2 && nPort <= CPortMap::kPortCount) ? nPort : 1;
     for (int n = 1; n <= CPortMap::kPortCount; ++n)
-        g_bComEnabled[n - 1] = n == nEnabled ? 1 : 0;
+        m_pSession->m_bComEnabled[n - 1] = n == nEnabled ? 1 : 0;
     update();
 }
 
-void CMenuButton::UpdateMenuState(QMenu& menu, int nLanguageItem)
+void CMenuButton::UpdateMenuState(QMenu& menu, int nLanguageItem) const
 {
     SetChecked(menu, nLanguageItem, true);
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
         if (QAction* pItem = FindItem(menu, CommandId::ComPort(nPort)))
-            pItem->setEnabled(g_bComEnabled[nPort - 1] != 0);
+            pItem->setEnabled(m_pSession->m_bComEnabled[nPort - 1] != 0);
     }
-    if (g_nComPort < 1 || g_nComPort > CPortMap::kPortCount)
+    const int nComPort = m_pSession->ComPortNumber();
+    if (nComPort == 0)
         return;
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
-        SetChecked(menu, CommandId::ComPort(nPort), nPort == g_nComPort);
-}
-
-void CMenuButton::ProbePorts()
-{
-    CSerialPort port;
-    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
-        const bool bOpened = port.Open(CPortMap::PortName(nPort));
-        if (bOpened)
-            port.Close();
-        g_bComEnabled[nPort - 1] = bOpened ? 1 : 0;
-    }
+        SetChecked(menu, CommandId::ComPort(nPort), nPort == nComPort);
 }
 
 QAction* CMenuButton::FindItem(const QMenu& menu, int nCommandId)
@@ -188,8 +178,8 @@ void CMenuButton::OnLButtonDown()
     QAction* pChosen = nullptr;
     if (m_bHover) {
         const QPoint below = mapToGlobal(QPoint(0, height()));
-        ProbePorts();
-        QMenu& menu = g_bChinese ? m_menuChinese : m_menuEnglish;
+        m_pSession->ProbePorts();
+        QMenu& menu = m_pSession->IsChinese() ? m_menuChinese : m_menuEnglish;
         pChosen = CInteraction::Current().PopupMenu(menu, below);
         UpdateBothMenus();
     }

@@ -1,18 +1,10 @@
 #pragma once
 
-#include "PortMap.h"
-
 #include <QAbstractButton>
 #include <QMenu>
 #include <QTimer>
 
-#include <array>
-
-// Which of COM1..COM5 the port menu enables (1) or greys (0), and the port
-// that carries the check mark (0: none). Only the menus read them; the port
-// the program talks through is the main frame's m_strPort.
-extern std::array<int, CPortMap::kPortCount> g_bComEnabled;
-extern int g_nComPort;
+class CSession;
 
 // A caption button over the panel picture: it drops the File, Function or
 // Help menu of the current language, but only once the mouse rests on it.
@@ -25,15 +17,13 @@ public:
 
     explicit CMenuButton(QWidget* pParent = nullptr);
 
-    void CreateCaption(const QString& strCaption, const QRect& rect, QWidget* pParent, int nId);
+    void CreateCaption(CSession& session, const QString& strCaption, const QRect& rect, QWidget* pParent, int nId);
     // Leaves only port n enabled (1 for anything outside 2..5) until the
     // next probe.
     void SelectPort(int nPort);
-    // The language item gets its check mark, the port items follow the port
-    // state.
-    static void UpdateMenuState(QMenu& menu, int nLanguageItem);
-    // Records which of COM1..COM5 open right now.
-    static void ProbePorts();
+    // The language item gets its check mark, the port items follow the
+    // session's port state.
+    void UpdateMenuState(QMenu& menu, int nLanguageItem) const;
     // The item that sends nCommandId, looked for into the submenus.
     static QAction* FindItem(const QMenu& menu, int nCommandId);
 
@@ -66,5 +56,6 @@ private:
     void DrawItem(QPainter& painter);
     void DrawCaptionText(QPainter& painter) const;
 
+    CSession* m_pSession = nullptr;
     QTimer m_hoverTimer;
 };

@@ -8,15 +8,16 @@
 #include "Interaction.h"
 #include "KeyLabelFont.h"
 #include "LanguageState.h"
-#include "MainFrame.h"
+#include "AboutDlg.h"
 #include "PanelUpload.h"
 #include "ProjectFile.h"
 #include "SerialPort.h"
-#include "TOVIKApp.h"
+#include "Session.h"
 #include "WaitCursor.h"
 
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -66,19 +67,21 @@ const CInteraction::FileRequest kSaveRequest{QStringLiteral("*.tvk (*.tvk)"), QS
 
 } // namespace
 
-CTOVIKView::CTOVIKView(QWidget* pParent)
+CTOVIKView::CTOVIKView(CSession& session, QWidget* pParent)
     : QWidget(pParent)
+    , m_session(session)
 {
     OnCreate();
 }
 
-int CTOVIKView::OnCreate()
+void CTOVIKView::OnCreate()
 {
     m_bmpPanel = CArtResources::PanelPicture();
     const auto& table = CPanelKeys::Table();
     for (int i = 0; i < CPanelKeys::kCount; ++i) {
-        m_keys[i].CreateKey(table[i].pszCaption, i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder,
-                            this, table[i].nControlId, table[i].pszKeyNo, kCreationGroup);
+        m_keys[i].CreateKey(m_session, table[i].pszCaption,
+                            i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder, this, table[i].pszKeyNo,
+                            kCreationGroup);
     }
     for (int i = 0; i < CPanelKeys::kCount; ++i) {
         const KeyPlace& place = kKeyPlaces[i];
@@ -87,15 +90,14 @@ int CTOVIKView::OnCreate()
         else
             m_keys[i].setGeometry(place.nLeft, place.nTop, place.nWidth, place.nHeight);
     }
-    m_btnFile.CreateCaption(QStringLiteral("File"), kCaptionPlaceholder, this, CMenuButton::FileMenu);
-    m_btnFunction.CreateCaption(QStringLiteral("Function"), kCaptionPlaceholder, this, CMenuButton::FunctionMenu);
-    m_btnHelp.CreateCaption(QStringLiteral("Help"), kCaptionPlaceholder, this, CMenuButton::HelpMenu);
+    m_btnFile.CreateCaption(m_session, QStringLiteral("File"), kCaptionPlaceholder, this, CMenuButton::FileMenu);
+    m_btnFunction.CreateCaption(m_session, QStringLiteral("Function"), kCaptionPlaceholder, this, CMenuButton::FunctionMenu);
+    m_btnHelp.CreateCaption(m_session, QStringLiteral("Help"), kCaptionPlaceholder, this, CMenuButton::HelpMenu);
     m_btnFile.setGeometry(460, 65, 70, 20);
     m_btnFunction.setGeometry(560, 65, 70, 20);
     m_btnHelp.setGeometry(660, 65, 70, 20);
     for (CMenuButton* pButton : {&m_btnFile, &m_btnFunction, &m_btnHelp})
         connect(pButton, &CMenuButton::CommandChosen, this, &CTOVIKView::OnCommand);
-    return 0;
 }
 
 void CTOVIKView::OnCommand(int nCommandId)
@@ -168,8 +170,8 @@ bool CTOVIKView::LoadProject(const QString& strPath)
 CProject CTOVIKView::CurrentProject() const
 {
     CProject project;
-    project.m_lfKeyLabel = g_lfKeyLabel;
-    project.m_crKeyLabel = g_crKeyLabel;
+    project.m_lfKeyLabel = m_session.m_lfKeyLabel;
+    project.m_crKeyLabel = m_session.m_crKeyLabel;
     for (int i = 0; i < CPanelKeys::kCount; ++i)
         project.m_keys[i] = m_keys[i];
     return project;
@@ -177,8 +179,8 @@ CProject CTOVIKView::CurrentProject() const
 
 void CTOVIKView::ApplyProject(const CProject& project)
 {
-    g_lfKeyLabel = project.m_lfKeyLabel;
-    g_crKeyLabel = project.m_crKeyLabel;
+    m_session.m_lfKeyLabel = project.m_lfKeyLabel;
+    m_session.m_crKeyLabel = project.m_crKeyLabel;
     for (int i = 0; i < CPanelKeys::kCount; ++i)
         static_cast<CKeyRecord&>(m_keys[i]) = project.m_keys[i];
 }
@@ -190,7 +192,7 @@ void CTOVIKView::OnExit()
 
 void CTOVIKView::OnUpload()
 {
-    const QString strPort = Frame()->m_strPort;
+    const QString strPort = m_session.m_strPort;
     if (strPort.isEmpty()) {
         ShowNotice(CLanguageState::Current().LoadText(CInterfaceText::ChoosePort));
         return;
@@ -213,26 +215,24 @@ void CTOVIKView::OnUpload()
 bool CTOVIKView::UploadAllKeys(CSerialPort& port)
 {
     CWaitCursor wait;
-    int& bBusy = CTOVIKApp::Instance()->m_bBusy;
-    bBusy = 1;
+    const QScopedValueRollback busy(m_session.m_bBusy, 1);
     const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, CurrentProject().m_keys);
-    bBusy = 0;
     return last.IsAcknowledged();
 }
 
 void CTOVIKView::OnFont()
 {
-    QFont font = CKeyLabelFont::ToQFont(g_lfKeyLabel);
+    QFont font = CKeyLabelFont::ToQFont(m_session.m_lfKeyLabel);
     if (font.pixelSize() > 0)
         font.setPointSizeF(font.pixelSize() * kPointsPerInch / kScreenDpi);
     font.setStretch(QFont::Unstretched);
     QColor colour(Qt::black);
     if (!CInteraction::Current().ChooseFont(font, colour))
         return;
-    g_lfKeyLabel = CKeyLabelFont::FromQFont(font);
-    g_crKeyLabel = CKeyLabelFont::FromQColor(colour);
+    m_session.m_lfKeyLabel = CKeyLabelFont::FromQFont(font);
+    m_session.m_crKeyLabel = CKeyLabelFont::FromQColor(colour);
     // The width field takes the size in whole points, as labels always have.
-    g_lfKeyLabel.lfWidth = qRound(font.pointSizeF() * 10) / 10;
+    m_session.m_lfKeyLabel.lfWidth = qRound(font.pointSizeF() * 10) / 10;
     update();
 }
 
@@ -248,13 +248,13 @@ void CTOVIKView::OnKeyParams()
 
 void CTOVIKView::ShowInformation(int nQueryMode)
 {
-    if (Frame()->m_strPort.isEmpty()) {
+    if (!m_session.HasPort()) {
         ShowNotice(CLanguageState::Current().LoadText(CInterfaceText::ChoosePort));
         return;
     }
     {
         CWaitCursor wait;
-        CInfoDlg dialog(nQueryMode, nullptr);
+        CInfoDlg dialog(m_session.m_strPort, nQueryMode, nullptr);
         CInteraction::Current().RunModal(dialog);
     }
     update();
@@ -263,13 +263,12 @@ void CTOVIKView::ShowInformation(int nQueryMode)
 void CTOVIKView::OnComPort(int nPort)
 {
     m_btnFunction.SelectPort(nPort);
-    Frame()->m_strPort = CPortMap::PortName(nPort);
-    g_nComPort = nPort;
+    m_session.SelectComPort(nPort);
 }
 
 void CTOVIKView::OnChinese()
 {
-    CTOVIKApp::Instance()->SwitchToChinese();
+    m_session.SwitchToChinese();
     m_btnFunction.m_bHover = false;
     m_btnFunction.m_bTracking = false;
     for (const QRect& rect : kLanguageRects)
@@ -278,22 +277,18 @@ void CTOVIKView::OnChinese()
 
 void CTOVIKView::OnEnglish()
 {
-    CTOVIKApp::Instance()->SwitchToEnglish();
+    m_session.SwitchToEnglish();
     for (const QRect& rect : kLanguageRects)
         update(rect);
 }
 
 void CTOVIKView::OnAbout()
 {
-    CTOVIKApp::Instance()->OnAppAbout();
+    CAboutDlg about;
+    CInteraction::Current().RunModal(about);
 }
 
 void CTOVIKView::ShowNotice(const QString& strText)
 {
     CInteraction::Current().ShowNotice(strText);
-}
-
-CMainFrame* CTOVIKView::Frame() const
-{
-    return CTOVIKApp::Instance()->m_pMainWnd;
 }

@@ -10,8 +10,8 @@
 
 #include <array>
 
-class CMainFrame;
 class CSerialPort;
+class CSession;
 
 // The panel picture with its 23 keys and three caption buttons; it carries
 // out every menu command.
@@ -23,7 +23,7 @@ public:
     static constexpr int kPanelWidth = 758;
     static constexpr int kPanelHeight = 494;
 
-    explicit CTOVIKView(QWidget* pParent = nullptr);
+    CTOVIKView(CSession& session, QWidget* pParent = nullptr);
 
     std::array<CMainButton, CPanelKeys::kCount> m_keys;
     CMenuButton m_btnFile;
@@ -61,8 +61,9 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
-    int OnCreate();
+    void OnCreate();
     void OnPaint();
     void ShowInformation(int nQueryMode);
-    CMainFrame* Frame() const;
+
+    CSession& m_session;
 };

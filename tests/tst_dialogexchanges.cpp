@@ -109,7 +109,6 @@ void TestDialogExchanges::init()
 
 void TestDialogExchanges::cleanup()
 {
-    CTOVIKApp::Instance()->m_pMainWnd = nullptr;
     m_pFrame.reset();
     m_pPanel.reset();
     m_pInteraction.reset();
@@ -127,9 +126,8 @@ void TestDialogExchanges::StartPanel(const CSimulatorOptions& options)
 {
     m_pPanel = std::make_unique<CBackgroundSimulator>(options);
     CProgramState::Reset({m_pPanel->SlavePath()});
-    m_pFrame = std::make_unique<CMainFrame>();
-    CTOVIKApp::Instance()->m_pMainWnd = m_pFrame.get();
-    QCOMPARE(m_pFrame->m_strPort, QStringLiteral("COM1"));
+    m_pFrame = std::make_unique<CMainFrame>(AppSession());
+    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
 }
 
 void TestDialogExchanges::RunKeyDialog(CKeyRecord& key, const std::function<void(CKeyParamDlg&)>& fnWhileOpen)
@@ -139,7 +137,7 @@ void TestDialogExchanges::RunKeyDialog(CKeyRecord& key, const std::function<void
             fnWhileOpen(*pKeyDialog);
         return int(QDialog::Rejected);
     };
-    CKeyParamDlg dialog(&key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex, &key.m_nGroup,
+    CKeyParamDlg dialog(AppSession(), &key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex, &key.m_nGroup,
                         &key.m_strCommand2, nullptr);
     dialog.OpenForKey(&key.m_strLabel);
 }
@@ -220,8 +218,7 @@ void TestDialogExchanges::sendStoresTheEditsBeforeTheExchange()
 void TestDialogExchanges::sendWithoutPortStoresNothing()
 {
     CProgramState::Reset();
-    m_pFrame = std::make_unique<CMainFrame>();
-    CTOVIKApp::Instance()->m_pMainWnd = m_pFrame.get();
+    m_pFrame = std::make_unique<CMainFrame>(AppSession());
     CKeyRecord key = Record("07", "OLD");
     const CKeyRecord before = key;
     RunKeyDialog(key, [](CKeyParamDlg& dialog) {
@@ -257,10 +254,10 @@ void TestDialogExchanges::sendWhileBusyDoesNothing()
     CKeyRecord key = Record("07", "OLD");
     RunKeyDialog(key, [](CKeyParamDlg& dialog) {
         dialog.m_editCommand->setText(QStringLiteral("NEW"));
-        CTOVIKApp::Instance()->m_bBusy = 1;
+        AppSession().m_bBusy = 1;
         dialog.OnSend();
         dialog.OnQueryKey();
-        CTOVIKApp::Instance()->m_bBusy = 0;
+        AppSession().m_bBusy = 0;
     });
     QCOMPARE(key.m_strCommand, QByteArray("OLD"));
     QVERIFY(m_pPanel->ReceivedLineTexts().isEmpty());
@@ -387,7 +384,7 @@ void TestDialogExchanges::uploadSendsTheProject()
     m_pInteraction->m_strOpenAnswer = SaveProject(project);
     m_pFrame->View()->OnUpload();
     QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload Success!")});
-    QCOMPARE(CTOVIKApp::Instance()->m_bBusy, 0);
+    QCOMPARE(AppSession().m_bBusy, 0);
 
     const QList<CBackgroundSimulator::CReceivedLine> received = m_pPanel->ReceivedLines();
     QList<QByteArray> expected;
@@ -409,14 +406,13 @@ void TestDialogExchanges::uploadEndsAtTheFirstUnansweredLine()
     QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload Error\uFF01")});
     QCOMPARE(m_pPanel->ReceivedLineTexts().size(), 24);
     QCOMPARE(m_pPanel->ReceivedLineTexts().last(), QByteArray("/+2702;"));
-    QCOMPARE(CTOVIKApp::Instance()->m_bBusy, 0);
+    QCOMPARE(AppSession().m_bBusy, 0);
 }
 
 void TestDialogExchanges::uploadWithoutPortAsksForNoFile()
 {
     CProgramState::Reset();
-    m_pFrame = std::make_unique<CMainFrame>();
-    CTOVIKApp::Instance()->m_pMainWnd = m_pFrame.get();
+    m_pFrame = std::make_unique<CMainFrame>(AppSession());
     m_pFrame->View()->OnUpload();
     QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Please Choosed Com Opend")});
     QVERIFY(m_pInteraction->m_fileRequests.isEmpty());

@@ -93,11 +93,11 @@ void TestInterfaceText::switchFollowsAtNextLoad()
 
     language.SwitchToChinese();
     QCOMPARE(language.m_nLangBase, CInterfaceText::kChineseBase);
-    QCOMPARE(g_bChinese, 1);
+    QVERIFY(language.IsChinese());
     QCOMPARE(language.LoadText(CInterfaceText::ChoosePort), QStringLiteral("请选择要打开的串口!"));
 
     language.SwitchToEnglish();
-    QCOMPARE(g_bChinese, 0);
+    QVERIFY(!language.IsChinese());
     QCOMPARE(language.LoadText(CInterfaceText::FunctionCaption), QStringLiteral("Function"));
 }
 

@@ -108,8 +108,8 @@ void TestKeyDialog::RunDialog(CKeyRecord& key, const std::function<void(CKeyPara
         fnWhileOpen(static_cast<CKeyParamDlg&>(dialog));
         return dialog.result();
     };
-    CKeyParamDlg dialog(&key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex, &key.m_nGroup,
-                        &key.m_strCommand2, nullptr);
+    CKeyParamDlg dialog(AppSession(), &key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex,
+                        &key.m_nGroup, &key.m_strCommand2, nullptr);
     dialog.OpenForKey(&key.m_strLabel);
 }
 
@@ -195,7 +195,7 @@ void TestKeyDialog::layouts()
 
 void TestKeyDialog::captionsFollowTheLanguage()
 {
-    CTOVIKApp::Instance()->SwitchToChinese();
+    AppSession().SwitchToChinese();
     CKeyRecord key = Record("21", 17, 2);
     RunDialog(key, [](CKeyParamDlg& dialog) {
         QCOMPARE(dialog.windowTitle(), QStringLiteral("按键参数设置对话框"));
@@ -204,7 +204,7 @@ void TestKeyDialog::captionsFollowTheLanguage()
         QCOMPARE(Control<QPushButton>(dialog, QStringLiteral("6")).text(), QStringLiteral("查询"));
         QCOMPARE(Control<QPushButton>(dialog, QStringLiteral("3")).text(), QStringLiteral("发送"));
     });
-    CTOVIKApp::Instance()->SwitchToEnglish();
+    AppSession().SwitchToEnglish();
     CKeyRecord ordinary = Record("07", 1, 2);
     RunDialog(ordinary, [](CKeyParamDlg& dialog) {
         QCOMPARE(Control<QLabel>(dialog, QStringLiteral("1029")).text(), QStringLiteral("Button Label:"));
@@ -282,11 +282,11 @@ void TestKeyDialog::busyDialogCannotBeClosed()
     CKeyRecord key = Record("09", 2, 2);
     RunDialog(key, [](CKeyParamDlg& dialog) {
         dialog.setResult(-1);
-        CTOVIKApp::Instance()->m_bBusy = 1;
+        AppSession().m_bBusy = 1;
         dialog.reject();
         dialog.accept();
         QCOMPARE(dialog.result(), -1);
-        CTOVIKApp::Instance()->m_bBusy = 0;
+        AppSession().m_bBusy = 0;
         dialog.reject();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     });

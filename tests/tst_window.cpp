@@ -128,15 +128,13 @@ void TestWindow::init()
 
 void TestWindow::cleanup()
 {
-    CTOVIKApp::Instance()->m_pMainWnd = nullptr;
     m_pFrame.reset();
     m_pInteraction.reset();
 }
 
 void TestWindow::CreateFrame()
 {
-    m_pFrame = std::make_unique<CMainFrame>();
-    CTOVIKApp::Instance()->m_pMainWnd = m_pFrame.get();
+    m_pFrame = std::make_unique<CMainFrame>(AppSession());
 }
 
 void TestWindow::childGeometry_data()
@@ -223,9 +221,9 @@ void TestWindow::probeSelectsLowestPort()
     CProgramState::Reset(devices);
     CreateFrame();
     for (int i = 0; i < CPortMap::kPortCount; ++i)
-        QCOMPARE(g_bComEnabled[i], present[i] == QLatin1Char('1') ? 1 : 0);
-    QCOMPARE(m_pFrame->m_strPort, port);
-    QCOMPARE(g_nComPort, number);
+        QCOMPARE(AppSession().m_bComEnabled[i], present[i] == QLatin1Char('1') ? 1 : 0);
+    QCOMPARE(AppSession().m_strPort, port);
+    QCOMPARE(AppSession().ComPortNumber(), number);
 }
 
 void TestWindow::heldPortCountsAsMissing()
@@ -236,9 +234,9 @@ void TestWindow::heldPortCountsAsMissing()
     CSerialPort holder;
     QVERIFY(holder.Open(QStringLiteral("COM1")));
     CreateFrame();
-    QCOMPARE(g_bComEnabled[0], 0);
-    QCOMPARE(g_bComEnabled[1], 1);
-    QCOMPARE(m_pFrame->m_strPort, QStringLiteral("COM2"));
+    QCOMPARE(AppSession().m_bComEnabled[0], 0);
+    QCOMPARE(AppSession().m_bComEnabled[1], 1);
+    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM2"));
 }
 
 void TestWindow::languageSwitch()
@@ -249,8 +247,8 @@ void TestWindow::languageSwitch()
     function.m_bTracking = true;
 
     View().OnChinese();
-    QCOMPARE(CTOVIKApp::Instance()->m_nLangBase, 33448);
-    QCOMPARE(g_bChinese, 1);
+    QCOMPARE(AppSession().m_nLangBase, 33448);
+    QVERIFY(AppSession().IsChinese());
     QVERIFY(!function.m_bHover);
     QVERIFY(!function.m_bTracking);
     View().m_keys[21].grab();
@@ -263,8 +261,8 @@ void TestWindow::languageSwitch()
 
     function.m_bHover = true;
     View().OnEnglish();
-    QCOMPARE(CTOVIKApp::Instance()->m_nLangBase, 33561);
-    QCOMPARE(g_bChinese, 0);
+    QCOMPARE(AppSession().m_nLangBase, 33561);
+    QVERIFY(!AppSession().IsChinese());
     QVERIFY(function.m_bHover);
     View().m_keys[21].grab();
     QCOMPARE(View().m_keys[21].m_strLabel, QByteArray("Set All Baud Rate"));
@@ -322,8 +320,8 @@ void TestWindow::portMenuFollowsProbeAndSelection()
 
     function.OnLButtonDown();
     View().OnComPort(3);
-    QCOMPARE(m_pFrame->m_strPort, QStringLiteral("COM3"));
-    QCOMPARE(g_nComPort, 3);
+    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM3"));
+    QCOMPARE(AppSession().ComPortNumber(), 3);
     function.grab();
     function.OnLButtonDown();
     function.OnLButtonDown();
@@ -342,10 +340,10 @@ void TestWindow::clickBeforeHoverOpensNothing()
     CPtyPair com1;
     CProgramState::Reset({com1.SlavePath()});
     CreateFrame();
-    g_bComEnabled = {0, 1, 1, 1, 1};
+    AppSession().m_bComEnabled = {0, 1, 1, 1, 1};
     QTest::mouseClick(&View().m_btnFunction, Qt::LeftButton);
     QVERIFY(m_pInteraction->m_menusDropped.isEmpty());
-    QCOMPARE(g_bComEnabled, (std::array<int, 5>{0, 1, 1, 1, 1}));
+    QCOMPARE(AppSession().m_bComEnabled, (std::array<int, 5>{0, 1, 1, 1, 1}));
 }
 
 void TestWindow::hoveredClickDropsMenuBelowButton()
@@ -372,9 +370,9 @@ void TestWindow::chosenCommandReachesTheView()
     m_pInteraction->m_nMenuChoice = CommandId::ComPort(2);
     View().m_btnFunction.OnMouseHover();
     View().m_btnFunction.OnLButtonDown();
-    QCOMPARE(m_pFrame->m_strPort, QStringLiteral("COM2"));
-    QCOMPARE(g_nComPort, 2);
-    QCOMPARE(g_bComEnabled, (std::array<int, 5>{0, 1, 0, 0, 0}));
+    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM2"));
+    QCOMPARE(AppSession().ComPortNumber(), 2);
+    QCOMPARE(AppSession().m_bComEnabled, (std::array<int, 5>{0, 1, 0, 0, 0}));
 }
 
 void TestWindow::keyClickOpensKeyDialog()
@@ -396,16 +394,16 @@ void TestWindow::busyKeyIgnoresTheUser()
 {
     CreateFrame();
     CMainButton& key = View().m_keys[4];
-    CTOVIKApp::Instance()->m_bBusy = 1;
+    AppSession().m_bBusy = 1;
     QTest::mouseClick(&key, Qt::LeftButton);
     QVERIFY(m_pInteraction->m_dialogsRun.isEmpty());
     Hover(key);
     QVERIFY(!key.m_bTracking);
 
-    CTOVIKApp::Instance()->m_bBusy = 0;
+    AppSession().m_bBusy = 0;
     Hover(key);
     QTRY_VERIFY(key.m_bHover);
-    CTOVIKApp::Instance()->m_bBusy = 1;
+    AppSession().m_bBusy = 1;
     Leave(key);
     QVERIFY(key.m_bHover);
     QVERIFY(key.m_bTracking);
@@ -464,21 +462,21 @@ void TestWindow::fontChoice()
     chosen.setBold(true);
     m_pInteraction->m_fontAnswer = qMakePair(chosen, QColor(0, 0, 128));
     View().OnFont();
-    QCOMPARE(g_lfKeyLabel.lfWidth, width);
-    QCOMPARE(g_lfKeyLabel.lfHeight, height);
-    QCOMPARE(g_lfKeyLabel.lfUnderline, quint8(1));
-    QCOMPARE(g_lfKeyLabel.lfWeight, 700);
-    QCOMPARE(g_lfKeyLabel.FaceName(), QByteArray("DejaVu Sans"));
-    QCOMPARE(g_crKeyLabel, MakeColorRef(0, 0, 128));
+    QCOMPARE(AppSession().m_lfKeyLabel.lfWidth, width);
+    QCOMPARE(AppSession().m_lfKeyLabel.lfHeight, height);
+    QCOMPARE(AppSession().m_lfKeyLabel.lfUnderline, quint8(1));
+    QCOMPARE(AppSession().m_lfKeyLabel.lfWeight, 700);
+    QCOMPARE(AppSession().m_lfKeyLabel.FaceName(), QByteArray("DejaVu Sans"));
+    QCOMPARE(AppSession().m_crKeyLabel, MakeColorRef(0, 0, 128));
 }
 
 void TestWindow::fontCancelChangesNothing()
 {
     CreateFrame();
-    g_crKeyLabel = MakeColorRef(1, 2, 3);
+    AppSession().m_crKeyLabel = MakeColorRef(1, 2, 3);
     View().OnFont();
-    QCOMPARE(g_lfKeyLabel, CLogFont::KeyLabelDefault());
-    QCOMPARE(g_crKeyLabel, MakeColorRef(1, 2, 3));
+    QCOMPARE(AppSession().m_lfKeyLabel, CLogFont::KeyLabelDefault());
+    QCOMPARE(AppSession().m_crKeyLabel, MakeColorRef(1, 2, 3));
     QCOMPARE(qRound(m_pInteraction->m_fontOffered.pointSizeF() * 96 / 72) > 0, true);
 }
 
@@ -509,9 +507,9 @@ void TestWindow::saveThenOpenRestoresTheProject()
 {
     QTemporaryDir folder;
     CreateFrame();
-    g_lfKeyLabel.SetFaceName("DejaVu Serif");
-    g_lfKeyLabel.lfItalic = 1;
-    g_crKeyLabel = MakeColorRef(200, 10, 30);
+    AppSession().m_lfKeyLabel.SetFaceName("DejaVu Serif");
+    AppSession().m_lfKeyLabel.lfItalic = 1;
+    AppSession().m_crKeyLabel = MakeColorRef(200, 10, 30);
     View().m_keys[0].m_strLabel = CCodePage::FromUnicode(QStringLiteral("投影机"));
     View().m_keys[0].m_strCommand = "PJ ON";
     View().m_keys[0].m_nGroup = 4;
@@ -585,20 +583,20 @@ void TestWindow::commandLineProjectIsOpened()
     QVERIFY(CProjectFile::SaveProject(strPath, project).Succeeded());
 
     CTOVIKApp& app = *CTOVIKApp::Instance();
-    QVERIFY(app.InitInstance({QStringLiteral("delva"), strPath}));
-    QVERIFY(app.m_pMainWnd);
-    QCOMPARE(app.m_pMainWnd->View()->m_keys[4].m_strCommand, QByteArray("SCREEN DOWN"));
-    QCOMPARE(g_crKeyLabel, MakeColorRef(0, 0, 255));
+    app.InitInstance({QStringLiteral("delva"), strPath});
+    QVERIFY(app.MainWindow());
+    QCOMPARE(app.MainWindow()->View()->m_keys[4].m_strCommand, QByteArray("SCREEN DOWN"));
+    QCOMPARE(AppSession().m_crKeyLabel, MakeColorRef(0, 0, 255));
     QVERIFY(m_pInteraction->m_messages.isEmpty());
 }
 
 void TestWindow::unreadableCommandLineProjectIsReported()
 {
     CTOVIKApp& app = *CTOVIKApp::Instance();
-    QVERIFY(app.InitInstance({QStringLiteral("delva"), QStringLiteral("/no/such/room.tvk")}));
+    app.InitInstance({QStringLiteral("delva"), QStringLiteral("/no/such/room.tvk")});
     QCOMPARE(m_pInteraction->m_messages.size(), 1);
     QVERIFY(m_pInteraction->m_messages[0].contains(QStringLiteral("room.tvk")));
-    QVERIFY(app.m_pMainWnd->View()->CurrentProject() == CProject());
+    QVERIFY(app.MainWindow()->View()->CurrentProject() == CProject());
 }
 
 DELVA_GUI_TEST_MAIN(TestWindow)

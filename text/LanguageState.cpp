@@ -2,8 +2,6 @@
 
 #include "CodePage.h"
 
-int g_bChinese = 0;
-
 namespace {
 CLanguageState* g_pCurrentLanguage = nullptr;
 }
@@ -29,13 +27,11 @@ QByteArray CLanguageState::LoadAnsiText(int nOffset) const
 void CLanguageState::SwitchToChinese()
 {
     m_nLangBase = CInterfaceText::kChineseBase;
-    g_bChinese = 1;
 }
 
 void CLanguageState::SwitchToEnglish()
 {
     m_nLangBase = CInterfaceText::kEnglishBase;
-    g_bChinese = 0;
 }
 
 CLanguageState& CLanguageState::Current()

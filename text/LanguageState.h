@@ -5,11 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-// 1 while the interface speaks Chinese, 0 for English; it only chooses which
-// of the two prebuilt popup menus a caption button drops.
-extern int g_bChinese;
-
-// The interface language. The application object is the program's one
+// The interface language. The window's session is the program's one
 // language state (it derives from this class and makes itself current);
 // tools without a window keep the English default.
 class CLanguageState
@@ -28,6 +24,9 @@ public:
     QString LoadText(int nOffset) const;
     QByteArray LoadAnsiText(int nOffset) const;
 
+    // Whether the interface speaks Chinese; it chooses which of the two
+    // prebuilt popup menus a caption button drops.
+    bool IsChinese() const { return m_nLangBase == CInterfaceText::kChineseBase; }
     void SwitchToChinese();
     void SwitchToEnglish();
 

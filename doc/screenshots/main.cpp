@@ -37,15 +37,15 @@ int main(int argc, char** argv)
     CTOVIKApp app(argc, argv);
     const QDir output(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     app.InitInstance({app.arguments().constFirst()});
-    CTOVIKView& view = *app.m_pMainWnd->View();
+    CTOVIKView& view = *app.MainWindow()->View();
     view.m_keys[4].m_strLabel = "Proj";
     view.m_keys[4].m_strCommand = "PWR ON";
 
     QTimer::singleShot(kSettle, [&] {
-        Grab(*app.m_pMainWnd, output.filePath(QStringLiteral("window.png")));
+        Grab(*app.MainWindow(), output.filePath(QStringLiteral("window.png")));
         CMainButton& key = view.m_keys[4];
-        CKeyParamDlg dialog(&key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex, &key.m_nGroup,
-                            &key.m_strCommand2, &key);
+        CKeyParamDlg dialog(app.Session(), &key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex,
+                            &key.m_nGroup, &key.m_strCommand2, &key);
         QTimer::singleShot(kSettle, [&] {
             dialog.OnSend();
             QTimer::singleShot(kSettle, [&] {

@@ -4,8 +4,14 @@
 
 #include <QTest>
 
-// Window tests run inside the real application object, which carries the
-// language state and the busy flag.
+// The session of the application object the window tests run in.
+inline CSession& AppSession()
+{
+    return CTOVIKApp::Instance()->Session();
+}
+
+// Window tests run inside the real application object, which owns the
+// session: the language, the port and the busy flag.
 #define DELVA_GUI_TEST_MAIN(TestObject)                                                                      \
     int main(int argc, char** argv)                                                                          \
     {                                                                                                        \

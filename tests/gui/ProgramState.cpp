@@ -1,8 +1,7 @@
 #include "ProgramState.h"
 
-#include "KeyLabelFont.h"
-#include "MenuButton.h"
 #include "PortMap.h"
+#include "Session.h"
 #include "TOVIKApp.h"
 
 void CProgramState::Reset(const QStringList& comDevices)
@@ -11,11 +10,11 @@ void CProgramState::Reset(const QStringList& comDevices)
         const QString strDevice = nPort <= comDevices.size() ? comDevices.at(nPort - 1) : QString();
         qputenv(qPrintable(QStringLiteral("DELVA_COM%1").arg(nPort)), strDevice.toLocal8Bit());
     }
-    CTOVIKApp* pApp = CTOVIKApp::Instance();
-    pApp->SwitchToEnglish();
-    pApp->m_bBusy = 0;
-    g_bComEnabled.fill(0);
-    g_nComPort = 0;
-    g_lfKeyLabel = CLogFont::KeyLabelDefault();
-    g_crKeyLabel = MakeColorRef(0, 0, 0);
+    CSession& session = CTOVIKApp::Instance()->Session();
+    session.SwitchToEnglish();
+    session.m_bBusy = 0;
+    session.m_bComEnabled.fill(0);
+    session.m_strPort.clear();
+    session.m_lfKeyLabel = CLogFont::KeyLabelDefault();
+    session.m_crKeyLabel = MakeColorRef(0, 0, 0);
 }

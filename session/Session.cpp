@@ -1,0 +1,38 @@
+#include "Session.h"
+
+#include "SerialPort.h"
+
+CSession::CSession()
+{
+    MakeCurrent();
+}
+
+int CSession::ComPortNumber() const
+{
+    return CPortMap::PortNumber(m_strPort);
+}
+
+void CSession::SelectComPort(int nPort)
+{
+    m_strPort = CPortMap::PortName(nPort);
+}
+
+void CSession::ProbePorts()
+{
+    CSerialPort port;
+    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
+        const bool bOpened = port.Open(CPortMap::PortName(nPort));
+        if (bOpened)
+            port.Close();
+        m_bComEnabled[nPort - 1] = bOpened ? 1 : 0;
+    }
+}
+
+void CSession::ProbeAndSelectPort()
+{
+    ProbePorts();
+    for (int nPort = 1; nPort <= CPortMap::kPortCount && !HasPort(); ++nPort) {
+        if (m_bComEnabled[nPort - 1])
+            SelectComPort(nPort);
+    }
+}

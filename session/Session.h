@@ -1,0 +1,44 @@
+#pragma once
+
+#include "LanguageState.h"
+#include "LogFont.h"
+#include "PortMap.h"
+
+#include <QString>
+
+#include <array>
+
+// One run of the window program: the port it talks through and which ports
+// the Com menu offers, the busy flag, the interface language and the font
+// and colour of the key labels. The application owns the one session and
+// hands it to the frame, which hands it to the view, the keys and the
+// dialogs; nothing reaches up for it. It makes itself the current language.
+class CSession : public CLanguageState
+{
+public:
+    CSession();
+
+    // "COM1".."COM5", or empty while no port is selected.
+    QString m_strPort;
+    // Which of COM1..COM5 the Com menu enables (1) or greys (0).
+    std::array<int, CPortMap::kPortCount> m_bComEnabled{};
+    // Set while an upload talks to the panel; keys and the key dialog ignore
+    // the user meanwhile.
+    int m_bBusy = 0;
+    // The labels of all keys but the two baud-rate keys. Set by the Font
+    // command, replaced by opening a project, stored by saving.
+    CLogFont m_lfKeyLabel = CLogFont::KeyLabelDefault();
+    ColorRef m_crKeyLabel = MakeColorRef(0, 0, 0);
+
+    bool IsBusy() const { return m_bBusy != 0; }
+    bool HasPort() const { return !m_strPort.isEmpty(); }
+    // The n of the selected "COMn", 0 when none is selected: the Com item
+    // that carries the check mark.
+    int ComPortNumber() const;
+    void SelectComPort(int nPort);
+
+    // Records which of COM1..COM5 open right now.
+    void ProbePorts();
+    // Probes, and selects the lowest port that opened unless one is selected.
+    void ProbeAndSelectPort();
+};
