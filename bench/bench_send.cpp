@@ -46,12 +46,11 @@ Milliseconds ProtocolFloor()
 // One Send as the key dialog makes it: the pause, then the exchange.
 Milliseconds TimeOneSend(const QString& strPort, QString& strOutcome)
 {
-    CKeyRecord key = BenchKey();
+    const CKeyRecord key = BenchKey();
     CSerialPort port;
     QElapsedTimer elapsed;
     elapsed.start();
-    CKeyExchange::PauseBeforeExchange();
-    const std::optional<CInterfaceText::Offset> nOutcome = CKeyExchange::SendSingle(port, strPort, key);
+    const std::optional<CInterfaceText::Offset> nOutcome = CKeyExchange::Send(port, strPort, key).m_outcome;
     const Milliseconds measured = std::chrono::nanoseconds(elapsed.nsecsElapsed());
     strOutcome = nOutcome ? CLanguageState::Current().LoadText(*nOutcome) : QStringLiteral("Data Send Failed!");
     return measured;

@@ -13,8 +13,8 @@ std::vector<std::unique_ptr<CCliCommand>> CCommandTable::Commands()
     std::vector<std::unique_ptr<CCliCommand>> commands;
     commands.push_back(std::make_unique<CSendCommand>());
     commands.push_back(std::make_unique<CQueryCommand>());
-    commands.push_back(std::make_unique<CInfoQueryCommand>(CInfoQueryCommand::Mode::Version));
-    commands.push_back(std::make_unique<CInfoQueryCommand>(CInfoQueryCommand::Mode::KeyParameters));
+    commands.push_back(std::make_unique<CInfoQueryCommand>(CKeyExchange::Information::Version));
+    commands.push_back(std::make_unique<CInfoQueryCommand>(CKeyExchange::Information::KeyParameters));
     commands.push_back(std::make_unique<CUploadCommand>());
     commands.push_back(std::make_unique<CLinesCommand>());
     commands.push_back(std::make_unique<CExportCommand>());

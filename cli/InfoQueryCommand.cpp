@@ -7,12 +7,12 @@
 
 QString CInfoQueryCommand::Name() const
 {
-    return m_mode == Mode::Version ? QStringLiteral("version") : QStringLiteral("params");
+    return m_what == CKeyExchange::Information::Version ? QStringLiteral("version") : QStringLiteral("params");
 }
 
 QString CInfoQueryCommand::Summary() const
 {
-    return m_mode == Mode::Version ? QStringLiteral("Ask the panel for its model and version.")
+    return m_what == CKeyExchange::Information::Version ? QStringLiteral("Ask the panel for its model and version.")
                                    : QStringLiteral("Ask the panel for the parameters of all keys.");
 }
 
@@ -20,15 +20,16 @@ int CInfoQueryCommand::Run(const QCommandLineParser&, CCliSession& session)
 {
     CSerialPort port;
     session.PreparePort(port);
-    if (!port.Open(session.Port()))
+    const CKeyQueryResult result = CKeyExchange::QueryInformation(port, session.Port(), m_what);
+    switch (result.m_outcome) {
+    case CKeyQueryResult::Outcome::PortNotOpened:
         return session.Report(CInterfaceText::OpenComFailed, kExitUsage);
-    QByteArray strReply;
-    const bool bAnswered =
-        m_mode == Mode::Version ? port.QueryVersion(strReply) : port.QueryKeyParameters(strReply);
-    port.Close();
-    if (!bAnswered)
+    case CKeyQueryResult::Outcome::Failed:
         return session.Report(CInterfaceText::InquireFailed, kExitNotAnswered);
-    QString strText = CCodePage::ToUnicode(strReply);
+    case CKeyQueryResult::Outcome::Answered:
+        break;
+    }
+    QString strText = CCodePage::ToUnicode(result.m_strReply);
     if (!strText.endsWith(QLatin1Char('\n')))
         strText += QLatin1Char('\n');
     session.Print(strText);

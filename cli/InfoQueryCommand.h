@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CliCommand.h"
+#include "KeyExchange.h"
 
 // "version" and "params": the information dialog's queries, which ask the
 // panel for its model and version or for all its key parameters and show
@@ -8,14 +9,12 @@
 class CInfoQueryCommand : public CCliCommand
 {
 public:
-    enum class Mode { Version, KeyParameters };
-
-    explicit CInfoQueryCommand(Mode mode) : m_mode(mode) {}
+    explicit CInfoQueryCommand(CKeyExchange::Information what) : m_what(what) {}
 
     QString Name() const override;
     QString Summary() const override;
     int Run(const QCommandLineParser& parser, CCliSession& session) override;
 
 private:
-    Mode m_mode;
+    CKeyExchange::Information m_what;
 };

@@ -5,6 +5,7 @@
 #include "CodePage.h"
 #include "ExitStatus.h"
 #include "KeyExchange.h"
+#include "PanelKeys.h"
 #include "SerialPort.h"
 
 namespace {
@@ -41,7 +42,7 @@ int CQueryCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     const std::optional<QByteArray> strKeyNo = CCliArguments::KeyNumber(parser.value(kKey), strError);
     if (!strKeyNo)
         return session.UsageError(strError);
-    const bool bTwoCommands = CKeyExchange::IsTwoCommandKey(*strKeyNo);
+    const bool bTwoCommands = CPanelKeys::HasTwoCommands(*strKeyNo);
     if (parser.isSet(kSecond) && !bTwoCommands)
         return session.UsageError(QStringLiteral("--second applies to keys 20 and 21 only"));
 
@@ -49,7 +50,6 @@ int CQueryCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     const Button button = !bTwoCommands ? Button::Key : parser.isSet(kSecond) ? Button::Second : Button::First;
     CSerialPort port;
     session.PreparePort(port);
-    CKeyExchange::PauseBeforeExchange();
     const CKeyQueryResult result = CKeyExchange::Query(port, session.Port(), *strKeyNo, button);
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:

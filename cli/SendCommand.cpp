@@ -15,16 +15,9 @@ const QString kBaud = QStringLiteral("baud");
 const QString kCommand = QStringLiteral("command");
 const QString kCommand2 = QStringLiteral("command2");
 
-constexpr int kGroupCount = 5;
-constexpr int kAreaCount = 3;
-constexpr int kBaudRateCount = 6;
+constexpr int kBaudRateCount = int(CPanelKeys::kBaudRates.size());
 // The group the dialog stores for the keys that have no group list.
 constexpr qint32 kNoGroup = 0;
-
-bool IsOrdinaryKey(const QByteArray& strKeyNo)
-{
-    return strKeyNo >= "01" && strKeyNo <= "18";
-}
 
 CKeyRecord DefaultRecord(const QByteArray& strKeyNo)
 {
@@ -86,14 +79,13 @@ std::optional<CKeyRecord> CSendCommand::RecordFromOptions(const QCommandLinePars
     return key;
 }
 
-// Only the ordinary keys and key 28 have a group list; "19" and "27" store
-// no group, and the two-command keys keep theirs.
+// Only the ordinary keys and key 28 have a group list; the other keys store
+// no group, but the two-command keys keep theirs.
 bool CSendCommand::TakeGroup(const QCommandLineParser& parser, CKeyRecord& key, QString& strError)
 {
-    const bool bOrdinary = IsOrdinaryKey(key.m_strKeyNo);
-    const bool bArea = key.m_strKeyNo == "28";
-    if (!bOrdinary && !bArea) {
-        if (key.m_strKeyNo == "19" || key.m_strKeyNo == "27")
+    const bool bArea = CPanelKeys::SetsOneAreaRate(key.m_strKeyNo);
+    if (!CPanelKeys::HasGroupList(key.m_strKeyNo)) {
+        if (!CPanelKeys::HasTwoCommands(key.m_strKeyNo))
             key.m_nGroup = kNoGroup;
         if (parser.isSet(kGroup))
             strError = QStringLiteral("--group applies to keys 01 to 18 and 28 only");
@@ -104,7 +96,7 @@ bool CSendCommand::TakeGroup(const QCommandLineParser& parser, CKeyRecord& key, 
         return true;
     }
     const std::optional<int> nGroup =
-        CCliArguments::Integer(kGroup, parser.value(kGroup), 1, bArea ? kAreaCount : kGroupCount, strError);
+        CCliArguments::Integer(kGroup, parser.value(kGroup), 1, bArea ? CPanelKeys::kAreaCount : CPanelKeys::kGroupCount, strError);
     if (nGroup)
         key.m_nGroup = *nGroup;
     return nGroup.has_value();
@@ -114,7 +106,7 @@ bool CSendCommand::TakeBaudIndex(const QCommandLineParser& parser, CKeyRecord& k
 {
     if (!parser.isSet(kBaud))
         return true;
-    if (!key.IsBaudRateKey()) {
+    if (!CPanelKeys::SetsRate(key.m_strKeyNo)) {
         strError = QStringLiteral("--baud applies to keys 27 and 28 only");
         return false;
     }
@@ -127,11 +119,11 @@ bool CSendCommand::TakeBaudIndex(const QCommandLineParser& parser, CKeyRecord& k
 
 bool CSendCommand::TakeCommands(const QCommandLineParser& parser, CKeyRecord& key, QString& strError)
 {
-    if (parser.isSet(kCommand) && key.IsBaudRateKey()) {
+    if (parser.isSet(kCommand) && CPanelKeys::SetsRate(key.m_strKeyNo)) {
         strError = QStringLiteral("keys 27 and 28 send a rate, not a command");
         return false;
     }
-    if (parser.isSet(kCommand2) && !CKeyExchange::IsTwoCommandKey(key.m_strKeyNo)) {
+    if (parser.isSet(kCommand2) && !CPanelKeys::HasTwoCommands(key.m_strKeyNo)) {
         strError = QStringLiteral("--command2 applies to keys 20 and 21 only");
         return false;
     }
@@ -145,25 +137,20 @@ bool CSendCommand::TakeCommands(const QCommandLineParser& parser, CKeyRecord& ke
     return true;
 }
 
-int CSendCommand::Send(CCliSession& session, CKeyRecord& key)
+int CSendCommand::Send(CCliSession& session, const CKeyRecord& key)
 {
     CSerialPort port;
     session.PreparePort(port);
-    CKeyExchange::PauseBeforeExchange();
-    std::optional<CInterfaceText::Offset> nOutcome;
-    if (CKeyExchange::IsTwoCommandKey(key.m_strKeyNo))
-        nOutcome = CKeyExchange::SendTwoCommands(port, session.Port(), key);
-    else
-        nOutcome = CKeyExchange::SendSingle(port, session.Port(), key);
+    const CKeySendResult result = CKeyExchange::Send(port, session.Port(), key);
     // A failed write has already shown its own message.
-    if (!nOutcome)
+    if (!result.m_outcome)
         return kExitNotAnswered;
-    switch (*nOutcome) {
+    switch (*result.m_outcome) {
     case CInterfaceText::SendSuccessed:
-        return session.Report(*nOutcome, kExitAnswered);
+        return session.Report(*result.m_outcome, kExitAnswered);
     case CInterfaceText::OpenComFailed:
-        return session.Report(*nOutcome, kExitUsage);
+        return session.Report(*result.m_outcome, kExitUsage);
     default:
-        return session.Report(*nOutcome, kExitNotAnswered);
+        return session.Report(*result.m_outcome, kExitNotAnswered);
     }
 }

@@ -21,5 +21,5 @@ private:
     static bool TakeGroup(const QCommandLineParser& parser, CKeyRecord& key, QString& strError);
     static bool TakeBaudIndex(const QCommandLineParser& parser, CKeyRecord& key, QString& strError);
     static bool TakeCommands(const QCommandLineParser& parser, CKeyRecord& key, QString& strError);
-    static int Send(CCliSession& session, CKeyRecord& key);
+    static int Send(CCliSession& session, const CKeyRecord& key);
 };

@@ -18,11 +18,11 @@ QString Text(int nOffset)
 }
 } // namespace
 
-CInfoDlg::CInfoDlg(const QString& strPort, int nQueryMode, QWidget* pParent)
+CInfoDlg::CInfoDlg(const QString& strPort, CKeyExchange::Information what, QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_btnClose(new QPushButton(this))
     , m_editResult(new QPlainTextEdit(this))
-    , m_nQueryMode(nQueryMode)
+    , m_what(what)
     , m_strPort(strPort)
     , m_staticCaption(new QLabel(this))
 {
@@ -52,13 +52,16 @@ void CInfoDlg::OnInitDialog()
 void CInfoDlg::RunQuery()
 {
     CSerialPort port;
-    if (!port.Open(m_strPort)) {
+    const CKeyQueryResult result = CKeyExchange::QueryInformation(port, m_strPort, m_what);
+    switch (result.m_outcome) {
+    case CKeyQueryResult::Outcome::PortNotOpened:
         m_editResult->setPlainText(Text(CInterfaceText::OpenComFailed));
-        return;
+        break;
+    case CKeyQueryResult::Outcome::Failed:
+        m_editResult->setPlainText(Text(CInterfaceText::InquireFailed));
+        break;
+    case CKeyQueryResult::Outcome::Answered:
+        m_editResult->setPlainText(CCodePage::ToUnicode(result.m_strReply));
+        break;
     }
-    QByteArray strReply;
-    const bool bAnswered = m_nQueryMode == VersionQuery ? port.QueryVersion(strReply)
-                                                        : port.QueryKeyParameters(strReply);
-    port.Close();
-    m_editResult->setPlainText(bAnswered ? CCodePage::ToUnicode(strReply) : Text(CInterfaceText::InquireFailed));
 }

@@ -1,27 +1,27 @@
 #pragma once
 
+#include "KeyExchange.h"
+
 #include <QDialog>
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// Asks the panel for its model and version (mode 1) or its stored key
-// parameters (mode 2) before it shows, then shows the answer as it came.
+// Asks the panel for its model and version or its stored key parameters
+// before it shows, then shows the answer as it came.
 class CInfoDlg : public QDialog
 {
     Q_OBJECT
 
 public:
-    enum QueryMode { VersionQuery = 1, KeyParametersQuery = 2 };
-
-    CInfoDlg(const QString& strPort, int nQueryMode, QWidget* pParent);
+    CInfoDlg(const QString& strPort, CKeyExchange::Information what, QWidget* pParent);
 
     void RunQuery();
 
     QPushButton* m_btnClose;
     QPlainTextEdit* m_editResult;
-    int m_nQueryMode;
+    CKeyExchange::Information m_what;
     QString m_strPort;
 
 private:

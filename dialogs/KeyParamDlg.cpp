@@ -7,6 +7,7 @@
 #include "InterfaceText.h"
 #include "Interaction.h"
 #include "LanguageState.h"
+#include "PanelKeys.h"
 #include "SerialPort.h"
 #include "Session.h"
 #include "WaitCursor.h"
@@ -22,12 +23,8 @@
 namespace {
 
 constexpr int kMaxTextBytes = 16;
-constexpr qint32 kTwoCommandGroup = 17;
 const QRect kWideLabelEdit(130, 30, 150, 22);
-constexpr std::array<const char*, 6> kBaudRates = {"4800", "9600", "19200", "38400", "57600", "65500"};
-constexpr int kSingleRatePosition = 1;
-constexpr int kAreaCount = 3;
-constexpr int kGroupCount = 5;
+constexpr auto& kBaudRates = CPanelKeys::kBaudRates;
 
 QString Text(int nOffset)
 {
@@ -161,13 +158,13 @@ void CKeyParamDlg::OnInitDialog()
     m_editLabel->setText(CCodePage::ToUnicode(*m_pLabel));
 
     const QByteArray& strKeyNo = *m_pKeyNo;
-    if (strKeyNo == "27")
+    if (CPanelKeys::SetsAllAreasRate(strKeyNo))
         LayOutAllBaudKey();
     else if (IsTwoCommandLayout())
         LayOutTwoCommandKey();
-    else if (strKeyNo == "28")
+    else if (CPanelKeys::SetsOneAreaRate(strKeyNo))
         LayOutAreaBaudKey();
-    else if (strKeyNo == "19")
+    else if (CPanelKeys::IsCentre(strKeyNo))
         LayOutCentreKey();
     else
         LayOutOrdinaryKey();
@@ -209,7 +206,7 @@ void CKeyParamDlg::LayOutTwoCommandKey()
     m_editCommand2->setText(CCodePage::ToUnicode(*m_pCommand2));
     m_editCommand2->show();
     FillRates(*m_cbBaud);
-    m_cbBaud->setCurrentIndex(kSingleRatePosition);
+    m_cbBaud->setCurrentIndex(CPanelKeys::kLineRatePosition);
     m_cbBaud->setEnabled(false);
     m_editLabel->setEnabled(false);
     m_btnQueryFirst->setText(Text(CInterfaceText::Inquire));
@@ -221,8 +218,8 @@ void CKeyParamDlg::LayOutAreaBaudKey()
 {
     m_editLabel->setGeometry(kWideLabelEdit);
     m_editLabel->setEnabled(false);
-    FillNumbers(*m_cbGroup, kAreaCount);
-    m_cbGroup->setCurrentIndex(SelectionFor(*m_pGroup, kAreaCount));
+    FillNumbers(*m_cbGroup, CPanelKeys::kAreaCount);
+    m_cbGroup->setCurrentIndex(SelectionFor(*m_pGroup, CPanelKeys::kAreaCount));
     m_cbGroup->show();
     FillRates(*m_cbBaud);
     m_cbBaud->setCurrentIndex(SelectionFor(*m_pBaudIndex, int(kBaudRates.size())));
@@ -241,8 +238,8 @@ void CKeyParamDlg::LayOutCentreKey()
 
 void CKeyParamDlg::LayOutOrdinaryKey()
 {
-    FillNumbers(*m_cbGroup, kGroupCount);
-    m_cbGroup->setCurrentIndex(SelectionFor(*m_pGroup, kGroupCount));
+    FillNumbers(*m_cbGroup, CPanelKeys::kGroupCount);
+    m_cbGroup->setCurrentIndex(SelectionFor(*m_pGroup, CPanelKeys::kGroupCount));
     m_cbGroup->show();
     ShowFixedRateOneCommand();
 }
@@ -250,7 +247,7 @@ void CKeyParamDlg::LayOutOrdinaryKey()
 // Keys that send at the line's own rate, with one command and one Query.
 void CKeyParamDlg::ShowFixedRateOneCommand()
 {
-    m_cbBaud->insertItem(0, QLatin1String(kBaudRates[kSingleRatePosition]));
+    m_cbBaud->insertItem(0, QLatin1String(kBaudRates[CPanelKeys::kLineRatePosition]));
     m_cbBaud->setCurrentIndex(0);
     m_cbBaud->show();
     m_cbBaud->setEnabled(false);
@@ -260,18 +257,14 @@ void CKeyParamDlg::ShowFixedRateOneCommand()
 
 bool CKeyParamDlg::IsTwoCommandLayout() const
 {
-    const QByteArray& strKeyNo = *m_pKeyNo;
-    return strKeyNo == "20" || strKeyNo == "22" || strKeyNo == "21" || strKeyNo == "23";
+    return CPanelKeys::IsStoredUnderTwoNumbers(*m_pKeyNo);
 }
 
 void CKeyParamDlg::OnSave()
 {
     m_editCommand->setSelection(0, kMaxTextBytes);
-    *m_pCommand = Ansi(*m_editCommand);
-    *m_pLabel = Ansi(*m_editLabel);
-    *m_pCommand2 = Ansi(*m_editCommand2);
-    *m_pBaudIndex = m_cbBaud->currentIndex() + 1;
-    *m_pGroup = IsTwoCommandLayout() ? kTwoCommandGroup : m_cbGroup->currentIndex() + 1;
+    StoreEdits();
+    *m_pGroup = IsTwoCommandLayout() ? CPanelKeys::kTwoCommandGroup : m_cbGroup->currentIndex() + 1;
     ShowFeedback(Text(CInterfaceText::SaveSuccessed));
 }
 
@@ -312,20 +305,17 @@ void CKeyParamDlg::OnSend()
     if (!BeginExchange())
         return;
     CWaitCursor wait;
-    CKeyExchange::PauseBeforeExchange();
     StoreEdits();
-    const int nGroupPosition = m_cbGroup->count() > 0 ? m_cbGroup->currentIndex() : -1;
-    CKeyRecord key{*m_pLabel, *m_pBaudIndex, *m_pCommand, *m_pKeyNo, *m_pGroup, *m_pCommand2};
+    // Keys without a group list store group 0; the two-command keys keep
+    // theirs.
+    if (!CPanelKeys::HasTwoCommands(*m_pKeyNo))
+        *m_pGroup = m_cbGroup->count() > 0 ? m_cbGroup->currentIndex() + 1 : 0;
+    const CKeyRecord key{*m_pLabel, *m_pBaudIndex, *m_pCommand, *m_pKeyNo, *m_pGroup, *m_pCommand2};
     CSerialPort port;
-    if (CKeyExchange::IsTwoCommandKey(key.m_strKeyNo)) {
-        ShowFeedback(Text(CKeyExchange::SendTwoCommands(port, m_session.m_strPort, key)));
-        return;
-    }
-    *m_pGroup = key.m_nGroup = nGroupPosition + 1;
-    const std::optional<CInterfaceText::Offset> outcome = CKeyExchange::SendSingle(port, m_session.m_strPort, key);
-    *m_pCommand = key.m_strCommand;
-    if (outcome)
-        ShowFeedback(Text(*outcome));
+    const CKeySendResult result = CKeyExchange::Send(port, m_session.m_strPort, key);
+    *m_pCommand = result.m_key.m_strCommand;
+    if (result.m_outcome)
+        ShowFeedback(Text(*result.m_outcome));
 }
 
 void CKeyParamDlg::OnQueryKey()
@@ -348,7 +338,6 @@ void CKeyParamDlg::RunQuery(CKeyExchange::QueryButton button)
     if (!BeginExchange())
         return;
     CWaitCursor wait;
-    CKeyExchange::PauseBeforeExchange();
     CSerialPort port;
     const CKeyQueryResult result = CKeyExchange::Query(port, m_session.m_strPort, *m_pKeyNo, button);
     switch (result.m_outcome) {

@@ -4,7 +4,7 @@
 #include "InterfaceText.h"
 #include "KeyLabelFont.h"
 #include "KeyParamDlg.h"
-#include "LanguageState.h"
+#include "PanelKeys.h"
 #include "Session.h"
 
 #include <QLinearGradient>
@@ -161,10 +161,9 @@ void CMainButton::DrawKeyNumber(QPainter& painter) const
 void CMainButton::DrawLabel(QPainter& painter)
 {
     painter.save();
-    if (IsBaudRateKey()) {
+    if (const std::optional<CInterfaceText::Offset> nFixedLabel = CPanelKeys::FixedLabel(m_strKeyNo)) {
         // The two baud-rate keys always speak the current language.
-        const int nOffset = m_strKeyNo == "27" ? CInterfaceText::AllBaudRateLabel : CInterfaceText::GroupBaudRateLabel;
-        m_strLabel = CLanguageState::Current().LoadAnsiText(nOffset);
+        m_strLabel = m_pSession->LoadAnsiText(*nFixedLabel);
         painter.setFont(CKeyLabelFont::ToQFont(SwissFont(14, 8)));
         painter.setPen(kBaudKeyLabelColour);
     } else {

@@ -59,8 +59,6 @@ constexpr std::array<QRect, 5> kLanguageRects = {{
 constexpr double kScreenDpi = 96.0;
 constexpr double kPointsPerInch = 72.0;
 
-enum QueryMode { VersionQuery = 1, KeyParametersQuery = 2 };
-
 const CInteraction::FileRequest kOpenRequest{QStringLiteral("(*.tvk)"), QStringLiteral("tvk"), QString()};
 const CInteraction::FileRequest kSaveRequest{QStringLiteral("*.tvk (*.tvk)"), QStringLiteral("tvk"),
                                              QStringLiteral("default.tvk")};
@@ -238,15 +236,15 @@ void CTOVIKView::OnFont()
 
 void CTOVIKView::OnVersion()
 {
-    ShowInformation(VersionQuery);
+    ShowInformation(CKeyExchange::Information::Version);
 }
 
 void CTOVIKView::OnKeyParams()
 {
-    ShowInformation(KeyParametersQuery);
+    ShowInformation(CKeyExchange::Information::KeyParameters);
 }
 
-void CTOVIKView::ShowInformation(int nQueryMode)
+void CTOVIKView::ShowInformation(CKeyExchange::Information what)
 {
     if (!m_session.HasPort()) {
         ShowNotice(CLanguageState::Current().LoadText(CInterfaceText::ChoosePort));
@@ -254,7 +252,7 @@ void CTOVIKView::ShowInformation(int nQueryMode)
     }
     {
         CWaitCursor wait;
-        CInfoDlg dialog(m_session.m_strPort, nQueryMode, nullptr);
+        CInfoDlg dialog(m_session.m_strPort, what, nullptr);
         CInteraction::Current().RunModal(dialog);
     }
     update();

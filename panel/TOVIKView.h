@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyExchange.h"
 #include "MainButton.h"
 #include "MenuButton.h"
 #include "PanelKeys.h"
@@ -63,7 +64,7 @@ protected:
 private:
     void OnCreate();
     void OnPaint();
-    void ShowInformation(int nQueryMode);
+    void ShowInformation(CKeyExchange::Information what);
 
     CSession& m_session;
 };

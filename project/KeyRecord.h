@@ -15,11 +15,10 @@ struct CKeyRecord
     QByteArray m_strCommand2;
 
     // What a key's creation puts into its record: its number, its group
-    // (17 for the first two-command numbers), and its caption as label, or
-    // for the two baud-rate keys their interface text in the current language.
+    // (the two-command group for the first number of each two-command pair),
+    // and its caption as label, or for the two baud-rate keys their interface
+    // text in the current language.
     void AssignKey(const QByteArray& strCaption, const QByteArray& strKeyNo, qint32 nGroup);
-
-    bool IsBaudRateKey() const;
 
     friend bool operator==(const CKeyRecord&, const CKeyRecord&) = default;
 };

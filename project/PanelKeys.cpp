@@ -2,22 +2,120 @@
 
 namespace {
 
+using Kind = CPanelKeys::Kind;
+
 constexpr std::array<CPanelKeys::Key, CPanelKeys::kCount> kKeys = {{
-    {"1", "01", 1},    {"2", "02", 2},    {"3", "03", 3},    {"4", "04", 4},
-    {"5", "05", 5},    {"6", "06", 6},    {"7", "07", 7},    {"8", "08", 8},
-    {"9", "09", 9},    {"10", "10", 10},  {"11", "11", 11},  {"12", "12", 12},
-    {"13", "13", 13},  {"14", "14", 14},  {"15", "15", 15},  {"16", "16", 16},
-    {"17", "17", 17},  {"18", "18", 18},  {"19", "19", 19},  {"-", "20", 20},
-    {"+", "21", 21},   {"27", "27", 27},  {"28", "28", 28},
+    {"1", "01", Kind::Ordinary},   {"2", "02", Kind::Ordinary},       {"3", "03", Kind::Ordinary},
+    {"4", "04", Kind::Ordinary},   {"5", "05", Kind::Ordinary},       {"6", "06", Kind::Ordinary},
+    {"7", "07", Kind::Ordinary},   {"8", "08", Kind::Ordinary},       {"9", "09", Kind::Ordinary},
+    {"10", "10", Kind::Ordinary},  {"11", "11", Kind::Ordinary},      {"12", "12", Kind::Ordinary},
+    {"13", "13", Kind::Ordinary},  {"14", "14", Kind::Ordinary},      {"15", "15", Kind::Ordinary},
+    {"16", "16", Kind::Ordinary},  {"17", "17", Kind::Ordinary},      {"18", "18", Kind::Ordinary},
+    {"19", "19", Kind::Centre},    {"-", "20", Kind::TwoCommand},     {"+", "21", Kind::TwoCommand},
+    {"27", "27", Kind::AllAreasRate}, {"28", "28", Kind::OneAreaRate},
 }};
 
+// The panel numbers of the two-command keys' commands, first and second.
+struct PanelPair
+{
+    const char* pszKeyNo;
+    const char* pszFirst;
+    const char* pszSecond;
+};
+constexpr std::array<PanelPair, 2> kPanelPairs = {{{"20", "20", "21"}, {"21", "22", "23"}}};
+
 constexpr qint32 kCreationGroup = 1;
+
+bool IsKind(const QByteArray& strKeyNo, Kind kind)
+{
+    return CPanelKeys::KindOf(strKeyNo) == kind;
+}
 
 } // namespace
 
 const std::array<CPanelKeys::Key, CPanelKeys::kCount>& CPanelKeys::Table()
 {
     return kKeys;
+}
+
+std::optional<CPanelKeys::Kind> CPanelKeys::KindOf(const QByteArray& strKeyNo)
+{
+    for (const Key& key : kKeys) {
+        if (strKeyNo == key.pszKeyNo)
+            return key.kind;
+    }
+    return std::nullopt;
+}
+
+bool CPanelKeys::IsOrdinary(const QByteArray& strKeyNo)
+{
+    return IsKind(strKeyNo, Kind::Ordinary);
+}
+
+bool CPanelKeys::IsCentre(const QByteArray& strKeyNo)
+{
+    return IsKind(strKeyNo, Kind::Centre);
+}
+
+bool CPanelKeys::HasTwoCommands(const QByteArray& strKeyNo)
+{
+    return IsKind(strKeyNo, Kind::TwoCommand);
+}
+
+bool CPanelKeys::SetsAllAreasRate(const QByteArray& strKeyNo)
+{
+    return IsKind(strKeyNo, Kind::AllAreasRate);
+}
+
+bool CPanelKeys::SetsOneAreaRate(const QByteArray& strKeyNo)
+{
+    return IsKind(strKeyNo, Kind::OneAreaRate);
+}
+
+bool CPanelKeys::SetsRate(const QByteArray& strKeyNo)
+{
+    return SetsAllAreasRate(strKeyNo) || SetsOneAreaRate(strKeyNo);
+}
+
+bool CPanelKeys::HasGroupList(const QByteArray& strKeyNo)
+{
+    return IsOrdinary(strKeyNo) || SetsOneAreaRate(strKeyNo);
+}
+
+bool CPanelKeys::IsStoredUnderTwoNumbers(const QByteArray& strKeyNo)
+{
+    for (const PanelPair& pair : kPanelPairs) {
+        if (strKeyNo == pair.pszFirst || strKeyNo == pair.pszSecond)
+            return true;
+    }
+    return false;
+}
+
+bool CPanelKeys::OpensTwoCommandPair(const QByteArray& strKeyNo)
+{
+    for (const PanelPair& pair : kPanelPairs) {
+        if (strKeyNo == pair.pszFirst)
+            return true;
+    }
+    return false;
+}
+
+unsigned int CPanelKeys::FirstPanelNumber(int nKey)
+{
+    for (const PanelPair& pair : kPanelPairs) {
+        if (nKey == QByteArray(pair.pszKeyNo).toInt())
+            return QByteArray(pair.pszFirst).toUInt();
+    }
+    return static_cast<unsigned int>(nKey);
+}
+
+std::optional<CInterfaceText::Offset> CPanelKeys::FixedLabel(const QByteArray& strKeyNo)
+{
+    if (SetsAllAreasRate(strKeyNo))
+        return CInterfaceText::AllBaudRateLabel;
+    if (SetsOneAreaRate(strKeyNo))
+        return CInterfaceText::GroupBaudRateLabel;
+    return std::nullopt;
 }
 
 std::array<CKeyRecord, CPanelKeys::kCount> CPanelKeys::DefaultRecords()

@@ -1,7 +1,10 @@
 #include "KeyExchange.h"
 
+#include "PanelKeys.h"
 #include "PanelProtocol.h"
 #include "SerialPort.h"
+
+#include <QScopeGuard>
 
 #include <thread>
 
@@ -9,33 +12,19 @@ namespace {
 
 CExchangePauses g_defaultPauses;
 
-constexpr int kAllBaudKey = 27;
-constexpr int kAreaBaudKey = 28;
-// Key "21" (the "+" key) keeps its two commands under panel keys 22 and 23.
-constexpr int kPlusKey = 21;
-constexpr unsigned int kFirstOfPlusKey = 22;
-
 // Closes the port on every way out of a procedure.
-class CPortCloser
+auto PortCloser(CSerialPort& port)
 {
-public:
-    explicit CPortCloser(CSerialPort& port) : m_port(port) {}
-    ~CPortCloser() { m_port.Close(); }
-
-    CPortCloser(const CPortCloser&) = delete;
-    CPortCloser& operator=(const CPortCloser&) = delete;
-
-private:
-    CSerialPort& m_port;
-};
+    return qScopeGuard([&port] { port.Close(); });
+}
 
 // The baud-rate keys are checked against a fixed reply text, and the record
 // keeps that text as its command.
 void TakeFixedReplyText(CKeyRecord& key)
 {
-    if (key.m_strKeyNo == "27")
+    if (CPanelKeys::SetsAllAreasRate(key.m_strKeyNo))
         key.m_strCommand = CPanelProtocol::kAllBaudReply;
-    else if (key.m_strKeyNo == "28")
+    else if (CPanelKeys::SetsOneAreaRate(key.m_strKeyNo))
         key.m_strCommand = CPanelProtocol::kAreaBaudReply;
 }
 
@@ -46,9 +35,15 @@ void CKeyExchange::PauseBeforeExchange()
     std::this_thread::sleep_for(g_defaultPauses.m_beforeExchange);
 }
 
-bool CKeyExchange::IsTwoCommandKey(const QByteArray& strKeyNo)
+CKeySendResult CKeyExchange::Send(CSerialPort& port, const QString& strPort, const CKeyRecord& key)
 {
-    return strKeyNo == "20" || strKeyNo == "21";
+    PauseBeforeExchange();
+    CKeySendResult result{std::nullopt, key};
+    if (CPanelKeys::HasTwoCommands(key.m_strKeyNo))
+        result.m_outcome = SendTwoCommands(port, strPort, key);
+    else
+        result.m_outcome = SendSingle(port, strPort, result.m_key);
+    return result;
 }
 
 std::optional<CInterfaceText::Offset> CKeyExchange::SendSingle(CSerialPort& port, const QString& strPort,
@@ -56,7 +51,7 @@ std::optional<CInterfaceText::Offset> CKeyExchange::SendSingle(CSerialPort& port
 {
     if (!port.Open(strPort))
         return CInterfaceText::OpenComFailed;
-    CPortCloser closer(port);
+    const auto closer = PortCloser(port);
     if (!port.SendKeyCommand(key.m_nBaudIndex, key.m_strCommand, key.m_strKeyNo, key.m_nGroup))
         return std::nullopt;
     QByteArray strReply;
@@ -73,7 +68,7 @@ CInterfaceText::Offset CKeyExchange::SendTwoCommands(CSerialPort& port, const QS
 {
     if (!port.Open(strPort))
         return CInterfaceText::OpenComFailed;
-    CPortCloser closer(port);
+    const auto closer = PortCloser(port);
     if (!SendAcknowledged(port, key, false))
         return CInterfaceText::SendError;
     std::this_thread::sleep_for(g_defaultPauses.m_betweenLines);
@@ -94,27 +89,44 @@ bool CKeyExchange::SendAcknowledged(CSerialPort& port, const CKeyRecord& key, bo
 
 std::optional<unsigned int> CKeyExchange::QueryNumber(const QByteArray& strKeyNo, QueryButton button)
 {
-    const int nKey = CPanelProtocol::KeyNumberValue(strKeyNo);
-    if (button == QueryButton::Key && (nKey == kAllBaudKey || nKey == kAreaBaudKey))
+    if (button == QueryButton::Key && CPanelKeys::SetsRate(strKeyNo))
         return std::nullopt;
-    const unsigned int nFirst = nKey == kPlusKey ? kFirstOfPlusKey : static_cast<unsigned int>(nKey);
+    const unsigned int nFirst = CPanelKeys::FirstPanelNumber(CPanelProtocol::KeyNumberValue(strKeyNo));
     return button == QueryButton::Second ? nFirst + 1 : nFirst;
 }
 
 CKeyQueryResult CKeyExchange::Query(CSerialPort& port, const QString& strPort, const QByteArray& strKeyNo,
                                     QueryButton button)
 {
+    PauseBeforeExchange();
     CKeyQueryResult result;
     if (!port.Open(strPort)) {
         result.m_outcome = CKeyQueryResult::Outcome::PortNotOpened;
         return result;
     }
-    CPortCloser closer(port);
+    const auto closer = PortCloser(port);
     QByteArray strReply;
     if (AskPanel(port, strKeyNo, button, strReply)) {
         result.m_outcome = CKeyQueryResult::Outcome::Answered;
         result.m_strReply = CPanelProtocol::WithoutLineEnd(strReply);
     }
+    return result;
+}
+
+CKeyQueryResult CKeyExchange::QueryInformation(CSerialPort& port, const QString& strPort, Information what)
+{
+    CKeyQueryResult result;
+    if (!port.Open(strPort)) {
+        result.m_outcome = CKeyQueryResult::Outcome::PortNotOpened;
+        return result;
+    }
+    const auto closer = PortCloser(port);
+    const bool bAnswered = what == Information::Version ? port.QueryVersion(result.m_strReply)
+                                                        : port.QueryKeyParameters(result.m_strReply);
+    if (bAnswered)
+        result.m_outcome = CKeyQueryResult::Outcome::Answered;
+    else
+        result.m_strReply.clear();
     return result;
 }
 

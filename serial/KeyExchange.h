@@ -19,33 +19,49 @@ struct CExchangePauses
     std::chrono::milliseconds m_betweenLines{400};
 };
 
-// What the panel answered to a query of a key's stored settings.
+// What the panel answered to a query of a key's stored settings or of its
+// version or key parameters.
 struct CKeyQueryResult
 {
     enum class Outcome { PortNotOpened, Failed, Answered };
 
     Outcome m_outcome = Outcome::Failed;
-    // The reply less the two characters that end it; empty unless answered.
+    // The reply less the two characters that end it (a key query's) or whole
+    // (an information query's); empty unless answered.
     QByteArray m_strReply;
 };
 
-// The exchanges behind a key's Send and Query, shared by the key dialog and
-// the command-line tool so that both talk to the panel the same way. Each
-// procedure takes a port that is not open yet (so the caller can set its
-// trace and time-outs), opens strPort on it, exchanges, and leaves it closed
-// whatever happens. Outcomes are interface-text offsets for the caller to
-// show with LoadText.
+// What became of a key's Send.
+struct CKeySendResult
+{
+    // SendSuccessed, SendError, DataReceiveFailed or OpenComFailed; nothing
+    // when the write failed, which has then shown its own message.
+    std::optional<CInterfaceText::Offset> m_outcome;
+    // The record as the key keeps it afterwards: a baud-rate key that got a
+    // reply keeps the reply text it was checked against as its command.
+    CKeyRecord m_key;
+};
+
+// The exchanges behind a key's Send and Query and the information queries,
+// shared by the window and the command-line tool so that both talk to the
+// panel the same way. Each procedure takes a port that is not open yet (so
+// the caller can set its trace and time-outs), opens strPort on it,
+// exchanges, and leaves it closed whatever happens. They touch nothing but
+// the port and their arguments, so they may run on any thread that owns the
+// port. Outcomes are interface-text offsets for the caller to show with
+// LoadText.
 class CKeyExchange
 {
 public:
     enum class QueryButton { Key, First, Second };
+    enum class Information { Version, KeyParameters };
 
-    // The pause every Send and Query starts with, before the caller stores
-    // its edits and the port is opened.
+    // The pause every Send and Query starts with, before the port is opened.
     static void PauseBeforeExchange();
 
-    // Keys "20" and "21" send their two commands one after the other.
-    static bool IsTwoCommandKey(const QByteArray& strKeyNo);
+    // The key dialog's Send: the pause, then the record's line, or both lines
+    // of a two-command key.
+    static CKeySendResult Send(CSerialPort& port, const QString& strPort, const CKeyRecord& key);
 
     // One line from the record, its reply read and checked: SendSuccessed,
     // SendError, DataReceiveFailed or OpenComFailed. Nothing when the write
@@ -62,8 +78,12 @@ public:
     // The panel key number a Query button asks for; nothing where it asks for
     // the panel's version instead (the Query of keys "27" and "28").
     static std::optional<unsigned int> QueryNumber(const QByteArray& strKeyNo, QueryButton button);
+    // The key dialog's Query: the pause, then the question, the reply less
+    // its line end.
     static CKeyQueryResult Query(CSerialPort& port, const QString& strPort, const QByteArray& strKeyNo,
                                  QueryButton button);
+    // The information dialog's question, without a pause; the reply whole.
+    static CKeyQueryResult QueryInformation(CSerialPort& port, const QString& strPort, Information what);
 
     static void SetDefaultPauses(const CExchangePauses& pauses);
     static CExchangePauses DefaultPauses();

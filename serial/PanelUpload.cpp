@@ -1,13 +1,25 @@
 #include "PanelUpload.h"
 
-#include "PanelProtocol.h"
 #include "SerialPort.h"
 
 #include <thread>
 
 namespace {
+
 std::chrono::milliseconds g_pause = CPanelUpload::kPauseBeforeLine;
+
+CUploadLineResult::Outcome UploadLine(CSerialPort& port, const CUploadPlan::Step& step, QByteArray& strReply)
+{
+    std::this_thread::sleep_for(g_pause);
+    if (!port.SendLine(step.m_strLine))
+        return CUploadLineResult::Outcome::WriteFailed;
+    if (port.Read(strReply) == 0)
+        return CUploadLineResult::Outcome::NoReply;
+    return step.IsAcknowledged(strReply) ? CUploadLineResult::Outcome::Acknowledged
+                                         : CUploadLineResult::Outcome::EchoDiffers;
 }
+
+} // namespace
 
 CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
                                               const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
@@ -20,28 +32,13 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
         result.m_nLine = i + 1;
         result.m_strLine = step.m_strLine;
         result.m_strReply.clear();
-        result.m_outcome = UploadKey(port, keys[step.m_nKeyIndex], g_pause, step.m_bSecond, result.m_strReply);
+        result.m_outcome = UploadLine(port, step, result.m_strReply);
         if (fnProgress)
             fnProgress(result);
         if (!result.IsAcknowledged())
             break;
     }
     return result;
-}
-
-CUploadLineResult::Outcome CPanelUpload::UploadKey(CSerialPort& port, const CKeyRecord& key,
-                                                   std::chrono::milliseconds pause, bool bSecond,
-                                                   QByteArray& strReply)
-{
-    std::this_thread::sleep_for(pause);
-    if (!port.SendKeyRecord(key, bSecond))
-        return CUploadLineResult::Outcome::WriteFailed;
-    if (port.Read(strReply) == 0)
-        return CUploadLineResult::Outcome::NoReply;
-    const QByteArray& strBody = CPanelProtocol::RecordBody(key, bSecond);
-    return CPanelProtocol::IsAcknowledged(strReply, key.m_strKeyNo, strBody)
-        ? CUploadLineResult::Outcome::Acknowledged
-        : CUploadLineResult::Outcome::EchoDiffers;
 }
 
 void CPanelUpload::SetPause(std::chrono::milliseconds pause)

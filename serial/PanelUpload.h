@@ -38,11 +38,10 @@ public:
 
     // On an open port. Reports every line as it is done and returns the last
     // line attempted: line 25, acknowledged, when the whole upload went in.
+    // Touches nothing but the port and its arguments, so it may run on any
+    // thread that owns the port.
     static CUploadLineResult UploadAllKeys(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
                                            const ProgressFunction& fnProgress = {});
-    static CUploadLineResult::Outcome UploadKey(CSerialPort& port, const CKeyRecord& key,
-                                                std::chrono::milliseconds pause, bool bSecond,
-                                                QByteArray& strReply);
 
     // The pause before each line; tests shorten it.
     static void SetPause(std::chrono::milliseconds pause);

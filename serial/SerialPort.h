@@ -43,6 +43,8 @@ public:
     bool IsOpen() const;
 
     // The panel protocol. The sends only write; their callers read the reply.
+    // A line that cannot be written is reported through the message sink.
+    bool SendLine(const QByteArray& strLine);
     bool SendKeyCommand(qint32 nBaudIndex, const QByteArray& strCommand, const QByteArray& strKeyNo,
                         qint32 nGroup);
     bool SendKeyRecord(const CKeyRecord& key, bool bSecond);
@@ -57,7 +59,6 @@ public:
     static CSerialTimeouts DefaultTimeouts();
 
 private:
-    bool SendLine(const QByteArray& strLine);
     bool Query(const QByteArray& strLine, QByteArray& strReply);
     bool WaitUntilSent(const QDeadlineTimer& deadline);
     void Trace(TraceEvent event, const QByteArray& strData) const;

@@ -332,9 +332,9 @@ void TestDialogExchanges::information_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("version, whole") << Panel() << int(CInfoDlg::VersionQuery) << QByteArray("/+2400;")
+    QTest::newRow("version, whole") << Panel() << int(CKeyExchange::Information::Version) << QByteArray("/+2400;")
                                     << QStringLiteral("TOVIK-23 simulator V1.0\r\n");
-    QTest::newRow("silent") << Panel(true) << int(CInfoDlg::KeyParametersQuery) << QByteArray("/+2600;")
+    QTest::newRow("silent") << Panel(true) << int(CKeyExchange::Information::KeyParameters) << QByteArray("/+2600;")
                             << QStringLiteral("Inquire Failed!");
 }
 
@@ -353,7 +353,7 @@ void TestDialogExchanges::information()
         strTitle = info.windowTitle();
         return int(QDialog::Accepted);
     };
-    m_pFrame->View()->OnCommand(mode == CInfoDlg::VersionQuery ? 530 : 546);
+    m_pFrame->View()->OnCommand(mode == int(CKeyExchange::Information::Version) ? 530 : 546);
     QCOMPARE(strTitle, QStringLiteral("Infomation Dialog"));
     QCOMPARE(strShown, QString(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QTRY_COMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{line});
