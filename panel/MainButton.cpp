@@ -7,27 +7,17 @@
 #include "PanelKeys.h"
 #include "Session.h"
 
-#include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 
-#include <chrono>
 #include <memory>
-
-using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kHoverTime = 1ms;
 constexpr int kKeySide = 50;
 constexpr int kLabelInset = 3;
 constexpr quint8 kFamilySwiss = 0x20;
 constexpr qint32 kNormalWeight = 400;
 const QRect kKeyNumberBox(1, 1, 9, 9);
-const QColor kHoverTop(255, 0, 255);
-const QColor kIdleTop(255, 255, 255);
-const QColor kBottom(0, 255, 0);
 const QColor kKeyNumberColour(255, 0, 0);
 const QColor kBaudKeyLabelColour(0, 0, 0);
 
@@ -44,13 +34,8 @@ CLogFont SwissFont(qint32 nHeight, qint32 nWidth)
 } // namespace
 
 CMainButton::CMainButton(QWidget* pParent)
-    : QAbstractButton(pParent)
+    : CHoverButton(pParent)
 {
-    setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
-    m_hoverTimer.setSingleShot(true);
-    m_hoverTimer.setInterval(kHoverTime);
-    connect(&m_hoverTimer, &QTimer::timeout, this, &CMainButton::OnMouseHover);
     connect(this, &QAbstractButton::clicked, this, &CMainButton::OnClicked);
 }
 
@@ -74,7 +59,7 @@ void CMainButton::MoveKey(int nX, int nY)
 
 void CMainButton::OnClicked()
 {
-    if (IsBusy())
+    if (IsHoverFrozen())
         return;
     auto pDialog = std::make_unique<CKeyParamDlg>(*m_pSession, &m_strLabel, &m_strCommand, &m_strKeyNo, &m_nBaudIndex,
                                                   &m_nGroup, &m_strCommand2, this);
@@ -83,67 +68,16 @@ void CMainButton::OnClicked()
     update();
 }
 
-bool CMainButton::IsBusy() const
+// An upload in progress leaves the keys as they are until it ends.
+bool CMainButton::IsHoverFrozen() const
 {
     return m_pSession && m_pSession->IsBusy();
 }
 
-void CMainButton::OnMouseMove()
-{
-    if (m_bTracking)
-        return;
-    m_hoverTimer.start();
-    m_bTracking = true;
-}
-
-void CMainButton::OnMouseHover()
-{
-    if (IsBusy())
-        return;
-    m_bHover = true;
-    update();
-}
-
-void CMainButton::OnMouseLeave()
-{
-    if (IsBusy())
-        return;
-    m_hoverTimer.stop();
-    m_bHover = false;
-    m_bTracking = false;
-    update();
-}
-
-void CMainButton::mouseMoveEvent(QMouseEvent* pEvent)
-{
-    if (IsBusy())
-        return;
-    OnMouseMove();
-    QAbstractButton::mouseMoveEvent(pEvent);
-}
-
-void CMainButton::leaveEvent(QEvent* pEvent)
-{
-    OnMouseLeave();
-    QAbstractButton::leaveEvent(pEvent);
-}
-
 void CMainButton::paintEvent(QPaintEvent*)
 {
-    QPixmap offscreen(size());
-    {
-        QPainter painter(&offscreen);
-        DrawItem(painter);
-    }
-    QPainter(this).drawPixmap(0, 0, offscreen);
-}
-
-void CMainButton::DrawItem(QPainter& painter)
-{
-    QLinearGradient face(0, 0, 0, height());
-    face.setColorAt(0, m_bHover ? kHoverTop : kIdleTop);
-    face.setColorAt(1, kBottom);
-    painter.fillRect(rect(), face);
+    QPainter painter(this);
+    PaintFace(painter);
     DrawKeyNumber(painter);
     DrawLabel(painter);
 }

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "HoverButton.h"
 #include "KeyRecord.h"
-
-#include <QAbstractButton>
-#include <QTimer>
 
 class CSession;
 
 // One key of the panel picture: an owner-drawn button that carries its key
-// record, shows a hover face and opens the key dialog when clicked.
-class CMainButton : public QAbstractButton, public CKeyRecord
+// record, shows a hover face and opens the key dialog when clicked. While an
+// upload runs it ignores the mouse.
+class CMainButton : public CHoverButton, public CKeyRecord
 {
     Q_OBJECT
 
@@ -23,25 +22,14 @@ public:
     void MoveKey(int nX, int nY);
 
     void OnClicked();
-    void OnMouseMove();
-    void OnMouseHover();
-    void OnMouseLeave();
-
-    bool m_bHover = false;
-    bool m_bTracking = false;
 
 protected:
+    bool IsHoverFrozen() const override;
     void paintEvent(QPaintEvent* pEvent) override;
-    void mouseMoveEvent(QMouseEvent* pEvent) override;
-    void leaveEvent(QEvent* pEvent) override;
 
 private:
-    void DrawItem(QPainter& painter);
     void DrawKeyNumber(QPainter& painter) const;
     void DrawLabel(QPainter& painter);
 
-    bool IsBusy() const;
-
     CSession* m_pSession = nullptr;
-    QTimer m_hoverTimer;
 };

@@ -3,25 +3,14 @@
 #include "CommandIds.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
-#include "LanguageState.h"
 #include "PortMap.h"
 #include "Session.h"
 
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
-
-#include <chrono>
-
-using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kHoverTime = 1ms;
-const QColor kHoverTop(255, 0, 255);
-const QColor kIdleTop(255, 255, 255);
-const QColor kBottom(0, 255, 0);
 const QColor kCaptionColour(255, 0, 0);
 
 QAction* AddItem(QMenu& menu, const QString& strText, int nCommandId)
@@ -77,13 +66,8 @@ void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts)
 } // namespace
 
 CMenuButton::CMenuButton(QWidget* pParent)
-    : QAbstractButton(pParent)
+    : CHoverButton(pParent)
 {
-    setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
-    m_hoverTimer.setSingleShot(true);
-    m_hoverTimer.setInterval(kHoverTime);
-    connect(&m_hoverTimer, &QTimer::timeout, this, &CMenuButton::OnMouseHover);
 }
 
 void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, const QRect& rect, QWidget* pParent,
@@ -190,64 +174,18 @@ void CMenuButton::OnLButtonDown()
         Q_EMIT CommandChosen(pChosen->data().toInt());
 }
 
-void CMenuButton::OnMouseMove()
-{
-    if (m_bTracking)
-        return;
-    m_hoverTimer.start();
-    m_bTracking = true;
-}
-
-void CMenuButton::OnMouseHover()
-{
-    m_bHover = true;
-    update();
-}
-
-void CMenuButton::OnMouseLeave()
-{
-    m_hoverTimer.stop();
-    m_bHover = false;
-    m_bTracking = false;
-    update();
-}
-
 void CMenuButton::mousePressEvent(QMouseEvent* pEvent)
 {
     if (pEvent->button() == Qt::LeftButton)
         OnLButtonDown();
 }
 
-void CMenuButton::mouseMoveEvent(QMouseEvent* pEvent)
-{
-    OnMouseMove();
-    QAbstractButton::mouseMoveEvent(pEvent);
-}
-
-void CMenuButton::leaveEvent(QEvent* pEvent)
-{
-    OnMouseLeave();
-    QAbstractButton::leaveEvent(pEvent);
-}
-
 void CMenuButton::paintEvent(QPaintEvent*)
 {
-    QPixmap offscreen(size());
-    {
-        QPainter painter(&offscreen);
-        DrawItem(painter);
-    }
-    UpdateBothMenus();
-    QPainter(this).drawPixmap(0, 0, offscreen);
-}
-
-void CMenuButton::DrawItem(QPainter& painter)
-{
-    QLinearGradient face(0, 0, 0, height());
-    face.setColorAt(0, m_bHover ? kHoverTop : kIdleTop);
-    face.setColorAt(1, kBottom);
-    painter.fillRect(rect(), face);
+    QPainter painter(this);
+    PaintFace(painter);
     DrawCaptionText(painter);
+    UpdateBothMenus();
 }
 
 void CMenuButton::DrawCaptionText(QPainter& painter) const
@@ -260,5 +198,5 @@ void CMenuButton::DrawCaptionText(QPainter& painter) const
     default: return;
     }
     painter.setPen(kCaptionColour);
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, CLanguageState::Current().LoadText(nOffset));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_pSession->LoadText(nOffset));
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "HoverButton.h"
+
 #include <QMenu>
-#include <QTimer>
 
 class CSession;
 
 // A caption button over the panel picture: it drops the File, Function or
 // Help menu of the current language, but only once the mouse rests on it.
-class CMenuButton : public QAbstractButton
+class CMenuButton : public CHoverButton
 {
     Q_OBJECT
 
@@ -28,15 +28,10 @@ public:
     static QAction* FindItem(const QMenu& menu, int nCommandId);
 
     void OnLButtonDown();
-    void OnMouseMove();
-    void OnMouseHover();
-    void OnMouseLeave();
 
     int m_nMenuId = 0;
     QMenu m_menuChinese;
     QMenu m_menuEnglish;
-    bool m_bHover = false;
-    bool m_bTracking = false;
 
 Q_SIGNALS:
     // A chosen menu item, for the view to carry out.
@@ -45,17 +40,13 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
-    void mouseMoveEvent(QMouseEvent* pEvent) override;
-    void leaveEvent(QEvent* pEvent) override;
 
 private:
     void BuildFileMenu();
     void BuildFunctionMenu();
     void BuildHelpMenu();
     void UpdateBothMenus();
-    void DrawItem(QPainter& painter);
     void DrawCaptionText(QPainter& painter) const;
 
     CSession* m_pSession = nullptr;
-    QTimer m_hoverTimer;
 };

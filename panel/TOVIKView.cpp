@@ -7,7 +7,6 @@
 #include "InterfaceText.h"
 #include "Interaction.h"
 #include "KeyLabelFont.h"
-#include "LanguageState.h"
 #include "AboutDlg.h"
 #include "PanelUpload.h"
 #include "ProjectFile.h"
@@ -16,7 +15,6 @@
 #include "WaitCursor.h"
 
 #include <QPainter>
-#include <QPixmap>
 #include <QScopedValueRollback>
 
 namespace {
@@ -126,17 +124,11 @@ void CTOVIKView::paintEvent(QPaintEvent*)
 
 void CTOVIKView::OnPaint()
 {
-    const int w = width();
-    const int h = height();
-    QPixmap offscreen(w, h);
-    {
-        QPainter memory(&offscreen);
-        memory.drawImage(QRect(0, 0, w, h), m_bmpPanel);
-        memory.setPen(Qt::black);
-        memory.drawText(QRect(w - kWebBoxWidth, 0, kWebBoxWidth, kWebBoxHeight),
-                        Qt::AlignCenter | Qt::TextSingleLine, kWebAddress);
-    }
-    QPainter(this).drawPixmap(0, 0, offscreen);
+    QPainter painter(this);
+    painter.drawImage(rect(), m_bmpPanel);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(width() - kWebBoxWidth, 0, kWebBoxWidth, kWebBoxHeight),
+                     Qt::AlignCenter | Qt::TextSingleLine, kWebAddress);
 }
 
 void CTOVIKView::OnFileOpen()
@@ -192,7 +184,7 @@ void CTOVIKView::OnUpload()
 {
     const QString strPort = m_session.m_strPort;
     if (strPort.isEmpty()) {
-        ShowNotice(CLanguageState::Current().LoadText(CInterfaceText::ChoosePort));
+        ShowNotice(m_session.LoadText(CInterfaceText::ChoosePort));
         return;
     }
     const QString strPath = CInteraction::Current().GetOpenFileName(kOpenRequest);
@@ -200,12 +192,12 @@ void CTOVIKView::OnUpload()
         return;
     CSerialPort port;
     if (!port.Open(strPort)) {
-        ShowNotice(CLanguageState::Current().LoadText(CInterfaceText::OpenComFailed));
+        ShowNotice(m_session.LoadText(CInterfaceText::OpenComFailed));
         return;
     }
     const bool bUploaded = UploadAllKeys(port);
     // The notice shows while the port is still open, as it always has.
-    ShowNotice(CLanguageState::Current().LoadText(bUploaded ? CInterfaceText::UploadSuccess
+    ShowNotice(m_session.LoadText(bUploaded ? CInterfaceText::UploadSuccess
                                                             : CInterfaceText::UploadError));
     port.Close();
 }
@@ -247,7 +239,7 @@ void CTOVIKView::OnKeyParams()
 void CTOVIKView::ShowInformation(CKeyExchange::Information what)
 {
     if (!m_session.HasPort()) {
-        ShowNotice(CLanguageState::Current().LoadText(CInterfaceText::ChoosePort));
+        ShowNotice(m_session.LoadText(CInterfaceText::ChoosePort));
         return;
     }
     {

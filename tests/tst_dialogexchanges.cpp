@@ -1,10 +1,12 @@
 #include "BackgroundSimulator.h"
+#include "CliRun.h"
 #include "CodePage.h"
 #include "GuiTestMain.h"
 #include "InfoDlg.h"
 #include "KeyExchange.h"
 #include "KeyParamDlg.h"
 #include "MainFrame.h"
+#include "PanelKeys.h"
 #include "PanelProtocol.h"
 #include "PanelUpload.h"
 #include "ProgramState.h"
@@ -70,6 +72,8 @@ private Q_SLOTS:
 
     void send_data();
     void send();
+    void sendAsTheCommandLineSends_data();
+    void sendAsTheCommandLineSends();
     void sendStoresTheEditsBeforeTheExchange();
     void sendWithoutPortStoresNothing();
     void sendOnPortThatCannotOpen();
@@ -196,6 +200,57 @@ void TestDialogExchanges::send()
     QVERIFY(m_pInteraction->m_messages.isEmpty());
     if (keyNo == "27" && feedback == QStringLiteral("Send Successed!"))
         QCOMPARE(key.m_strCommand, QByteArray(CPanelProtocol::kAllBaudReply));
+}
+
+void TestDialogExchanges::sendAsTheCommandLineSends_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < CPanelKeys::kCount; ++i)
+        QTest::newRow(CPanelKeys::Table()[i].pszKeyNo) << i;
+}
+
+// The same edits in the key dialog and on delva-cli's command line put the
+// same lines on the wire and end in the same outcome.
+void TestDialogExchanges::sendAsTheCommandLineSends()
+{
+    QFETCH(int, index);
+    const QByteArray keyNo = CPanelKeys::Table()[index].pszKeyNo;
+    const QString strCommand = QStringLiteral("ON ") + QString::fromLatin1(keyNo);
+    const QString strCommand2 = QStringLiteral("OFF ") + QString::fromLatin1(keyNo);
+    const int nGroup = 3;
+    const int nBaud = 4;
+    const int nLines = CPanelKeys::HasTwoCommands(keyNo) ? 2 : 1;
+
+    StartPanel(Panel());
+    CKeyRecord key = CPanelKeys::DefaultRecords()[index];
+    QString strShown;
+    RunKeyDialog(key, [&](CKeyParamDlg& dialog) {
+        dialog.m_editCommand->setText(strCommand);
+        dialog.m_editCommand2->setText(strCommand2);
+        if (dialog.m_cbGroup->count() > 0)
+            dialog.m_cbGroup->setCurrentIndex(nGroup - 1);
+        if (dialog.m_cbBaud->isEnabled())
+            dialog.m_cbBaud->setCurrentIndex(nBaud - 1);
+        dialog.OnSend();
+        strShown = dialog.m_editFeedback->toPlainText();
+    });
+    QTRY_COMPARE(m_pPanel->ReceivedLineTexts().size(), nLines);
+
+    CBackgroundSimulator cliPanel(Panel());
+    QStringList arguments = {QStringLiteral("--port"), cliPanel.SlavePath(), QStringLiteral("send"),
+                             QStringLiteral("--key"), QString::fromLatin1(keyNo)};
+    if (!CPanelKeys::SetsRate(keyNo))
+        arguments << QStringLiteral("--command") << strCommand;
+    if (CPanelKeys::HasTwoCommands(keyNo))
+        arguments << QStringLiteral("--command2") << strCommand2;
+    if (CPanelKeys::HasGroupList(keyNo))
+        arguments << QStringLiteral("--group") << QString::number(nGroup);
+    if (CPanelKeys::SetsRate(keyNo))
+        arguments << QStringLiteral("--baud") << QString::number(nBaud);
+    const CCliRun run = CCliRun::Run(arguments);
+    QTRY_COMPARE(cliPanel.ReceivedLineTexts(), m_pPanel->ReceivedLineTexts());
+    QVERIFY(!strShown.isEmpty());
+    QVERIFY2(QString::fromUtf8(run.m_strOut + run.m_strErr).contains(strShown), run.m_strErr.constData());
 }
 
 void TestDialogExchanges::sendStoresTheEditsBeforeTheExchange()

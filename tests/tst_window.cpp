@@ -4,6 +4,7 @@
 #include "KeyLabelFont.h"
 #include "KeyParamDlg.h"
 #include "MainFrame.h"
+#include "PanelLayout.h"
 #include "ProgramState.h"
 #include "ProjectFile.h"
 #include "PtyPair.h"
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -84,6 +86,7 @@ private Q_SLOTS:
 
     void childGeometry_data();
     void childGeometry();
+    void keysLieOverThePictureKeysApart();
     void frameIsFixedAndTitled();
     void keysStartWithTheirRecords();
     void probeSelectsLowestPort_data();
@@ -165,6 +168,28 @@ void TestWindow::childGeometry()
     QVERIFY(pChild);
     QCOMPARE(pChild->geometry(), geometry);
     QVERIFY(!pChild->isHidden());
+}
+
+// Whatever the places, each picture key carries exactly one key, which lies
+// within it and clear of every other key.
+void TestWindow::keysLieOverThePictureKeysApart()
+{
+    CreateFrame();
+    const QList<CPanelLayout::Item> pictureKeys = CPanelLayout::Keys();
+    QCOMPARE(pictureKeys.size(), int(View().m_keys.size()));
+    QList<int> carried(pictureKeys.size(), 0);
+    QList<QRect> placed;
+    for (const CMainButton& key : View().m_keys) {
+        const QRect place = key.geometry();
+        const auto seat = std::find_if(pictureKeys.begin(), pictureKeys.end(),
+                                       [&place](const CPanelLayout::Item& item) { return item.rect.contains(place); });
+        QVERIFY2(seat != pictureKeys.end(), qPrintable(key.objectName()));
+        ++carried[seat - pictureKeys.begin()];
+        for (const QRect& other : std::as_const(placed))
+            QVERIFY2(!other.intersects(place), qPrintable(key.objectName()));
+        placed << place;
+    }
+    QCOMPARE(carried, QList<int>(pictureKeys.size(), 1));
 }
 
 void TestWindow::frameIsFixedAndTitled()
