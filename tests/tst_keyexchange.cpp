@@ -1,5 +1,6 @@
 #include "BackgroundSimulator.h"
 #include "KeyExchange.h"
+#include "LanguageState.h"
 #include "PanelProtocol.h"
 #include "PtyPair.h"
 #include "RecordingSink.h"
@@ -15,6 +16,11 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(CSimulatorOptions)
 Q_DECLARE_METATYPE(CKeyQueryResult::Outcome)
 Q_DECLARE_METATYPE(CKeyExchange::QueryButton)
+
+enum class Exchange { Send, SendTwoCommands, Query };
+enum class PortFault { NoDevice, Held, WriteStopped };
+Q_DECLARE_METATYPE(Exchange)
+Q_DECLARE_METATYPE(PortFault)
 
 namespace {
 
@@ -90,6 +96,26 @@ void ShortenWriteTimeout(CSerialPort& port)
     port.SetTimeouts(timeouts);
 }
 
+// Runs one exchange and says what the user is shown of its outcome: the
+// interface text, or nothing when the exchange left it to its message.
+QString RunExchange(Exchange exchange, CSerialPort& port, const QString& strPort, CKeyRecord& key)
+{
+    const CLanguageState& language = CLanguageState::Current();
+    if (exchange == Exchange::Send) {
+        const std::optional<CInterfaceText::Offset> nOutcome = CKeyExchange::SendSingle(port, strPort, key);
+        return nOutcome ? language.LoadText(*nOutcome) : QString();
+    }
+    if (exchange == Exchange::SendTwoCommands)
+        return language.LoadText(CKeyExchange::SendTwoCommands(port, strPort, key));
+    const CKeyQueryResult result = CKeyExchange::Query(port, strPort, key.m_strKeyNo, CKeyExchange::QueryButton::Key);
+    switch (result.m_outcome) {
+    case CKeyQueryResult::Outcome::PortNotOpened: return language.LoadText(CInterfaceText::OpenComFailed);
+    case CKeyQueryResult::Outcome::Failed: return language.LoadText(CInterfaceText::InquireFailed);
+    case CKeyQueryResult::Outcome::Answered: break;
+    }
+    return QString::fromLatin1(result.m_strReply);
+}
+
 } // namespace
 
 class TestKeyExchange : public QObject
@@ -102,21 +128,16 @@ private Q_SLOTS:
     void sendSingle_data();
     void sendSingle();
     void sendSingleAtTheWireSpeed();
-    void sendSingleOnPortThatCannotOpen_data();
-    void sendSingleOnPortThatCannotOpen();
-    void sendSingleWriteFailureLeavesTheMessageBox();
     void sendTwoCommands_data();
     void sendTwoCommands();
     void sendTwoCommandsPausesBetweenLines();
-    void sendTwoCommandsOnPortThatCannotOpen();
-    void sendTwoCommandsWriteFailureIsSendError();
     void pauseBeforeExchangeIsHalfASecond();
     void queryNumber_data();
     void queryNumber();
     void query_data();
     void query();
-    void queryOnPortThatCannotOpen();
-    void queryWriteFailureFails();
+    void exchangeOnFailingPort_data();
+    void exchangeOnFailingPort();
 
 private:
     CRecordingSink m_sink;
@@ -202,41 +223,6 @@ void TestKeyExchange::sendSingleAtTheWireSpeed()
     QCOMPARE(CKeyExchange::SendSingle(port, simulator.SlavePath(), key), CInterfaceText::SendSuccessed);
 }
 
-void TestKeyExchange::sendSingleOnPortThatCannotOpen_data()
-{
-    QTest::addColumn<bool>("held");
-    QTest::newRow("no such device") << false;
-    QTest::newRow("held by another port object") << true;
-}
-
-void TestKeyExchange::sendSingleOnPortThatCannotOpen()
-{
-    QFETCH(bool, held);
-    CBackgroundSimulator simulator(Instant());
-    CSerialPort holder;
-    const QString strPort = held ? simulator.SlavePath() : QStringLiteral("/dev/no-such-panel");
-    if (held)
-        QVERIFY(holder.Open(strPort));
-    CSerialPort port;
-    CKeyRecord key = Key("27", "old", 0, 3);
-    QCOMPARE(CKeyExchange::SendSingle(port, strPort, key), CInterfaceText::OpenComFailed);
-    QVERIFY(!port.IsOpen());
-    QCOMPARE(key.m_strCommand, QByteArray("old"));
-    QVERIFY(simulator.ReceivedLineTexts().isEmpty());
-}
-
-void TestKeyExchange::sendSingleWriteFailureLeavesTheMessageBox()
-{
-    CPtyPair pty;
-    CStoppedOutput stopped(pty.SlavePath());
-    CSerialPort port;
-    ShortenWriteTimeout(port);
-    CKeyRecord key = Key("05", "A1B2");
-    QCOMPARE(CKeyExchange::SendSingle(port, pty.SlavePath(), key), std::nullopt);
-    QVERIFY(!port.IsOpen());
-    QCOMPARE(m_sink.m_messages, QStringList{QStringLiteral("Data Send Failed!")});
-}
-
 void TestKeyExchange::sendTwoCommands_data()
 {
     QTest::addColumn<CSimulatorOptions>("panel");
@@ -280,24 +266,6 @@ void TestKeyExchange::sendTwoCommandsPausesBetweenLines()
     const QList<CBackgroundSimulator::CReceivedLine> lines = simulator.ReceivedLines();
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[1].m_arrival - lines[0].m_arrival >= kShortBetweenLines);
-}
-
-void TestKeyExchange::sendTwoCommandsOnPortThatCannotOpen()
-{
-    CSerialPort port;
-    QCOMPARE(CKeyExchange::SendTwoCommands(port, QStringLiteral("/dev/no-such-panel"), Key("20", "a", 17, 2, "b")),
-             CInterfaceText::OpenComFailed);
-}
-
-void TestKeyExchange::sendTwoCommandsWriteFailureIsSendError()
-{
-    CPtyPair pty;
-    CStoppedOutput stopped(pty.SlavePath());
-    CSerialPort port;
-    ShortenWriteTimeout(port);
-    QCOMPARE(CKeyExchange::SendTwoCommands(port, pty.SlavePath(), Key("21", "a", 17, 2, "b")), CInterfaceText::SendError);
-    QVERIFY(!port.IsOpen());
-    QCOMPARE(m_sink.m_messages, QStringList{QStringLiteral("Data Send Failed!")});
 }
 
 void TestKeyExchange::pauseBeforeExchangeIsHalfASecond()
@@ -384,24 +352,67 @@ void TestKeyExchange::query()
     QCOMPARE(simulator.ReceivedLineTexts().constLast(), line);
 }
 
-void TestKeyExchange::queryOnPortThatCannotOpen()
+void TestKeyExchange::exchangeOnFailingPort_data()
 {
-    CSerialPort port;
-    const CKeyQueryResult result =
-        CKeyExchange::Query(port, QStringLiteral("/dev/no-such-panel"), "05", CKeyExchange::QueryButton::Key);
-    QCOMPARE(result.m_outcome, CKeyQueryResult::Outcome::PortNotOpened);
+    QTest::addColumn<Exchange>("exchange");
+    QTest::addColumn<PortFault>("fault");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString strOpenFailed = QStringLiteral("Open Com Failed!");
+    const QStringList writeFailed = {QStringLiteral("Data Send Failed!")};
+    const struct
+    {
+        const char* pszName;
+        Exchange exchange;
+        QString strOnWriteFailure;
+    } exchanges[] = {
+        // A failed write of a single line shows only its own message.
+        {"send", Exchange::Send, QString()},
+        {"two-command send", Exchange::SendTwoCommands, QStringLiteral("Send Error!")},
+        {"query", Exchange::Query, QStringLiteral("Inquire Failed!")},
+    };
+    for (const auto& row : exchanges) {
+        QTest::addRow("%s, no such device", row.pszName) << row.exchange << PortFault::NoDevice << strOpenFailed
+                                                         << QStringList();
+        QTest::addRow("%s, held by another port object", row.pszName)
+            << row.exchange << PortFault::Held << strOpenFailed << QStringList();
+        QTest::addRow("%s, write fails", row.pszName) << row.exchange << PortFault::WriteStopped
+                                                      << row.strOnWriteFailure << writeFailed;
+    }
 }
 
-void TestKeyExchange::queryWriteFailureFails()
+// Whatever fails, the port ends closed, the record keeps its command and
+// nothing reaches the panel.
+void TestKeyExchange::exchangeOnFailingPort()
 {
+    QFETCH(Exchange, exchange);
+    QFETCH(PortFault, fault);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, messages);
+    CBackgroundSimulator simulator(Instant());
     CPtyPair pty;
-    CStoppedOutput stopped(pty.SlavePath());
+    std::optional<CStoppedOutput> stopped;
+    CSerialPort holder;
     CSerialPort port;
-    ShortenWriteTimeout(port);
-    const CKeyQueryResult result = CKeyExchange::Query(port, pty.SlavePath(), "05", CKeyExchange::QueryButton::Key);
-    QCOMPARE(result.m_outcome, CKeyQueryResult::Outcome::Failed);
+    QString strPort = QStringLiteral("/dev/no-such-panel");
+    if (fault == PortFault::Held) {
+        strPort = simulator.SlavePath();
+        QVERIFY(holder.Open(strPort));
+    } else if (fault == PortFault::WriteStopped) {
+        strPort = pty.SlavePath();
+        stopped.emplace(strPort);
+        ShortenWriteTimeout(port);
+    }
+    CKeyRecord key = exchange == Exchange::Send              ? Key("27", "old", 0, 3)
+                     : exchange == Exchange::SendTwoCommands ? Key("21", "a", 17, 2, "b")
+                                                             : Key("05", "A1B2");
+    const CKeyRecord before = key;
+    QCOMPARE(RunExchange(exchange, port, strPort, key), outcome);
     QVERIFY(!port.IsOpen());
-    QCOMPARE(m_sink.m_messages, QStringList{QStringLiteral("Data Send Failed!")});
+    QCOMPARE(m_sink.m_messages, messages);
+    QVERIFY(key == before);
+    QVERIFY(simulator.ReceivedLineTexts().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestKeyExchange)
