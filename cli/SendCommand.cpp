@@ -95,8 +95,8 @@ bool CSendCommand::TakeGroup(const QCommandLineParser& parser, CKeyRecord& key, 
         key.m_nGroup = 1;
         return true;
     }
-    const std::optional<int> nGroup =
-        CCliArguments::Integer(kGroup, parser.value(kGroup), 1, bArea ? CPanelKeys::kAreaCount : CPanelKeys::kGroupCount, strError);
+    const int nLast = bArea ? CPanelKeys::kAreaCount : CPanelKeys::kGroupCount;
+    const std::optional<int> nGroup = CCliArguments::Integer(kGroup, parser.value(kGroup), 1, nLast, strError);
     if (nGroup)
         key.m_nGroup = *nGroup;
     return nGroup.has_value();

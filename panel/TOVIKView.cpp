@@ -87,7 +87,8 @@ void CTOVIKView::OnCreate()
             m_keys[i].setGeometry(place.nLeft, place.nTop, place.nWidth, place.nHeight);
     }
     m_btnFile.CreateCaption(m_session, QStringLiteral("File"), kCaptionPlaceholder, this, CMenuButton::FileMenu);
-    m_btnFunction.CreateCaption(m_session, QStringLiteral("Function"), kCaptionPlaceholder, this, CMenuButton::FunctionMenu);
+    m_btnFunction.CreateCaption(m_session, QStringLiteral("Function"), kCaptionPlaceholder, this,
+                                CMenuButton::FunctionMenu);
     m_btnHelp.CreateCaption(m_session, QStringLiteral("Help"), kCaptionPlaceholder, this, CMenuButton::HelpMenu);
     m_btnFile.setGeometry(460, 65, 70, 20);
     m_btnFunction.setGeometry(560, 65, 70, 20);

@@ -141,8 +141,8 @@ void TestDialogExchanges::RunKeyDialog(CKeyRecord& key, const std::function<void
             fnWhileOpen(*pKeyDialog);
         return int(QDialog::Rejected);
     };
-    CKeyParamDlg dialog(AppSession(), &key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex, &key.m_nGroup,
-                        &key.m_strCommand2, nullptr);
+    CKeyParamDlg dialog(AppSession(), &key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex,
+                        &key.m_nGroup, &key.m_strCommand2, nullptr);
     dialog.OpenForKey(&key.m_strLabel);
 }
 
