@@ -1,6 +1,5 @@
 #include "MenuButton.h"
 
-#include "CommandIds.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
 #include "PortMap.h"
@@ -13,16 +12,17 @@ namespace {
 
 const QColor kCaptionColour(255, 0, 0);
 
-QAction* AddItem(QMenu& menu, const QString& strText, int nCommandId)
+// Items are named for the command they carry, the same in both languages.
+QAction* AddItem(QMenu& menu, const QString& strText, const QString& strItem)
 {
     QAction* pAction = menu.addAction(strText);
-    pAction->setData(nCommandId);
+    pAction->setObjectName(strItem);
     return pAction;
 }
 
-void SetChecked(const QMenu& menu, int nCommandId, bool bChecked)
+void SetChecked(const QMenu& menu, const QString& strItem, bool bChecked)
 {
-    if (QAction* pAction = CMenuButton::FindItem(menu, nCommandId)) {
+    if (QAction* pAction = CMenuButton::FindItem(menu, strItem)) {
         pAction->setCheckable(true);
         pAction->setChecked(bChecked);
     }
@@ -49,18 +49,18 @@ constexpr FunctionTexts kEnglishFunction = {u"Infomation", u"Version", u"Protoco
 void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts)
 {
     QMenu* pInformation = menu.addMenu(QString::fromUtf16(texts.pszInformation));
-    AddItem(*pInformation, QString::fromUtf16(texts.pszVersion), CommandId::kVersion);
-    AddItem(*pInformation, QString::fromUtf16(texts.pszProtocol), CommandId::kKeyParams);
+    AddItem(*pInformation, QString::fromUtf16(texts.pszVersion), CMenuButton::kVersionItem);
+    AddItem(*pInformation, QString::fromUtf16(texts.pszProtocol), CMenuButton::kKeyParamsItem);
     menu.addSeparator();
-    AddItem(menu, QString::fromUtf16(texts.pszUpload), CommandId::kUpload);
+    AddItem(menu, QString::fromUtf16(texts.pszUpload), CMenuButton::kUploadItem);
     QMenu* pCom = menu.addMenu(QString::fromUtf16(texts.pszCom));
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
-        AddItem(*pCom, CPortMap::PortName(nPort), CommandId::ComPort(nPort));
+        AddItem(*pCom, CPortMap::PortName(nPort), CPortMap::PortName(nPort));
     QMenu* pLanguage = menu.addMenu(QString::fromUtf16(texts.pszLanguage));
-    AddItem(*pLanguage, QString::fromUtf16(texts.pszChinese), CommandId::kChinese);
-    AddItem(*pLanguage, QString::fromUtf16(texts.pszEnglish), CommandId::kEnglish);
+    AddItem(*pLanguage, QString::fromUtf16(texts.pszChinese), CMenuButton::kChineseItem);
+    AddItem(*pLanguage, QString::fromUtf16(texts.pszEnglish), CMenuButton::kEnglishItem);
     menu.addSeparator();
-    AddItem(menu, QString::fromUtf16(texts.pszFont), CommandId::kFont);
+    AddItem(menu, QString::fromUtf16(texts.pszFont), CMenuButton::kFontItem);
 }
 
 } // namespace
@@ -93,10 +93,10 @@ void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, co
 void CMenuButton::BuildFileMenu()
 {
     const auto fill = [](QMenu& menu, int nBase) {
-        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::OpenItem), CommandId::kFileOpen);
-        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::SaveItem), CommandId::kFileSave);
+        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::OpenItem), kOpenItem);
+        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::SaveItem), kSaveItem);
         menu.addSeparator();
-        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::ExitItem), CommandId::kExit);
+        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::ExitItem), kExitItem);
     };
     fill(m_menuChinese, CInterfaceText::kChineseBase);
     fill(m_menuEnglish, CInterfaceText::kEnglishBase);
@@ -111,9 +111,9 @@ void CMenuButton::BuildFunctionMenu()
 void CMenuButton::BuildHelpMenu()
 {
     AddItem(m_menuChinese, CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::AboutItem),
-            CommandId::kAbout);
+            kAboutItem);
     AddItem(m_menuEnglish, CInterfaceText::Load(CInterfaceText::kEnglishBase + CInterfaceText::AboutItem),
-            CommandId::kAbout);
+            kAboutItem);
 }
 
 void CMenuButton::SelectPort(int nPort)
@@ -124,54 +124,49 @@ void CMenuButton::SelectPort(int nPort)
     update();
 }
 
-void CMenuButton::UpdateMenuState(QMenu& menu, int nLanguageItem) const
+void CMenuButton::UpdateMenuState(QMenu& menu, const QString& strLanguageItem) const
 {
-    SetChecked(menu, nLanguageItem, true);
+    SetChecked(menu, strLanguageItem, true);
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
-        if (QAction* pItem = FindItem(menu, CommandId::ComPort(nPort)))
+        if (QAction* pItem = FindItem(menu, CPortMap::PortName(nPort)))
             pItem->setEnabled(m_pSession->m_bComEnabled[nPort - 1] != 0);
     }
     const int nComPort = m_pSession->ComPortNumber();
     if (nComPort == 0)
         return;
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
-        SetChecked(menu, CommandId::ComPort(nPort), nPort == nComPort);
+        SetChecked(menu, CPortMap::PortName(nPort), nPort == nComPort);
 }
 
-QAction* CMenuButton::FindItem(const QMenu& menu, int nCommandId)
+QAction* CMenuButton::FindItem(const QMenu& menu, const QString& strItem)
 {
-    for (QAction* pAction : menu.actions()) {
-        if (pAction->menu()) {
-            if (QAction* pFound = FindItem(*pAction->menu(), nCommandId))
-                return pFound;
-        } else if (!pAction->isSeparator() && pAction->data().toInt() == nCommandId) {
-            return pAction;
-        }
+    return menu.findChild<QAction*>(strItem);
+}
+
+void CMenuButton::ConnectItem(const QString& strItem, const std::function<void()>& fnCommand)
+{
+    for (QMenu* pMenu : {&m_menuChinese, &m_menuEnglish}) {
+        if (QAction* pAction = FindItem(*pMenu, strItem))
+            connect(pAction, &QAction::triggered, this, fnCommand, Qt::QueuedConnection);
     }
-    return nullptr;
 }
 
 void CMenuButton::UpdateBothMenus()
 {
-    UpdateMenuState(m_menuChinese, CommandId::kChinese);
-    UpdateMenuState(m_menuEnglish, CommandId::kEnglish);
+    UpdateMenuState(m_menuChinese, kChineseItem);
+    UpdateMenuState(m_menuEnglish, kEnglishItem);
 }
 
 void CMenuButton::OnLButtonDown()
 {
-    QAction* pChosen = nullptr;
     if (m_bHover) {
         const QPoint below = mapToGlobal(QPoint(0, height()));
         m_pSession->ProbePorts();
         QMenu& menu = m_pSession->IsChinese() ? m_menuChinese : m_menuEnglish;
-        pChosen = CInteraction::Current().PopupMenu(menu, below);
+        CInteraction::Current().PopupMenu(menu, below);
         UpdateBothMenus();
     }
     update();
-    // The command runs once the menu has closed and the button is updated,
-    // as a command posted by the menu would.
-    if (pChosen)
-        Q_EMIT CommandChosen(pChosen->data().toInt());
 }
 
 void CMenuButton::mousePressEvent(QMouseEvent* pEvent)

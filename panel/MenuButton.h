@@ -4,6 +4,8 @@
 
 #include <QMenu>
 
+#include <functional>
+
 class CSession;
 
 // A caption button over the panel picture: it drops the File, Function or
@@ -15,6 +17,19 @@ class CMenuButton : public CHoverButton
 public:
     enum MenuId { FileMenu = 1, FunctionMenu = 2, HelpMenu = 3 };
 
+    // The object names of the menu items; the Com items are named "COM1" to
+    // "COM5".
+    static inline const QString kOpenItem = QStringLiteral("Open");
+    static inline const QString kSaveItem = QStringLiteral("Save");
+    static inline const QString kExitItem = QStringLiteral("Exit");
+    static inline const QString kVersionItem = QStringLiteral("Version");
+    static inline const QString kKeyParamsItem = QStringLiteral("Protocol");
+    static inline const QString kUploadItem = QStringLiteral("Upload");
+    static inline const QString kChineseItem = QStringLiteral("Chinese");
+    static inline const QString kEnglishItem = QStringLiteral("English");
+    static inline const QString kFontItem = QStringLiteral("Font");
+    static inline const QString kAboutItem = QStringLiteral("About");
+
     explicit CMenuButton(QWidget* pParent = nullptr);
 
     void CreateCaption(CSession& session, const QString& strCaption, const QRect& rect, QWidget* pParent, int nId);
@@ -23,19 +38,18 @@ public:
     void SelectPort(int nPort);
     // The language item gets its check mark, the port items follow the
     // session's port state.
-    void UpdateMenuState(QMenu& menu, int nLanguageItem) const;
-    // The item that sends nCommandId, looked for into the submenus.
-    static QAction* FindItem(const QMenu& menu, int nCommandId);
+    void UpdateMenuState(QMenu& menu, const QString& strLanguageItem) const;
+    // The item of that name, looked for into the submenus.
+    static QAction* FindItem(const QMenu& menu, const QString& strItem);
+    // The command runs once the menu has closed and the button is updated,
+    // as a command posted by the menu would.
+    void ConnectItem(const QString& strItem, const std::function<void()>& fnCommand);
 
     void OnLButtonDown();
 
     int m_nMenuId = 0;
     QMenu m_menuChinese;
     QMenu m_menuEnglish;
-
-Q_SIGNALS:
-    // A chosen menu item, for the view to carry out.
-    void CommandChosen(int nCommandId);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;

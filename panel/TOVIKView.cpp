@@ -2,13 +2,13 @@
 
 #include "ArtResources.h"
 #include "CodePage.h"
-#include "CommandIds.h"
 #include "InfoDlg.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
 #include "KeyLabelFont.h"
 #include "AboutDlg.h"
 #include "PanelUpload.h"
+#include "PortMap.h"
 #include "ProjectFile.h"
 #include "SerialPort.h"
 #include "Session.h"
@@ -93,29 +93,23 @@ void CTOVIKView::OnCreate()
     m_btnFile.setGeometry(460, 65, 70, 20);
     m_btnFunction.setGeometry(560, 65, 70, 20);
     m_btnHelp.setGeometry(660, 65, 70, 20);
-    for (CMenuButton* pButton : {&m_btnFile, &m_btnFunction, &m_btnHelp})
-        connect(pButton, &CMenuButton::CommandChosen, this, &CTOVIKView::OnCommand);
+    ConnectMenuItems();
 }
 
-void CTOVIKView::OnCommand(int nCommandId)
+void CTOVIKView::ConnectMenuItems()
 {
-    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
-        if (nCommandId == CommandId::ComPort(nPort))
-            return OnComPort(nPort);
-    }
-    switch (nCommandId) {
-    case CommandId::kFileOpen: return OnFileOpen();
-    case CommandId::kFileSave: return OnFileSave();
-    case CommandId::kExit: return OnExit();
-    case CommandId::kUpload: return OnUpload();
-    case CommandId::kFont: return OnFont();
-    case CommandId::kVersion: return OnVersion();
-    case CommandId::kKeyParams: return OnKeyParams();
-    case CommandId::kChinese: return OnChinese();
-    case CommandId::kEnglish: return OnEnglish();
-    case CommandId::kAbout: return OnAbout();
-    default: return;
-    }
+    m_btnFile.ConnectItem(CMenuButton::kOpenItem, [this] { OnFileOpen(); });
+    m_btnFile.ConnectItem(CMenuButton::kSaveItem, [this] { OnFileSave(); });
+    m_btnFile.ConnectItem(CMenuButton::kExitItem, [this] { OnExit(); });
+    m_btnFunction.ConnectItem(CMenuButton::kVersionItem, [this] { OnVersion(); });
+    m_btnFunction.ConnectItem(CMenuButton::kKeyParamsItem, [this] { OnKeyParams(); });
+    m_btnFunction.ConnectItem(CMenuButton::kUploadItem, [this] { OnUpload(); });
+    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
+        m_btnFunction.ConnectItem(CPortMap::PortName(nPort), [this, nPort] { OnComPort(nPort); });
+    m_btnFunction.ConnectItem(CMenuButton::kChineseItem, [this] { OnChinese(); });
+    m_btnFunction.ConnectItem(CMenuButton::kEnglishItem, [this] { OnEnglish(); });
+    m_btnFunction.ConnectItem(CMenuButton::kFontItem, [this] { OnFont(); });
+    m_btnHelp.ConnectItem(CMenuButton::kAboutItem, [this] { OnAbout(); });
 }
 
 void CTOVIKView::paintEvent(QPaintEvent*)

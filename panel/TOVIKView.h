@@ -32,9 +32,6 @@ public:
     CMenuButton m_btnHelp;
     QImage m_bmpPanel;
 
-    // The menu commands' message map.
-    void OnCommand(int nCommandId);
-
     void OnFileOpen();
     void OnFileSave();
     void OnExit();
@@ -63,6 +60,7 @@ protected:
 
 private:
     void OnCreate();
+    void ConnectMenuItems();
     void OnPaint();
     void ShowInformation(CKeyExchange::Information what);
 

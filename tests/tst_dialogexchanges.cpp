@@ -408,7 +408,10 @@ void TestDialogExchanges::information()
         strTitle = info.windowTitle();
         return int(QDialog::Accepted);
     };
-    m_pFrame->View()->OnCommand(mode == int(CKeyExchange::Information::Version) ? 530 : 546);
+    if (mode == int(CKeyExchange::Information::Version))
+        m_pFrame->View()->OnVersion();
+    else
+        m_pFrame->View()->OnKeyParams();
     QCOMPARE(strTitle, QStringLiteral("Infomation Dialog"));
     QCOMPARE(strShown, QString(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QTRY_COMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{line});

@@ -1,5 +1,4 @@
 #include "CodePage.h"
-#include "CommandIds.h"
 #include "GuiTestMain.h"
 #include "KeyLabelFont.h"
 #include "KeyParamDlg.h"
@@ -47,7 +46,7 @@ QString PortItemStates(const QMenu& menu)
 {
     QString states;
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
-        const QAction* pItem = CMenuButton::FindItem(menu, CommandId::ComPort(nPort));
+        const QAction* pItem = CMenuButton::FindItem(menu, CPortMap::PortName(nPort));
         states += pItem->isEnabled() ? QLatin1Char('e') : QLatin1Char('g');
         if (pItem->isChecked())
             states += QLatin1Char('*');
@@ -354,10 +353,10 @@ void TestWindow::portMenuFollowsProbeAndSelection()
     // made while dropping shows at the next drop.
     QCOMPARE(seen, (QStringList{QStringLiteral("e*gegg"), QStringLiteral("gge*gg"), QStringLiteral("ege*gg")}));
 
-    QVERIFY(CMenuButton::FindItem(function.m_menuEnglish, CommandId::kEnglish)->isChecked());
-    QVERIFY(!CMenuButton::FindItem(function.m_menuEnglish, CommandId::kChinese)->isChecked());
-    QVERIFY(CMenuButton::FindItem(function.m_menuChinese, CommandId::kChinese)->isChecked());
-    QVERIFY(!CMenuButton::FindItem(function.m_menuChinese, CommandId::kEnglish)->isChecked());
+    QVERIFY(CMenuButton::FindItem(function.m_menuEnglish, CMenuButton::kEnglishItem)->isChecked());
+    QVERIFY(!CMenuButton::FindItem(function.m_menuEnglish, CMenuButton::kChineseItem)->isChecked());
+    QVERIFY(CMenuButton::FindItem(function.m_menuChinese, CMenuButton::kChineseItem)->isChecked());
+    QVERIFY(!CMenuButton::FindItem(function.m_menuChinese, CMenuButton::kEnglishItem)->isChecked());
 }
 
 void TestWindow::clickBeforeHoverOpensNothing()
@@ -392,10 +391,10 @@ void TestWindow::chosenCommandReachesTheView()
     CPtyPair com2;
     CProgramState::Reset({QString(), com2.SlavePath()});
     CreateFrame();
-    m_pInteraction->m_nMenuChoice = CommandId::ComPort(2);
+    m_pInteraction->m_strMenuChoice = QStringLiteral("COM2");
     View().m_btnFunction.OnMouseHover();
     View().m_btnFunction.OnLButtonDown();
-    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM2"));
+    QTRY_COMPARE(AppSession().m_strPort, QStringLiteral("COM2"));
     QCOMPARE(AppSession().ComPortNumber(), 2);
     QCOMPARE(AppSession().m_bComEnabled, (std::array<int, 5>{0, 1, 0, 0, 0}));
 }
@@ -507,24 +506,24 @@ void TestWindow::fontCancelChangesNothing()
 
 void TestWindow::informationWithoutPortShowsNotice_data()
 {
-    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("Version") << CommandId::kVersion << false << QStringLiteral("Please Choosed Com Opend");
-    QTest::newRow("Protocol") << CommandId::kKeyParams << false << QStringLiteral("Please Choosed Com Opend");
-    QTest::newRow("Version, Chinese") << CommandId::kVersion << true << QStringLiteral("请选择要打开的串口!");
+    QTest::newRow("Version") << CMenuButton::kVersionItem << false << QStringLiteral("Please Choosed Com Opend");
+    QTest::newRow("Protocol") << CMenuButton::kKeyParamsItem << false << QStringLiteral("Please Choosed Com Opend");
+    QTest::newRow("Version, Chinese") << CMenuButton::kVersionItem << true << QStringLiteral("请选择要打开的串口!");
 }
 
 void TestWindow::informationWithoutPortShowsNotice()
 {
-    QFETCH(int, command);
+    QFETCH(QString, item);
     QFETCH(bool, chinese);
     QFETCH(QString, notice);
     CreateFrame();
     if (chinese)
         View().OnChinese();
-    View().OnCommand(command);
-    QCOMPARE(m_pInteraction->m_notices, QStringList{notice});
+    CMenuButton::FindItem(View().m_btnFunction.m_menuEnglish, item)->trigger();
+    QTRY_COMPARE(m_pInteraction->m_notices, QStringList{notice});
     QVERIFY(m_pInteraction->m_dialogsRun.isEmpty());
 }
 

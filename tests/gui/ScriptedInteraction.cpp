@@ -53,7 +53,10 @@ QAction* CScriptedInteraction::PopupMenu(QMenu& menu, const QPoint&)
     m_menusDropped << &menu;
     if (m_fnOnPopup)
         m_fnOnPopup(menu);
-    return m_nMenuChoice ? CMenuButton::FindItem(menu, m_nMenuChoice) : nullptr;
+    QAction* pChosen = m_strMenuChoice.isEmpty() ? nullptr : CMenuButton::FindItem(menu, m_strMenuChoice);
+    if (pChosen)
+        pChosen->trigger();
+    return pChosen;
 }
 
 int CScriptedInteraction::RunModal(QDialog& dialog)

@@ -37,9 +37,10 @@ public:
     // The font dialog's answer; nullopt means "cancelled".
     std::optional<QPair<QFont, QColor>> m_fontAnswer;
     QFont m_fontOffered;
-    // Which menus dropped, and the command id to choose in them (0: none).
+    // Which menus dropped, and the name of the item to choose in them, which
+    // is then triggered as a real menu does (empty: none).
     QList<QMenu*> m_menusDropped;
-    int m_nMenuChoice = 0;
+    QString m_strMenuChoice;
     // Looks at a menu as the user sees it when it drops.
     std::function<void(QMenu&)> m_fnOnPopup;
     // Runs instead of a modal loop; the dialog's result is returned.
