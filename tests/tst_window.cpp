@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void clickBeforeHoverOpensNothing();
     void hoveredClickDropsMenuBelowButton();
     void chosenCommandReachesTheView();
+    void realMenuChoiceReachesTheView();
     void keyClickOpensKeyDialog();
     void busyKeyIgnoresTheUser();
     void keyFace_data();
@@ -384,6 +386,30 @@ void TestWindow::hoveredClickDropsMenuBelowButton()
     Leave(help);
     QVERIFY(!help.m_bHover);
     QVERIFY(!help.m_bTracking);
+}
+
+// Drops the menu for real and chooses the named item with the keyboard.
+class CRealMenuInteraction : public CScriptedInteraction
+{
+public:
+    QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override
+    {
+        QTimer::singleShot(0, &menu, [this, &menu] {
+            menu.setActiveAction(CMenuButton::FindItem(menu, m_strMenuChoice));
+            QTest::keyClick(&menu, Qt::Key_Return);
+        });
+        return CInteraction::PopupMenu(menu, globalPos);
+    }
+};
+
+void TestWindow::realMenuChoiceReachesTheView()
+{
+    CreateFrame();
+    CRealMenuInteraction real;
+    real.m_strMenuChoice = CMenuButton::kUploadItem;
+    View().m_btnFunction.OnMouseHover();
+    View().m_btnFunction.OnLButtonDown();
+    QTRY_COMPARE(real.m_notices, QStringList{QStringLiteral("Please Choosed Com Opend")});
 }
 
 void TestWindow::chosenCommandReachesTheView()
