@@ -19,7 +19,16 @@ constexpr std::size_t kSequentialChunk = 16 * 1024;
 
 } // namespace
 
-CArchiveReader::CArchiveReader(QIODevice& device) : m_device(device) {}
+CArchiveReader::CArchiveReader(QIODevice& device, qint64 nLargest) : m_device(device), m_nLeft(nLargest) {}
+
+bool CArchiveReader::WithinLimit(quint64 nCount)
+{
+    if (nCount > quint64(m_nLeft)) {
+        Reject(CProjectResult::Fault::TooLarge);
+        return false;
+    }
+    return true;
+}
 
 void CArchiveReader::Reject(CProjectResult::Fault fault)
 {
@@ -31,6 +40,8 @@ bool CArchiveReader::ReadRaw(char* pData, qint64 nCount)
 {
     if (m_fault != CProjectResult::Fault::None)
         return false;
+    if (!WithinLimit(quint64(nCount)))
+        return false;
     qint64 nDone = 0;
     while (nDone < nCount) {
         const qint64 nRead = m_device.read(pData + nDone, nCount - nDone);
@@ -40,6 +51,7 @@ bool CArchiveReader::ReadRaw(char* pData, qint64 nCount)
         }
         nDone += nRead;
     }
+    m_nLeft -= nCount;
     return true;
 }
 
@@ -90,6 +102,8 @@ bool CArchiveReader::ReadBytes(quint64 nCount, QByteArray& bytes)
         Reject(CProjectResult::Fault::EndOfFile);
         return false;
     }
+    if (!WithinLimit(nCount))
+        return false;
     QByteArray data(qsizetype(nCount), Qt::Uninitialized);
     if (!ReadRaw(data.data(), qint64(nCount)))
         return false;

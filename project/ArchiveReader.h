@@ -10,11 +10,12 @@ class QIODevice;
 // Reads the little-endian fields of a project file from a device. The first
 // failure sticks: every later read fails too, and Fault() names the first.
 // A length read from the file is trusted only as far as the device can
-// back it, so a damaged prefix never leads to a large allocation.
+// back it, so a damaged prefix never leads to a large allocation. No more
+// than nLargest bytes are read in all: past that the file is TooLarge.
 class CArchiveReader
 {
 public:
-    explicit CArchiveReader(QIODevice& device);
+    CArchiveReader(QIODevice& device, qint64 nLargest);
 
     bool ReadUInt8(quint8& nValue);
     bool ReadUInt16(quint16& nValue);
@@ -42,6 +43,9 @@ private:
     bool ReadRaw(char* pData, qint64 nCount);
     bool ReadSequential(quint64 nCount, QByteArray& bytes);
 
+    bool WithinLimit(quint64 nCount);
+
     QIODevice& m_device;
+    qint64 m_nLeft;
     CProjectResult::Fault m_fault = CProjectResult::Fault::None;
 };

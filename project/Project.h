@@ -4,12 +4,19 @@
 #include "LogFont.h"
 #include "PanelKeys.h"
 
+#include <QtGlobal>
+
 #include <array>
 
 // Everything a project file holds: the key-label font and colour and the
 // records of the 23 keys in panel order.
 struct CProject
 {
+    // No project comes near this size, as a file or as text: 23 records of a
+    // few short texts take well under a kilobyte. Readers stop at it, so a
+    // damaged file or an endless pipe cannot take all memory.
+    static constexpr qint64 kLargestSize = 16 * 1024 * 1024;
+
     CLogFont m_lfKeyLabel = CLogFont::KeyLabelDefault();
     ColorRef m_crKeyLabel = MakeColorRef(0, 0, 0);
     std::array<CKeyRecord, CPanelKeys::kCount> m_keys = CPanelKeys::DefaultRecords();

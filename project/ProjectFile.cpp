@@ -3,8 +3,17 @@
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 
@@ -24,6 +33,33 @@ CProjectResult Outcome(Fault fault, const QString& strFile = {})
     result.m_fault = fault;
     result.m_strFile = strFile;
     return result;
+}
+
+// Some file systems report a lack of room only when the data is forced out.
+bool SyncToDisk(QSaveFile& file, QString& strReason)
+{
+#ifdef Q_OS_UNIX
+    const int nHandle = file.handle();
+    if (nHandle < 0 || ::fsync(nHandle) == 0 || errno == EINVAL || errno == EROFS)
+        return true;
+    strReason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(strReason);
+    return true;
+#endif
+}
+
+bool WriteAll(QIODevice& device, const QByteArray& bytes)
+{
+    for (qint64 nDone = 0; nDone < bytes.size();) {
+        const qint64 nWritten = device.write(bytes.constData() + nDone, bytes.size() - nDone);
+        if (nWritten <= 0)
+            return false;
+        nDone += nWritten;
+    }
+    return true;
 }
 
 void ReadLogFont(CArchiveReader& reader, CLogFont& font)
@@ -121,7 +157,9 @@ void WriteKeyRecord(CArchiveWriter& writer, const CKeyRecord& key)
 
 CProjectResult CProjectFile::Read(QIODevice& device, CProject& project)
 {
-    CArchiveReader reader(device);
+    if (!device.isSequential() && device.size() > CProject::kLargestSize)
+        return Outcome(Fault::TooLarge);
+    CArchiveReader reader(device, CProject::kLargestSize);
     CProject loaded;
     ReadLogFont(reader, loaded.m_lfKeyLabel);
     reader.ReadUInt32(loaded.m_crKeyLabel);
@@ -156,16 +194,36 @@ CProjectResult CProjectFile::LoadProject(const QString& strPath, CProject& proje
 
 CProjectResult CProjectFile::SaveProject(const QString& strPath, const CProject& project)
 {
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return Outcome(Fault::CannotCreate, strPath);
-    CProjectResult result = Write(file, project);
+    // Replacing a device or a pipe with a file would break whatever uses it
+    // (as root, /dev/null itself); a link to a regular file is followed.
+    const QFileInfo target(strPath);
+    if (target.exists() && !target.isFile() && !target.isDir())
+        return Outcome(Fault::NotRegularFile, strPath);
+    QBuffer staged;
+    staged.open(QIODevice::WriteOnly);
+    CProjectResult result = Write(staged, project);
     result.m_strFile = strPath;
-    if (!result.Succeeded()) {
+    if (!result.Succeeded())
+        return result;
+    // Unbuffered, so that every write the system refuses (a full disk, a
+    // file-size limit) fails here with its reason; a buffered flush at
+    // commit() would lose both.
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        result.m_fault = Fault::CannotCreate;
+        result.m_strReason = file.errorString();
+        return result;
+    }
+    QString strSyncReason;
+    if (!WriteAll(file, staged.data()) || !SyncToDisk(file, strSyncReason)) {
+        result.m_fault = Fault::WriteFailed;
+        result.m_strReason = strSyncReason.isEmpty() ? file.errorString() : strSyncReason;
         file.cancelWriting();
         return result;
     }
-    if (!file.commit())
+    if (!file.commit()) {
         result.m_fault = Fault::WriteFailed;
+        result.m_strReason = file.errorString();
+    }
     return result;
 }

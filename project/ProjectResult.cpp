@@ -28,6 +28,10 @@ int ReportOffset(CProjectResult::Fault fault)
         return CInterfaceText::ProjectBadFormat;
     case Fault::WriteFailed:
         return CInterfaceText::ProjectWriteFailed;
+    case Fault::NotRegularFile:
+        return CInterfaceText::ProjectNotRegularFile;
+    case Fault::TooLarge:
+        return CInterfaceText::ProjectTooLarge;
     }
     return -1;
 }
@@ -44,6 +48,8 @@ QString CProjectResult::Message() const
     if (Succeeded())
         return {};
     QString strMessage = CLanguageState::Current().LoadText(ReportOffset(m_fault));
+    if (!m_strReason.isEmpty())
+        strMessage += QLatin1Char('\n') + m_strReason;
     if (!m_strFile.isEmpty())
         strMessage += QLatin1Char('\n') + QDir::toNativeSeparators(m_strFile);
     return strMessage;

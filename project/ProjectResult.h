@@ -16,15 +16,20 @@ public:
         WrongSchema,
         BadFormat,
         WriteFailed,
+        NotRegularFile, // a save onto a device, a pipe or another special file
+        TooLarge,       // larger than CProject::kLargestSize
     };
 
     Fault m_fault = Fault::None;
     // The file it concerns; empty when a bare device was read or written.
     QString m_strFile;
+    // The system's own words for a failed open or write ("No space left on
+    // device"); empty when it gave none.
+    QString m_strReason;
 
     bool Succeeded() const;
-    // The report in the current interface language: the fault, then on a
-    // second line the file. Empty on success.
+    // The report in the current interface language: the fault, then on
+    // lines of their own the system's reason and the file. Empty on success.
     QString Message() const;
     // Shows Message() through the current message sink when there was a
     // fault; returns Succeeded().

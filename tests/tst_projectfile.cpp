@@ -2,6 +2,7 @@
 #include "LanguageState.h"
 #include "ProjectBytes.h"
 #include "ProjectFile.h"
+#include "ResourceLimit.h"
 #include "RecordingSink.h"
 #include "SequentialDevice.h"
 #include "TestLanguage.h"
@@ -15,6 +16,10 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Fault = CProjectResult::Fault;
 Q_DECLARE_METATYPE(CProjectResult::Fault)
@@ -60,38 +65,70 @@ QString FixturePath(const QString& strName)
     return QDir(QStringLiteral(DELVA_TVK_FIXTURES)).filePath(strName);
 }
 
-// Lowers a resource limit for the lifetime of the object.
-class CResourceLimit
-{
-public:
-    CResourceLimit(int nResource, rlim_t nLimit) : m_nResource(nResource)
-    {
-        getrlimit(m_nResource, &m_previous);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = nLimit;
-        m_bApplied = setrlimit(m_nResource, &lowered) == 0;
-    }
-    ~CResourceLimit() { setrlimit(m_nResource, &m_previous); }
-    bool Applied() const { return m_bApplied; }
 
-private:
-    int m_nResource;
-    rlimit m_previous{};
-    bool m_bApplied = false;
+// What a save made in a child process reported. The child lowers its own
+// file-size limit, so the operating system itself refuses the bytes, as on
+// a full disk, while this process and its other files are untouched.
+struct ChildSave
+{
+    bool bRan = false;
+    Fault fault = Fault::None;
+    QString strMessage;
 };
 
-// The size of the address space in use, from /proc/self/status.
-rlim_t AddressSpaceInUse()
+ChildSave SaveInChildWithFileLimit(const QString& strPath, const CProject& project, rlim_t nLimit)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return rlim_t(line.mid(7).trimmed().split(' ').front().toULongLong()) * 1024;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t nChild = ::fork();
+    if (nChild == 0) {
+        ::close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{nLimit, nLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const CProjectResult result = CProjectFile::SaveProject(strPath, project);
+        const QByteArray report = QByteArray::number(int(result.m_fault)) + '\n' + result.Message().toUtf8();
+        [[maybe_unused]] const ssize_t nWritten = ::write(pipeEnds[1], report.constData(), size_t(report.size()));
+        ::_exit(0);
     }
-    return 0;
+    ::close(pipeEnds[1]);
+    QByteArray report;
+    char buffer[512];
+    for (ssize_t nRead; (nRead = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, nRead);
+    ::close(pipeEnds[0]);
+    int nStatus = 0;
+    ChildSave save;
+    save.bRan = nChild > 0 && ::waitpid(nChild, &nStatus, 0) == nChild && WIFEXITED(nStatus);
+    const qsizetype nBreak = report.indexOf('\n');
+    save.fault = Fault(report.left(nBreak).toInt());
+    save.strMessage = QString::fromUtf8(report.mid(nBreak + 1));
+    return save;
 }
+
+// Sequential and without end: the file's first 81 bytes, then a label that
+// claims 4 GB and bytes that never stop, as a pipe from a runaway program.
+class CEndlessDevice : public QIODevice
+{
+public:
+    CEndlessDevice() : m_head(CTvkFixtures::DefaultFile().left(81) + QByteArray("\xff\xff\xff\xff\xff\xff\xff", 7)) {}
+    bool isSequential() const override { return true; }
+    qint64 Delivered() const { return m_nDelivered; }
+
+protected:
+    qint64 readData(char* pData, qint64 nMaxSize) override
+    {
+        for (qint64 i = 0; i < nMaxSize; ++i, ++m_nDelivered)
+            pData[i] = m_nDelivered < m_head.size() ? m_head[m_nDelivered] : 'x';
+        return nMaxSize;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_head;
+    qint64 m_nDelivered = 0;
+};
 
 } // namespace
 
@@ -123,6 +160,12 @@ private Q_SLOTS:
     void writeFailsAfterBytes();
     void saveAndLoadFile();
     void failedSaveKeepsEarlierFile();
+    void fullDiskKeepsEveryByte_data();
+    void fullDiskKeepsEveryByte();
+    void specialTargetsAreNotReplaced();
+    void linkToAFileIsFollowed();
+    void oversizedFileIsRefused();
+    void endlessPipeIsRefused();
     void cannotOpen();
     void cannotCreate();
     void messages_data();
@@ -377,7 +420,7 @@ void TestProjectFile::claimedFourGigabytesFailsAtOnce()
     file += QByteArray(100 - file.size(), 'x');
     QCOMPARE(file.size(), 100);
 
-    const rlim_t nInUse = AddressSpaceInUse();
+    const rlim_t nInUse = CResourceLimit::AddressSpaceInUse();
     QVERIFY(nInUse > 0);
     const CProject before = SampleProject();
     CProject fromBuffer = before;
@@ -518,6 +561,116 @@ void TestProjectFile::failedSaveKeepsEarlierFile()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("project.tvk")});
 }
 
+// A project small enough to sit in the write buffer until the end: the
+// only failure comes when the file is committed.
+void TestProjectFile::fullDiskKeepsEveryByte_data()
+{
+    QTest::addColumn<bool>("earlierFile");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("over an earlier file") << true << 64;
+    QTest::newRow("new file") << false << 64;
+    QTest::newRow("over an earlier file, no room at all") << true << 0;
+}
+
+void TestProjectFile::fullDiskKeepsEveryByte()
+{
+    QFETCH(bool, earlierFile);
+    QFETCH(int, limit);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString strPath = folder.filePath(QStringLiteral("project.tvk"));
+    if (earlierFile)
+        QVERIFY(CProjectFile::SaveProject(strPath, CProject()).Succeeded());
+
+    const ChildSave save = SaveInChildWithFileLimit(strPath, SampleProject(), rlim_t(limit));
+    QVERIFY(save.bRan);
+    QCOMPARE(save.fault, Fault::WriteFailed);
+    QVERIFY2(save.strMessage.contains(QStringLiteral("File too large")), qPrintable(save.strMessage));
+    QVERIFY(save.strMessage.endsWith(strPath));
+
+    const QStringList expected = earlierFile ? QStringList{QStringLiteral("project.tvk")} : QStringList();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), expected);
+    if (earlierFile) {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), CTvkFixtures::DefaultFile());
+    }
+}
+
+void TestProjectFile::specialTargetsAreNotReplaced()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString strFifo = folder.filePath(QStringLiteral("pipe.tvk"));
+    QCOMPARE(::mkfifo(QFile::encodeName(strFifo).constData(), 0600), 0);
+    const QString strLink = folder.filePath(QStringLiteral("link.tvk"));
+    QVERIFY(QFile::link(strFifo, strLink));
+    QStringList targets{strFifo, strLink};
+    // A node like /dev/null's, made here where this user may, so that a
+    // fault could never replace the system's own.
+    const QString strDevice = folder.filePath(QStringLiteral("null.tvk"));
+    if (::mknod(QFile::encodeName(strDevice).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        targets << strDevice;
+    for (const QString& strPath : targets) {
+        const CProjectResult result = CProjectFile::SaveProject(strPath, SampleProject());
+        QCOMPARE(result.m_fault, Fault::NotRegularFile);
+        QCOMPARE(result.m_strFile, strPath);
+    }
+    struct stat info{};
+    QCOMPARE(::stat(QFile::encodeName(strFifo).constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+    if (targets.contains(strDevice)) {
+        QCOMPARE(::stat(QFile::encodeName(strDevice).constData(), &info), 0);
+        QVERIFY(S_ISCHR(info.st_mode));
+    }
+    QVERIFY(QFileInfo(strLink).isSymLink());
+}
+
+void TestProjectFile::linkToAFileIsFollowed()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString strTarget = folder.filePath(QStringLiteral("real.tvk"));
+    const QString strLink = folder.filePath(QStringLiteral("link.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strTarget, CProject()).Succeeded());
+    QVERIFY(QFile::link(strTarget, strLink));
+    QVERIFY(CProjectFile::SaveProject(strLink, SampleProject()).Succeeded());
+    QVERIFY(QFileInfo(strLink).isSymLink());
+    CProject loaded;
+    QVERIFY(CProjectFile::LoadProject(strTarget, loaded).Succeeded());
+    QCOMPARE(loaded, SampleProject());
+}
+
+// A file past the limit is refused before any of it is read.
+void TestProjectFile::oversizedFileIsRefused()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString strPath = folder.filePath(QStringLiteral("huge.tvk"));
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(CTvkFixtures::DefaultFile()) > 0);
+    QVERIFY(file.resize(CProject::kLargestSize + 1));
+    file.close();
+    CProject project = SampleProject();
+    const CProjectResult result = CProjectFile::LoadProject(strPath, project);
+    QCOMPARE(result.m_fault, Fault::TooLarge);
+    QCOMPARE(project, SampleProject());
+
+    QVERIFY(file.resize(CProject::kLargestSize));
+    QCOMPARE(CProjectFile::LoadProject(strPath, project).m_fault, Fault::None);
+}
+
+void TestProjectFile::endlessPipeIsRefused()
+{
+    CEndlessDevice pipe;
+    pipe.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    CProject project = SampleProject();
+    QCOMPARE(CProjectFile::Read(pipe, project).m_fault, Fault::TooLarge);
+    QCOMPARE(project, SampleProject());
+    QVERIFY(pipe.Delivered() <= CProject::kLargestSize + 64 * 1024);
+}
+
 void TestProjectFile::cannotOpen()
 {
     QTemporaryDir folder;
@@ -566,6 +719,12 @@ void TestProjectFile::messages_data()
     QTest::newRow("bad format") << Fault::BadFormat
                                 << QStringLiteral("The project file has a bad format. Nothing was loaded.")
                                 << QStringLiteral("项目文件格式错误，未载入任何内容。");
+    QTest::newRow("not a regular file") << Fault::NotRegularFile
+        << QStringLiteral("The target is not a regular file (it is a device or a pipe). Nothing was written.")
+        << QStringLiteral("目标不是普通文件（而是设备或管道），未写入任何内容。");
+    QTest::newRow("too large") << Fault::TooLarge
+        << QStringLiteral("The project file is larger than 16 MiB, more than any project can be. Nothing was loaded.")
+        << QStringLiteral("项目文件大于 16 MiB，超出任何项目的大小，未载入任何内容。");
     QTest::newRow("write failed") << Fault::WriteFailed
                                   << QStringLiteral("Writing the project file failed. The earlier file is unchanged.")
                                   << QStringLiteral("写入项目文件失败，原有文件保持不变。");

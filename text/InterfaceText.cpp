@@ -86,6 +86,17 @@ constexpr std::array<CataloguePair, CInterfaceText::kReportCount> kReports = {{
     {u"项目文本第 %1 行：%2 的值无效。", u"Line %1 of the project text: bad value for %2."},
     {u"项目文本第 %1 行：缺少 %2。", u"Line %1 of the project text: %2 is missing."},
     {u"项目文本第 %1 行：%2 重复出现。", u"Line %1 of the project text: %2 is given twice."},
+    {u"目标不是普通文件（而是设备或管道），未写入任何内容。",
+     u"The target is not a regular file (it is a device or a pipe). Nothing was written."},
+    {u"项目文件大于 16 MiB，超出任何项目的大小，未载入任何内容。",
+     u"The project file is larger than 16 MiB, more than any project can be. Nothing was loaded."},
+    {u"项目文本大于 16 MiB，超出任何项目的大小，未读取任何内容。",
+     u"The project text is larger than 16 MiB, more than any project can be. Nothing was read."},
+    {u"项目文本第 %1 行：%2 含有“;”，它会在面板上提前结束一行。",
+     u"Line %1 of the project text: %2 holds \";\", which ends a line on the panel."},
+    {u"命令不能含有“;”：它会在面板上提前结束一行。", u"A command cannot hold \";\": it ends a line on the panel."},
+    {u"按键 %1 的命令含有“;”，它会在面板上提前结束一行。未发送任何内容。",
+     u"Key %1's command holds \";\", which ends a line on the panel. Nothing was sent."},
 }};
 
 static_assert(CInterfaceText::kReportFirstOffset >= CInterfaceText::kOffsetCount

@@ -58,10 +58,11 @@ public:
     };
 
     static constexpr int kReportFirstOffset = 200;
-    static constexpr int kReportCount = 11;
+    static constexpr int kReportCount = 17;
 
     // Offsets of the project-file reports. Those of the text form take the
-    // line number as %1 and the field or line concerned as %2.
+    // line number as %1 and the field or line concerned as %2. The last two
+    // are about command texts: a ";" would end the panel's line early.
     enum ReportOffset : int {
         ProjectCannotOpen = kReportFirstOffset,
         ProjectCannotCreate,
@@ -74,6 +75,12 @@ public:
         ProjectTextBadValue,
         ProjectTextMissing,
         ProjectTextRepeated,
+        ProjectNotRegularFile,
+        ProjectTooLarge,
+        ProjectTextTooLarge,
+        ProjectTextLineEnd,
+        CommandLineEndRefused,
+        KeyCommandHoldsLineEnd,
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.
