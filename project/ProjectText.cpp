@@ -281,6 +281,19 @@ bool SetRecordField(CKeyRecord& key, const QString& strName, const QString& strV
     return false;
 }
 
+// What the panel receives as a command body; its line ends at the first ";".
+bool HoldsLineEnd(const ImportState& state, const QString& strName)
+{
+    if (state.nRecord < 0)
+        return false;
+    const CKeyRecord& key = state.project.m_keys[state.nRecord];
+    if (strName == QLatin1String("command"))
+        return key.m_strCommand.contains(';');
+    if (strName == QLatin1String("command2"))
+        return key.m_strCommand2.contains(';');
+    return false;
+}
+
 bool SetField(ImportState& state, int nLine, const QString& strName, const QString& strValue)
 {
     if (state.strSection == kFontSection)
@@ -314,13 +327,17 @@ bool TakeAssignment(ImportState& state, int nLine, const QString& strLine)
     state.fields.insert(strSubject);
     if (!SetField(state, nLine, strName, strLine.mid(nEquals + 1).trimmed()))
         return state.Fail(Fault::BadValue, nLine, strSubject);
+    if (HoldsLineEnd(state, strName))
+        return state.Fail(Fault::LineEnd, nLine, strSubject);
     return true;
 }
 
-bool TakeLine(ImportState& state, int nLine, QByteArray line)
+bool TakeLine(ImportState& state, int nLine, QByteArrayView line)
 {
     if (line.endsWith('\r'))
         line.chop(1);
+    if (line.isEmpty())
+        return true;
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString strLine = QString(utf8.decode(line)).trimmed();
     if (utf8.hasError())
@@ -387,15 +404,21 @@ QByteArray CProjectText::Export(const CProject& project)
 
 CProjectTextResult CProjectText::Import(const QByteArray& text, CProject& project)
 {
-    QList<QByteArray> lines = text.split('\n');
-    if (lines.size() > 1 && lines.back().isEmpty())
-        lines.removeLast();
+    // Line by line in place: a copy of every line at once would take many
+    // times the text's size for a text of blank lines.
     ImportState state;
-    for (int nLine = 1; nLine <= lines.size(); ++nLine) {
-        if (!TakeLine(state, nLine, lines[nLine - 1]))
+    int nLine = 0;
+    qsizetype nStart = 0;
+    do {
+        qsizetype nEnd = text.indexOf('\n', nStart);
+        if (nEnd < 0)
+            nEnd = text.size();
+        ++nLine;
+        if (!TakeLine(state, nLine, QByteArrayView(text).sliced(nStart, nEnd - nStart)))
             return state.result;
-    }
-    if (!CheckComplete(state, int(lines.size())) || !AssembleFont(state))
+        nStart = nEnd + 1;
+    } while (nStart < text.size());
+    if (!CheckComplete(state, nLine) || !AssembleFont(state))
         return state.result;
     state.project.m_crKeyLabel = AssembledColour(state.colour);
     project = std::move(state.project);

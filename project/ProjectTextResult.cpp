@@ -19,6 +19,8 @@ int ReportOffset(CProjectTextResult::Fault fault)
         return CInterfaceText::ProjectTextMissing;
     case Fault::Repeated:
         return CInterfaceText::ProjectTextRepeated;
+    case Fault::LineEnd:
+        return CInterfaceText::ProjectTextLineEnd;
     }
     return -1;
 }

@@ -13,6 +13,7 @@ public:
         BadValue,      // a known field with a value it cannot hold
         Missing,       // a section or field that never came
         Repeated,      // a section or field given twice
+        LineEnd,       // a command holding ";", which would end the panel's line
     };
 
     Fault m_fault = Fault::None;

@@ -1,6 +1,7 @@
 #include "LanguageState.h"
 #include "ProjectBytes.h"
 #include "ProjectFile.h"
+#include "ResourceLimit.h"
 #include "ProjectText.h"
 #include "TestLanguage.h"
 #include "TextEscape.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <limits>
+
+#include <sys/resource.h>
 
 using Fault = CProjectTextResult::Fault;
 Q_DECLARE_METATYPE(CProjectTextResult::Fault)
@@ -107,8 +110,9 @@ CProject RandomProject(quint32 nSeed)
     project.m_crKeyLabel = random.generate();
     for (CKeyRecord& key : project.m_keys) {
         key.m_strLabel = RandomBytes(random, random.bounded(40));
-        key.m_strCommand = RandomBytes(random, random.bounded(40));
-        key.m_strCommand2 = RandomBytes(random, random.bounded(40));
+        // Commands never hold ";": the text form refuses it (importErrors).
+        key.m_strCommand = RandomBytes(random, random.bounded(40)).replace(';', ':');
+        key.m_strCommand2 = RandomBytes(random, random.bounded(40)).replace(';', ':');
         key.m_strKeyNo = RandomBytes(random, random.bounded(4));
         key.m_nBaudIndex = qint32(random.generate());
         key.m_nGroup = qint32(random.generate());
@@ -129,6 +133,7 @@ QByteArray Edited(const QString& strSection, const QString& strOld, const QStrin
     return lines.join(QLatin1Char('\n')).toUtf8();
 }
 
+
 } // namespace
 
 class TestProjectText : public QObject
@@ -148,6 +153,8 @@ private Q_SLOTS:
     void importErrors_data();
     void importErrors();
     void importMessageNamesLine();
+    void lineEndMessage();
+    void blankLinesTakeLittleMemory();
 };
 
 void TestProjectText::exportOfDefaultProject()
@@ -336,6 +343,10 @@ void TestProjectText::importErrors_data()
     row("tail too long", strFont, QStringLiteral("lfFaceNameTail ="),
         QStringLiteral("lfFaceNameTail = ") + QStringLiteral("01 ").repeated(32).trimmed(), Fault::BadValue,
         QStringLiteral("[font] lfFaceNameTail"));
+    row("line end in command", strRecord3, QStringLiteral("command = \"\""), QStringLiteral("command = \"x;/1+06EV\""),
+        Fault::LineEnd, QStringLiteral("[record 3] command"));
+    row("line end in command2", QStringLiteral("[record 21]"), QStringLiteral("command2 = \"\""),
+        QStringLiteral("command2 = \";\""), Fault::LineEnd, QStringLiteral("[record 21] command2"));
     row("tail not hex", strFont, QStringLiteral("lfFaceNameTail ="), QStringLiteral("lfFaceNameTail = 0g"),
         Fault::BadValue, QStringLiteral("[font] lfFaceNameTail"));
     // A missing field is reported at the header of its section.
@@ -383,6 +394,35 @@ void TestProjectText::importMessageNamesLine()
     language.SwitchToChinese();
     QCOMPARE(result.Message(), QStringLiteral("项目文本第 %1 行：[record 1] baud_index 的值无效。").arg(nLine));
     QCOMPARE(CProjectTextResult().Message(), QString());
+}
+
+void TestProjectText::lineEndMessage()
+{
+    CProjectTextResult result;
+    result.m_fault = Fault::LineEnd;
+    result.m_nLine = 12;
+    result.m_strSubject = QStringLiteral("[record 7] command");
+    CTestLanguage language;
+    QCOMPARE(result.Message(), QStringLiteral("Line 12 of the project text: [record 7] command holds \";\", "
+                                              "which ends a line on the panel."));
+}
+
+// Memory follows the text, not its number of lines: 8 MiB of blank lines
+// are read under a cap that a list of every line would overrun.
+void TestProjectText::blankLinesTakeLittleMemory()
+{
+    const QByteArray text(8 * 1024 * 1024, '\n');
+    const rlim_t nInUse = CResourceLimit::AddressSpaceInUse();
+    QVERIFY(nInUse > 0);
+    CProjectTextResult result;
+    {
+        const CResourceLimit cap(RLIMIT_AS, nInUse + 96 * 1024 * 1024);
+        QVERIFY(cap.Applied());
+        CProject project;
+        result = CProjectText::Import(text, project);
+    }
+    QCOMPARE(result.m_fault, Fault::Missing);
+    QCOMPARE(result.m_nLine, text.size());
 }
 
 QTEST_GUILESS_MAIN(TestProjectText)
