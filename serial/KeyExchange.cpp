@@ -1,5 +1,6 @@
 #include "KeyExchange.h"
 
+#include "LanguageState.h"
 #include "PanelKeys.h"
 #include "PanelProtocol.h"
 #include "SerialPort.h"
@@ -44,6 +45,23 @@ CKeySendResult CKeyExchange::Send(CSerialPort& port, const QString& strPort, con
     else
         result.m_outcome = SendSingle(port, strPort, result.m_key);
     return result;
+}
+
+bool CKeyExchange::SplitsLine(const CKeyRecord& key)
+{
+    if (CPanelKeys::HasTwoCommands(key.m_strKeyNo)) {
+        return CPanelProtocol::SplitsLine(CPanelProtocol::RecordLine(key, false))
+            || CPanelProtocol::SplitsLine(CPanelProtocol::RecordLine(key, true));
+    }
+    return CPanelProtocol::SplitsLine(
+        CPanelProtocol::KeyLine(key.m_nBaudIndex, key.m_strCommand, key.m_strKeyNo, key.m_nGroup));
+}
+
+QString CKeyExchange::LineEndRefusal(const QByteArray& strKeyNo)
+{
+    return CLanguageState::Current()
+        .LoadText(CInterfaceText::KeyCommandHoldsLineEnd)
+        .arg(QString::fromLatin1(strKeyNo));
 }
 
 std::optional<CInterfaceText::Offset> CKeyExchange::SendSingle(CSerialPort& port, const QString& strPort,

@@ -63,6 +63,13 @@ public:
     // of a two-command key.
     static CKeySendResult Send(CSerialPort& port, const QString& strPort, const CKeyRecord& key);
 
+    // Whether a ";" in the record's commands would split a line its Send
+    // writes. Such a record is refused before the port is opened; a ";"
+    // can only come from a project file, as no editor lets one in.
+    static bool SplitsLine(const CKeyRecord& key);
+    // What the user is told for such a key (and for an upload holding it).
+    static QString LineEndRefusal(const QByteArray& strKeyNo);
+
     // One line from the record, its reply read and checked: SendSuccessed,
     // SendError, DataReceiveFailed or OpenComFailed. Nothing when the write
     // failed; the write has then shown its own message. For the two baud-rate

@@ -72,10 +72,19 @@ const QByteArray& CPanelProtocol::RecordBody(const CKeyRecord& key, bool bSecond
     return bUsesSecond ? key.m_strCommand2 : key.m_strCommand;
 }
 
+// The line form follows the record's own key number: a second command of key
+// "23" goes to panel key 24 as a command line, not as the version query.
 QByteArray CPanelProtocol::RecordLine(const CKeyRecord& key, bool bSecond)
 {
-    return KeyLine(key.m_nBaudIndex, RecordBody(key, bSecond), PanelKeyNumber(key, bSecond),
-                   key.m_nGroup);
+    if (IsTwoCommandRange(KeyNumberValue(key.m_strKeyNo)))
+        return Line("*+" + PanelKeyNumber(key, bSecond) + RecordBody(key, bSecond));
+    return KeyLine(key.m_nBaudIndex, key.m_strCommand, key.m_strKeyNo, key.m_nGroup);
+}
+
+bool CPanelProtocol::SplitsLine(const QByteArray& strLine)
+{
+    const qsizetype nEnd = strLine.indexOf(';');
+    return nEnd >= 0 && nEnd != strLine.size() - 1;
 }
 
 QByteArray CPanelProtocol::VersionQueryLine()

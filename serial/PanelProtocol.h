@@ -24,6 +24,9 @@ public:
     static QByteArray PanelKeyNumber(const CKeyRecord& key, bool bSecond);
     static const QByteArray& RecordBody(const CKeyRecord& key, bool bSecond);
     static QByteArray RecordLine(const CKeyRecord& key, bool bSecond);
+    // Whether a ";" ends the line before its end: the panel would take the
+    // rest as a line of its own. The protocol has no way to escape it.
+    static bool SplitsLine(const QByteArray& strLine);
 
     static QByteArray VersionQueryLine();
     static QByteArray KeyParametersQueryLine();

@@ -27,10 +27,18 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
 {
     const CUploadPlan::Steps steps = CUploadPlan::Build(keys);
     CUploadLineResult result;
+    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
+        result.m_nLine = *nSplit + 1;
+        result.m_strLine = steps[*nSplit].m_strLine;
+        result.m_strKeyNo = steps[*nSplit].m_strKeyNo;
+        result.m_outcome = CUploadLineResult::Outcome::LineEndInCommand;
+        return result;
+    }
     for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
         const CUploadPlan::Step& step = steps[i];
         result.m_nLine = i + 1;
         result.m_strLine = step.m_strLine;
+        result.m_strKeyNo = step.m_strKeyNo;
         result.m_strReply.clear();
         result.m_outcome = UploadLine(port, step, result.m_strReply);
         if (fnProgress)

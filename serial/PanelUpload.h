@@ -15,11 +15,15 @@ class CSerialPort;
 // What became of one line of an upload.
 struct CUploadLineResult
 {
-    enum class Outcome { Acknowledged, WriteFailed, NoReply, EchoDiffers };
+    // LineEndInCommand: the line was refused before anything was sent,
+    // because a ";" in its command would have split it.
+    enum class Outcome { Acknowledged, WriteFailed, NoReply, EchoDiffers, LineEndInCommand };
 
     // 1-based position of the line in the upload.
     int m_nLine = 0;
     QByteArray m_strLine;
+    // The record's key number.
+    QByteArray m_strKeyNo;
     Outcome m_outcome = Outcome::Acknowledged;
     QByteArray m_strReply;
 
@@ -40,6 +44,8 @@ public:
     // line attempted: line 25, acknowledged, when the whole upload went in.
     // Touches nothing but the port and its arguments, so it may run on any
     // thread that owns the port.
+    // A project with a line that a ";" would split sends nothing and returns
+    // that line.
     static CUploadLineResult UploadAllKeys(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
                                            const ProgressFunction& fnProgress = {});
 

@@ -44,3 +44,12 @@ CUploadPlan::Steps CUploadPlan::Build(const CProject& project)
 {
     return Build(project.m_keys);
 }
+
+std::optional<int> CUploadPlan::FirstSplitStep(const Steps& steps)
+{
+    for (int i = 0; i < kStepCount; ++i) {
+        if (CPanelProtocol::SplitsLine(steps[i].m_strLine))
+            return i;
+    }
+    return std::nullopt;
+}

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <array>
+#include <optional>
 
 // The 25 lines of an upload, in the order they go to the panel: every key's
 // first command in panel order, the second commands of the two-command keys
@@ -36,4 +37,8 @@ public:
 
     static Steps Build(const std::array<CKeyRecord, CPanelKeys::kCount>& keys);
     static Steps Build(const CProject& project);
+    // The index of the first step whose line a ";" in its command would
+    // split, so that the panel would take the rest as a line of its own;
+    // nothing when every line is whole. Such a plan must not be sent at all.
+    static std::optional<int> FirstSplitStep(const Steps& steps);
 };

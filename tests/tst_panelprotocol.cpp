@@ -20,6 +20,8 @@ private Q_SLOTS:
     void echo();
     void acknowledged_data();
     void acknowledged();
+    void splitsLine_data();
+    void splitsLine();
 };
 
 void TestPanelProtocol::keyLine_data()
@@ -76,6 +78,9 @@ void TestPanelProtocol::recordLine_data()
     QTest::newRow("21 first") << QByteArray("21") << false << QByteArray("/*+22one;") << QByteArray("one");
     QTest::newRow("21 second") << QByteArray("21") << true << QByteArray("/*+23two;") << QByteArray("two");
     QTest::newRow("22 second") << QByteArray("22") << true << QByteArray("/*+23two;") << QByteArray("two");
+    // A renumbered record keeps its own line form, even where n + 1 is 24.
+    QTest::newRow("23 first") << QByteArray("23") << false << QByteArray("/*+23one;") << QByteArray("one");
+    QTest::newRow("23 second") << QByteArray("23") << true << QByteArray("/*+24two;") << QByteArray("two");
     QTest::newRow("27") << QByteArray("27") << false << QByteArray("/+2704;") << QByteArray("one");
     QTest::newRow("28") << QByteArray("28") << false << QByteArray("/+2834;") << QByteArray("one");
 }
@@ -198,6 +203,24 @@ void TestPanelProtocol::acknowledged()
     QFETCH(QByteArray, body);
     QFETCH(bool, acknowledged);
     QCOMPARE(CPanelProtocol::IsAcknowledged(reply, keyNo, body), acknowledged);
+}
+
+void TestPanelProtocol::splitsLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("splits");
+    QTest::newRow("whole") << QByteArray("/1+05A1B2;") << false;
+    QTest::newRow("slash inside") << QByteArray("/1+05A/B;") << false;
+    QTest::newRow("line end inside") << QByteArray("/1+05x;/1+06EV;") << true;
+    QTest::newRow("line end at once") << QByteArray("/1+05;;") << true;
+    QTest::newRow("no line end") << QByteArray("/1+05") << false;
+}
+
+void TestPanelProtocol::splitsLine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, splits);
+    QCOMPARE(CPanelProtocol::SplitsLine(line), splits);
 }
 
 QTEST_GUILESS_MAIN(TestPanelProtocol)

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void secondStepOfARenumberedRecordEchoesWhatWasSent();
     void acknowledgement_data();
     void acknowledgement();
+    void firstSplitStep_data();
+    void firstSplitStep();
 };
 
 void TestUploadPlan::defaultProject()
@@ -145,6 +147,34 @@ void TestUploadPlan::acknowledgement()
     QFETCH(QByteArray, reply);
     QFETCH(bool, acknowledged);
     QCOMPARE(CUploadPlan::Build(ProjectWithCommands())[step].IsAcknowledged(reply), acknowledged);
+}
+
+// A ";" counts only where it reaches the wire: not in the commands that
+// keys 27 and 28 do not send, nor in the second command of an ordinary key.
+void TestUploadPlan::firstSplitStep_data()
+{
+    QTest::addColumn<int>("keyIndex");
+    QTest::addColumn<bool>("second");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("key 01") << 0 << false << 0;
+    QTest::newRow("key 07") << 6 << false << 6;
+    QTest::newRow("key 20, second") << 19 << true << 20;
+    QTest::newRow("key 21, first") << 20 << false << 21;
+    QTest::newRow("key 05, second: not sent") << 4 << true << -1;
+    QTest::newRow("key 27: not sent") << 21 << false << -1;
+    QTest::newRow("key 28: not sent") << 22 << false << -1;
+}
+
+void TestUploadPlan::firstSplitStep()
+{
+    QFETCH(int, keyIndex);
+    QFETCH(bool, second);
+    QFETCH(int, expected);
+    CProject project = ProjectWithCommands();
+    QVERIFY(!CUploadPlan::FirstSplitStep(CUploadPlan::Build(project)).has_value());
+    (second ? project.m_keys[keyIndex].m_strCommand2 : project.m_keys[keyIndex].m_strCommand) = "a;/1+06EV";
+    const std::optional<int> nStep = CUploadPlan::FirstSplitStep(CUploadPlan::Build(project));
+    QCOMPARE(nStep.value_or(-1), expected);
 }
 
 QTEST_GUILESS_MAIN(TestUploadPlan)
