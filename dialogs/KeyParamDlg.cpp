@@ -153,7 +153,7 @@ void CKeyParamDlg::OnInitDialog()
     setWindowTitle(Text(CInterfaceText::KeyDialogCaption));
     LimitTo16Bytes(*m_editLabel);
     SetTexts();
-    LimitTo16Bytes(*m_editCommand);
+    LimitCommand(*m_editCommand);
     m_editCommand->setText(CCodePage::ToUnicode(*m_pCommand));
     m_editLabel->setText(CCodePage::ToUnicode(*m_pLabel));
 
@@ -202,7 +202,7 @@ void CKeyParamDlg::LayOutTwoCommandKey()
     m_cbGroup->hide();
     CFittedText::SetText(*m_staticCommand, Text(CInterfaceText::FirstCommandCaption));
     CFittedText::SetText(*m_staticGroup, Text(CInterfaceText::SecondCommandCaption));
-    LimitTo16Bytes(*m_editCommand2);
+    LimitCommand(*m_editCommand2);
     m_editCommand2->setText(CCodePage::ToUnicode(*m_pCommand2));
     m_editCommand2->show();
     FillRates(*m_cbBaud);
@@ -260,6 +260,16 @@ bool CKeyParamDlg::IsTwoCommandLayout() const
     return CPanelKeys::IsStoredUnderTwoNumbers(*m_pKeyNo);
 }
 
+// At most 16 bytes and no ";"; a refused ";" is explained in the feedback
+// area, since nothing else shows why the key press did nothing.
+void CKeyParamDlg::LimitCommand(QLineEdit& edit)
+{
+    auto* pValidator = new CAnsiLengthValidator(kMaxTextBytes, &edit, CAnsiLengthValidator::Text::Command);
+    connect(pValidator, &CAnsiLengthValidator::LineEndRefused, this,
+            [this] { ShowFeedback(Text(CInterfaceText::CommandLineEndRefused)); });
+    edit.setValidator(pValidator);
+}
+
 void CKeyParamDlg::OnSave()
 {
     m_editCommand->setSelection(0, kMaxTextBytes);
@@ -304,6 +314,12 @@ void CKeyParamDlg::OnSend()
 {
     if (!BeginExchange())
         return;
+    const CKeyRecord edited{*m_pLabel, *m_pBaudIndex, Ansi(*m_editCommand), *m_pKeyNo, *m_pGroup,
+                            Ansi(*m_editCommand2)};
+    if (CKeyExchange::SplitsLine(edited)) {
+        ShowFeedback(CKeyExchange::LineEndRefusal(*m_pKeyNo));
+        return;
+    }
     CWaitCursor wait;
     StoreEdits();
     // Keys without a group list store group 0; the two-command keys keep

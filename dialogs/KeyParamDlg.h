@@ -62,6 +62,7 @@ private:
     void LayOutCentreKey();
     void LayOutOrdinaryKey();
     void ShowFixedRateOneCommand();
+    void LimitCommand(QLineEdit& edit);
     bool BeginExchange();
     void StoreEdits();
     void RunQuery(CKeyExchange::QueryButton button);

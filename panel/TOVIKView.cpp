@@ -5,6 +5,7 @@
 #include "InfoDlg.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
+#include "KeyExchange.h"
 #include "KeyLabelFont.h"
 #include "AboutDlg.h"
 #include "PanelUpload.h"
@@ -185,6 +186,11 @@ void CTOVIKView::OnUpload()
     const QString strPath = CInteraction::Current().GetOpenFileName(kOpenRequest);
     if (strPath.isEmpty() || !LoadProject(strPath))
         return;
+    const CUploadPlan::Steps steps = CUploadPlan::Build(CurrentProject());
+    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
+        ShowNotice(CKeyExchange::LineEndRefusal(steps[*nSplit].m_strKeyNo));
+        return;
+    }
     CSerialPort port;
     if (!port.Open(strPort)) {
         ShowNotice(m_session.LoadText(CInterfaceText::OpenComFailed));

@@ -89,6 +89,9 @@ private Q_SLOTS:
     void uploadWithoutPortAsksForNoFile();
     void uploadOfRejectedFileOpensNoPort();
     void uploadOnPortThatCannotOpenKeepsTheProject();
+    void loadedLineEndIsNeverSent_data();
+    void loadedLineEndIsNeverSent();
+    void uploadOfLoadedLineEndSendsNothing();
 
 private:
     void StartPanel(const CSimulatorOptions& options);
@@ -505,6 +508,53 @@ void TestDialogExchanges::uploadOnPortThatCannotOpenKeepsTheProject()
     m_pFrame->View()->OnUpload();
     QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Open Com Failed!")});
     QCOMPARE(m_pFrame->View()->m_keys[2].m_strLabel, QByteArray("Lights"));
+}
+
+// A ";" that came in with a project file would end the line early and put
+// the rest on the wire as a line of its own (here: reprogramming key 06).
+void TestDialogExchanges::loadedLineEndIsNeverSent_data()
+{
+    QTest::addColumn<QByteArray>("keyNo");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("command2");
+    QTest::newRow("05") << QByteArray("05") << QByteArray("x;/1+06EV") << QByteArray();
+    QTest::newRow("21, first") << QByteArray("21") << QByteArray("x;/1+06EV") << QByteArray("VOL-");
+    QTest::newRow("21, second") << QByteArray("21") << QByteArray("PWR ON") << QByteArray("x;/1+06EV");
+}
+
+void TestDialogExchanges::loadedLineEndIsNeverSent()
+{
+    QFETCH(QByteArray, keyNo);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, command2);
+    StartPanel(Panel());
+    CKeyRecord key = Record(keyNo.constData(), command, command2);
+    QString strShown;
+    RunKeyDialog(key, [&](CKeyParamDlg& dialog) {
+        dialog.OnSend();
+        strShown = dialog.m_editFeedback->toPlainText();
+    });
+    QCOMPARE(strShown, QStringLiteral("Key %1's command holds \";\", which ends a line on the panel. "
+                                      "Nothing was sent.").arg(QString::fromLatin1(keyNo)));
+    // The port is free and nothing reached it.
+    CSerialPort port;
+    QVERIFY(port.Open(QStringLiteral("COM1")));
+    QTest::qWait(100);
+    QVERIFY(m_pPanel->ReceivedLineTexts().isEmpty());
+}
+
+void TestDialogExchanges::uploadOfLoadedLineEndSendsNothing()
+{
+    StartPanel(Panel());
+    CProject project;
+    project.m_keys[6].m_strCommand = "PWR;/1+06EV";
+    m_pInteraction->m_strOpenAnswer = SaveProject(project);
+    m_pFrame->View()->OnUpload();
+    QCOMPARE(m_pInteraction->m_notices,
+             QStringList{QStringLiteral("Key 07's command holds \";\", which ends a line on the panel. "
+                                        "Nothing was sent.")});
+    QTest::qWait(100);
+    QVERIFY(m_pPanel->ReceivedLineTexts().isEmpty());
 }
 
 DELVA_GUI_TEST_MAIN(TestDialogExchanges)

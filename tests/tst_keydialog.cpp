@@ -82,6 +82,9 @@ private Q_SLOTS:
     void editsLimitTypingTo16Bytes_data();
     void editsLimitTypingTo16Bytes();
     void longerLoadedTextIsShownWhole();
+    void commandsRefuseLineEnd_data();
+    void commandsRefuseLineEnd();
+    void loadedLineEndMayBeDeleted();
 
 private:
     // Opens the dialog on the record as a key click does and runs fnWhileOpen
@@ -329,6 +332,55 @@ void TestKeyDialog::longerLoadedTextIsShownWhole()
         QCOMPARE(dialog.m_editCommand->text().size(), 39);
         QTest::keyClick(dialog.m_editCommand, Qt::Key_A);
         QCOMPARE(dialog.m_editCommand->text().size(), 39);
+    });
+}
+
+// The panel ends its line at ";", so neither a key press nor a paste may put
+// one into a command; the label may hold one.
+void TestKeyDialog::commandsRefuseLineEnd_data()
+{
+    QTest::addColumn<bool>("paste");
+    QTest::newRow("typed") << false;
+    QTest::newRow("pasted") << true;
+}
+
+void TestKeyDialog::commandsRefuseLineEnd()
+{
+    QFETCH(bool, paste);
+    const QString strReason = QStringLiteral("A command cannot hold \";\": it ends a line on the panel.");
+    CKeyRecord key = Record("21", 17, 2);
+    key.m_strCommand = "AB";
+    key.m_strCommand2 = "AB";
+    RunDialog(key, [&](CKeyParamDlg& dialog) {
+        for (QLineEdit* pEdit : {dialog.m_editCommand, dialog.m_editCommand2}) {
+            dialog.m_editFeedback->clear();
+            pEdit->end(false);
+            if (paste)
+                pEdit->insert(QStringLiteral("x;/1+06EV"));
+            else
+                Type(*pEdit, QStringLiteral(";"));
+            QCOMPARE(pEdit->text(), QStringLiteral("AB"));
+            QCOMPARE(dialog.m_editFeedback->toPlainText(), strReason);
+        }
+        dialog.m_editFeedback->clear();
+        dialog.m_editLabel->setEnabled(true);
+        Type(*dialog.m_editLabel, QStringLiteral(";"));
+        QVERIFY(dialog.m_editLabel->text().endsWith(u';'));
+        QVERIFY(dialog.m_editFeedback->toPlainText().isEmpty());
+    });
+}
+
+void TestKeyDialog::loadedLineEndMayBeDeleted()
+{
+    CKeyRecord key = Record("03", 1, 2);
+    key.m_strCommand = "A;B";
+    RunDialog(key, [](CKeyParamDlg& dialog) {
+        QCOMPARE(dialog.m_editCommand->text(), QStringLiteral("A;B"));
+        dialog.m_editCommand->setCursorPosition(2);
+        QTest::keyClick(dialog.m_editCommand, Qt::Key_Backspace);
+        QCOMPARE(dialog.m_editCommand->text(), QStringLiteral("AB"));
+        QTest::keyClick(dialog.m_editCommand, Qt::Key_Semicolon, Qt::NoModifier);
+        QCOMPARE(dialog.m_editCommand->text(), QStringLiteral("AB"));
     });
 }
 
