@@ -37,6 +37,12 @@ std::optional<QByteArray> CCliArguments::CommandText(const QString& strName, con
         strError = QStringLiteral("--%1 holds characters that GBK cannot carry").arg(strName);
         return std::nullopt;
     }
+    if (strAnsi.contains(';')) {
+        strError = QStringLiteral("--%1 holds \";\", which ends a line on the panel; "
+                                  "the rest would reach the panel as a line of its own")
+                       .arg(strName);
+        return std::nullopt;
+    }
     if (strAnsi.size() > kMaxCommandBytes) {
         strError = QStringLiteral("--%1 is %2 bytes long; a key holds at most %3 (a Chinese character counts two)")
                        .arg(strName)

@@ -1,12 +1,16 @@
 #include "CliProjectFile.h"
 
 #include "CliSession.h"
+#include "InterfaceText.h"
+#include "LanguageState.h"
 #include "ProjectFile.h"
 #include "ProjectText.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -21,12 +25,49 @@ QString SourceName(const QString& strPath)
     return IsStandardInput(strPath) ? QStringLiteral("(standard input)") : QDir::toNativeSeparators(strPath);
 }
 
+// Piece by piece, so memory follows what arrives.
+QByteArray ReadAtMost(QFile& file, qint64 nMost)
+{
+    constexpr qint64 kPiece = 64 * 1024;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    QByteArray text;
+    while (text.size() < nMost) {
+        const qint64 nRead = file.read(piece.data(), std::min(kPiece, nMost - text.size()));
+        if (nRead <= 0)
+            break;
+        text.append(piece.constData(), nRead);
+    }
+    return text;
+}
+
 } // namespace
 
 std::optional<CProject> CCliProjectFile::Load(CCliSession& session, const QString& strPath)
 {
     CProject project;
     const CProjectResult result = CProjectFile::LoadProject(strPath, project);
+    if (!result.Succeeded()) {
+        session.PrintError(result.Message());
+        return std::nullopt;
+    }
+    return project;
+}
+
+std::optional<CProject> CCliProjectFile::Load(CCliSession& session, const QString& strPath, QByteArray& bytes)
+{
+    CProjectResult result;
+    result.m_strFile = strPath;
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.m_fault = CProjectResult::Fault::CannotOpen;
+        session.PrintError(result.Message());
+        return std::nullopt;
+    }
+    bytes = ReadAtMost(file, CProject::kLargestSize + 1);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CProject project;
+    result.m_fault = CProjectFile::Read(buffer, project).m_fault;
     if (!result.Succeeded()) {
         session.PrintError(result.Message());
         return std::nullopt;
@@ -47,12 +88,19 @@ std::optional<QByteArray> CCliProjectFile::ReadText(CCliSession& session, const 
     const bool bStandardInput = IsStandardInput(strPath);
     QFile file(bStandardInput ? QString() : strPath);
     const bool bOpened = bStandardInput ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+    // One byte past the limit tells a text that is too large from one that
+    // just fits; an endless pipe is never read further than that.
     QByteArray text;
     if (bOpened)
-        text = file.readAll();
+        text = ReadAtMost(file, CProject::kLargestSize + 1);
     if (!bOpened || file.error() != QFileDevice::NoError) {
         session.PrintError(QStringLiteral("Cannot read the project text: %1\n%2")
                                .arg(file.errorString(), SourceName(strPath)));
+        return std::nullopt;
+    }
+    if (text.size() > CProject::kLargestSize) {
+        session.PrintError(CLanguageState::Current().LoadText(CInterfaceText::ProjectTextTooLarge)
+                           + QLatin1Char('\n') + SourceName(strPath));
         return std::nullopt;
     }
     return text;

@@ -19,6 +19,9 @@ public:
     static constexpr char kStandardInput[] = "-";
 
     static std::optional<CProject> Load(CCliSession& session, const QString& strPath);
+    // As Load, reading the file only once (it may be a pipe) and handing
+    // back its bytes as well.
+    static std::optional<CProject> Load(CCliSession& session, const QString& strPath, QByteArray& bytes);
     // Replaces the file only once it is complete.
     static bool Save(CCliSession& session, const QString& strPath, const CProject& project);
     // The whole of a text file, or of standard input for "-".

@@ -5,7 +5,9 @@
 #include "SerialPort.h"
 #include "TraceText.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 using namespace std::chrono_literals;
 
@@ -34,14 +36,12 @@ CCliSession::CCliSession(const QString& strCommand, const QString& strPort, bool
     : m_strCommand(strCommand)
     , m_strPort(strPort)
     , m_bTrace(bTrace)
-    , m_out(stdout)
     , m_err(stderr)
 {
 }
 
 CCliSession::~CCliSession()
 {
-    m_out.flush();
     m_err.flush();
 }
 
@@ -67,19 +67,27 @@ void CCliSession::PreparePort(CSerialPort& port) const
 
 void CCliSession::Print(const QString& strText)
 {
-    m_out << strText << Qt::flush;
+    PrintBytes(strText.toUtf8());
 }
 
 bool CCliSession::PrintBytes(const QByteArray& bytes)
 {
-    m_out.flush();
+    errno = 0;
     const size_t nWritten = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    return std::fflush(stdout) == 0 && nWritten == size_t(bytes.size());
+    const bool bWritten = std::fflush(stdout) == 0 && nWritten == size_t(bytes.size());
+    if (!bWritten && m_nOutputError == 0)
+        m_nOutputError = errno != 0 ? errno : EIO;
+    return bWritten;
+}
+
+QString CCliSession::OutputFailure() const
+{
+    return QStringLiteral("Cannot write to standard output: %1")
+        .arg(QString::fromLocal8Bit(std::strerror(m_nOutputError)));
 }
 
 void CCliSession::PrintError(const QString& strText)
 {
-    m_out.flush();
     m_err << strText << Qt::endl;
 }
 

@@ -26,10 +26,15 @@ public:
     // Gives a new port object the session's trace and time-outs.
     void PreparePort(CSerialPort& port) const;
 
+    // Text to standard output as UTF-8; a failure is kept for OutputFailed.
     void Print(const QString& strText);
     // Bytes to standard output as they are; false when they could not all be
     // written (a full disk, a closed pipe).
     bool PrintBytes(const QByteArray& bytes);
+    // Whether anything meant for standard output was lost, and the system's
+    // reason, so that a result nobody received is never reported as success.
+    bool OutputFailed() const { return m_nOutputError != 0; }
+    QString OutputFailure() const;
     void PrintError(const QString& strText);
     // Shows an interface text, on standard output for kExitAnswered and on
     // standard error otherwise, and returns nExitStatus.
@@ -42,6 +47,7 @@ private:
     QString m_strPort;
     bool m_bTrace = false;
     std::optional<std::chrono::milliseconds> m_replyTimeout;
-    QTextStream m_out;
+    // The errno of the first failed write to standard output; 0 while none.
+    int m_nOutputError = 0;
     QTextStream m_err;
 };

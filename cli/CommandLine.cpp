@@ -5,10 +5,10 @@
 #include "CommandTable.h"
 #include "ExitStatus.h"
 #include "LanguageState.h"
+#include "SerialPort.h"
 
 #include <QTextStream>
 
-#include <limits>
 
 namespace {
 
@@ -24,7 +24,7 @@ QList<QCommandLineOption> GlobalOptions()
         {kPort, QStringLiteral("COM1 to COM5, or a device path such as /dev/ttyUSB0."), QStringLiteral("P")},
         {kTrace, QStringLiteral("Show each line written and each reply read, time-stamped, on standard error.")},
         {kReplyTimeout,
-         QStringLiteral("Give up on a silent panel after <ms> instead of the usual 20580 ms."), QStringLiteral("ms")},
+         QStringLiteral("Give up on a silent panel after <ms>, sooner than the usual 20580 ms."), QStringLiteral("ms")},
         {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help, or a command's help after its name.")},
     };
 }
@@ -83,8 +83,12 @@ int CCommandLine::Run(const QStringList& arguments)
     const QString strCommand = firstLook.positionalArguments().value(0);
     CCliCommand* pCommand = FindCommand(strCommand);
     if (firstLook.isSet(kHelp)) {
-        QTextStream(stdout) << (pCommand ? CommandHelpText(*pCommand) : HelpText());
-        return kExitAnswered;
+        CCliSession session(strCommand, {}, false);
+        session.Print(pCommand ? CommandHelpText(*pCommand) : HelpText());
+        if (!session.OutputFailed())
+            return kExitAnswered;
+        session.PrintError(session.OutputFailure());
+        return kExitUsage;
     }
     if (strCommand.isEmpty())
         return UsageError(QStringLiteral("no command given"));
@@ -119,8 +123,10 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
         return session.UsageError(QStringLiteral("%1 is required").arg(expected.at(given.size())));
     if (parser.isSet(kReplyTimeout)) {
         QString strError;
+        // Only sooner: a longer wait would hide a panel that has gone silent.
+        const auto usualWait = CSerialPort::DefaultTimeouts().ReadTotal(CSerialPort::kReadRequest);
         const std::optional<int> nMs = CCliArguments::Integer(kReplyTimeout, parser.value(kReplyTimeout), 1,
-                                                              std::numeric_limits<int>::max(), strError);
+                                                              int(usualWait.count()), strError);
         if (!nMs)
             return session.UsageError(strError);
         session.SetReplyTimeout(std::chrono::milliseconds(*nMs));
@@ -130,7 +136,13 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
                            + QStringLiteral(" (give --port COM1 to COM5 or a device path)"));
         return kExitUsage;
     }
-    return command.Run(parser, session);
+    const int nStatus = command.Run(parser, session);
+    // A command that reported its own failed output has already said so.
+    if (session.OutputFailed() && nStatus != kExitUsage) {
+        session.PrintError(session.OutputFailure());
+        return kExitUsage;
+    }
+    return nStatus;
 }
 
 QString CCommandLine::HelpText() const

@@ -7,19 +7,17 @@
 #include "ProjectText.h"
 
 #include <QBuffer>
-#include <QFile>
 
 namespace {
 
 // Whether importing the text will write the very bytes of the file. A file
 // with longer length prefixes than needed, wide strings or bytes after the
 // last record reads the same but is written in the usual form.
-bool WritesBackTheSame(const QString& strPath, const CProject& project)
+bool WritesBackTheSame(const QByteArray& read, const CProject& project)
 {
-    QFile file(strPath);
     QBuffer written;
-    return file.open(QIODevice::ReadOnly) && written.open(QIODevice::WriteOnly)
-        && CProjectFile::Write(written, project).Succeeded() && written.data() == file.readAll();
+    return written.open(QIODevice::WriteOnly) && CProjectFile::Write(written, project).Succeeded()
+        && written.data() == read;
 }
 
 } // namespace
@@ -42,14 +40,15 @@ QStringList CExportCommand::Arguments() const
 int CExportCommand::Run(const QCommandLineParser& parser, CCliSession& session)
 {
     const QString strPath = Argument(parser, 0);
-    const std::optional<CProject> project = CCliProjectFile::Load(session, strPath);
+    QByteArray read;
+    const std::optional<CProject> project = CCliProjectFile::Load(session, strPath, read);
     if (!project)
         return kExitUsage;
     if (!session.PrintBytes(CProjectText::Export(*project))) {
         session.PrintError(QStringLiteral("Cannot write the project text to standard output."));
         return kExitUsage;
     }
-    if (!WritesBackTheSame(strPath, *project)) {
+    if (!WritesBackTheSame(read, *project)) {
         session.PrintError(QStringLiteral("Note: this file holds the same project in an unusual form; "
                                           "importing the text writes it in the usual one."));
     }

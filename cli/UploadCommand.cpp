@@ -3,6 +3,7 @@
 #include "CliProjectFile.h"
 #include "CliSession.h"
 #include "ExitStatus.h"
+#include "KeyExchange.h"
 #include "LanguageState.h"
 #include "PanelUpload.h"
 #include "SerialPort.h"
@@ -22,6 +23,8 @@ QString OutcomeText(const CUploadLineResult& result)
         return QStringLiteral("no reply");
     case Outcome::EchoDiffers:
         return QStringLiteral("echo differs (reply %1)").arg(CTraceText::Escaped(result.m_strReply));
+    case Outcome::LineEndInCommand:
+        return QStringLiteral("not sent: ") + CKeyExchange::LineEndRefusal(result.m_strKeyNo);
     }
     return QStringLiteral("acknowledged");
 }
@@ -55,6 +58,11 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     const std::optional<CProject> project = CCliProjectFile::Load(session, Argument(parser, 0));
     if (!project)
         return kExitUsage;
+    const CUploadPlan::Steps steps = CUploadPlan::Build(*project);
+    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
+        session.PrintError(CKeyExchange::LineEndRefusal(steps[*nSplit].m_strKeyNo));
+        return kExitUsage;
+    }
     CSerialPort port;
     session.PreparePort(port);
     if (!port.Open(session.Port()))

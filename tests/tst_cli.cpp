@@ -46,6 +46,9 @@ private Q_SLOTS:
     void exitStatus();
     void heldPortCannotBeOpened();
     void failedWriteShowsItsMessage();
+    void lineEndInCommandSendsNothing();
+    void resultNobodyReceivedIsAFailure_data();
+    void resultNobodyReceivedIsAFailure();
 };
 
 void TestCli::helpListsEverything()
@@ -190,6 +193,15 @@ void TestCli::exitStatus_data()
                                       << QByteArray("--second applies to keys 20 and 21 only");
     QTest::newRow("bad reply time-out") << healthy << Args({"--reply-timeout", "0", "--port", "{sim}", "version"})
                                         << 2 << QByteArray("--reply-timeout takes a number");
+    QTest::newRow("reply time-out over the usual")
+        << healthy << Args({"--reply-timeout", "20581", "--port", "{sim}", "version"}) << 2
+        << QByteArray("--reply-timeout takes a number from 1 to 20580");
+    QTest::newRow("line end in command")
+        << healthy << Args({"--port", "{sim}", "send", "--key", "05", "--command", "x;/1+06EV"}) << 2
+        << QByteArray("--command holds \";\", which ends a line on the panel");
+    QTest::newRow("line end in second command")
+        << healthy << Args({"--port", "{sim}", "send", "--key", "21", "--command2", ";"}) << 2
+        << QByteArray("--command2 holds \";\"");
     QTest::newRow("no port") << healthy << Args({"send", "--key", "05"}) << 2
                              << QByteArray("Please Choosed Com Opend");
     QTest::newRow("missing port, send") << healthy << Args({"--port", "/dev/no-such-panel", "send", "--key", "05"})
@@ -246,6 +258,37 @@ void TestCli::failedWriteShowsItsMessage()
                                simulator.SlavePath());
     QCOMPARE(run.m_nExitCode, 1);
     QCOMPARE(run.m_strErr, QByteArray("Data Send Failed!\n"));
+}
+
+// Before, key 05 got "x" and the rest went out as "/1+06EV;", reprogramming
+// key 06.
+void TestCli::lineEndInCommandSendsNothing()
+{
+    CLoggingSimulator simulator;
+    const CCliRun run = RunCli(Args({"--port", "{sim}", "send", "--key", "05", "--command", "x;/1+06EV"}),
+                               simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 2);
+    QTest::qWait(100);
+    QVERIFY2(simulator.ReceivedLines().isEmpty(), simulator.Log());
+}
+
+void TestCli::resultNobodyReceivedIsAFailure_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("send") << Args({"send", "--key", "05", "--command", "A"});
+    QTest::newRow("query") << Args({"query", "--key", "05"});
+    QTest::newRow("version") << Args({"version"});
+    QTest::newRow("params") << Args({"params"});
+}
+
+void TestCli::resultNobodyReceivedIsAFailure()
+{
+    QFETCH(QStringList, arguments);
+    CLoggingSimulator simulator;
+    const CCliRun run = CCliRun::Run(QStringList{QStringLiteral("--port"), simulator.SlavePath()} + arguments, {},
+                                     QStringLiteral("/dev/full"));
+    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_strErr, QByteArray("Cannot write to standard output: No space left on device\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,9 +1,20 @@
 #include "CliProjects.h"
 #include "CliRun.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 
 
@@ -29,6 +40,38 @@ bool WriteFile(const QString& strPath, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Writes bytes into a named pipe from a thread, as another program would,
+// once a reader has opened it; gives up after a few seconds without one.
+class CPipeWriter
+{
+public:
+    CPipeWriter(const QString& strFifo, const QByteArray& bytes)
+        : m_thread([strFifo, bytes] {
+            int fd = -1;
+            for (int nTry = 0; nTry < 500 && fd < 0; ++nTry) {
+                fd = ::open(QFile::encodeName(strFifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd < 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (fd < 0)
+                return;
+            ::fcntl(fd, F_SETFL, 0);
+            for (qsizetype nDone = 0; nDone < bytes.size();) {
+                const ssize_t nWritten = ::write(fd, bytes.constData() + nDone, size_t(bytes.size() - nDone));
+                if (nWritten <= 0)
+                    break;
+                nDone += nWritten;
+            }
+            ::close(fd);
+        })
+    {
+    }
+    ~CPipeWriter() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestCliFiles : public QObject
@@ -47,6 +90,12 @@ private Q_SLOTS:
     void fileCommandFailures();
     void failedImportLeavesTheFileAlone();
     void exportToAFullDisk();
+    void importOnAFullDiskKeepsTheFile();
+    void importOntoAPipeLeavesIt();
+    void endlessInputIsRefused();
+    void exportReadsItsInputOnce_data();
+    void exportReadsItsInputOnce();
+    void linesToAFullDisk();
 
 private:
     QTemporaryDir m_dir;
@@ -183,7 +232,10 @@ void TestCliFiles::fileCommandFailures_data()
                                               + strMissing.toUtf8());
     QTest::newRow("import, cannot create")
         << Args({"import", "-", "-o", "/no-such-folder/out.tvk"}) << text
-        << QByteArray("Cannot create the project file.\n/no-such-folder/out.tvk");
+        << QByteArray("Cannot create the project file.\nNo such file or directory\n/no-such-folder/out.tvk");
+    QTest::newRow("import, line end in a command")
+        << Args({"import", "-"}) + toOutput << Projects::WithField(text, 7, "command", "\"x;/1+06EV\"")
+        << QByteArray("of the project text: [record 7] command holds \";\", which ends a line on the panel.");
     QTest::newRow("import without -o") << Args({"import", "-"}) << text << QByteArray("-o FILE.tvk is required");
     QTest::newRow("export without a file") << Args({"export"}) << QByteArray()
                                            << QByteArray("delva-cli export: FILE.tvk is required");
@@ -220,6 +272,109 @@ void TestCliFiles::exportToAFullDisk()
     const CCliRun run = RunCli({QStringLiteral("export"), Projects::Fixture("default.tvk")}, {}, QStringLiteral("/dev/full"));
     QCOMPARE(run.m_nExitCode, 2);
     QCOMPARE(run.m_strErr, QByteArray("Cannot write the project text to standard output.\n"));
+}
+
+// The operating system itself refuses the bytes: a file-size limit in the
+// child (for root too), with SIGXFSZ ignored so that the write just fails,
+// as on a full disk. The project is small enough to sit in a write buffer.
+void TestCliFiles::importOnAFullDiskKeepsTheFile()
+{
+    const QString strOutput = m_dir.filePath(QStringLiteral("full.tvk"));
+    QVERIFY(QFile::copy(Projects::Fixture("default.tvk"), strOutput));
+    const QByteArray before = FileBytes(strOutput);
+    QProcess process;
+    process.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(DELVA_CLI_PATH), Args({"import", "-", "-o"}) << strOutput);
+    process.write(Projects::EditedProjectText());
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 2);
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(err.startsWith("Writing the project file failed. The earlier file is unchanged.\nFile too large\n"), err);
+    QCOMPARE(FileBytes(strOutput), before);
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("full.tvk*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("full.tvk")});
+}
+
+// A pipe, and where this user may make one, a device node like /dev/null's
+// (made here, so that a fault could never replace the system's own).
+void TestCliFiles::importOntoAPipeLeavesIt()
+{
+    const QString strFifo = m_dir.filePath(QStringLiteral("fifo.tvk"));
+    QCOMPARE(::mkfifo(QFile::encodeName(strFifo).constData(), 0600), 0);
+    QStringList targets{strFifo};
+    const QString strDevice = m_dir.filePath(QStringLiteral("null.tvk"));
+    if (::mknod(QFile::encodeName(strDevice).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        targets << strDevice;
+    for (const QString& strTarget : targets) {
+        const CCliRun run = RunCli(Args({"import", "-", "-o"}) << strTarget, Projects::EditedProjectText());
+        QCOMPARE(run.m_nExitCode, 2);
+        QCOMPARE(run.m_strErr, "The target is not a regular file (it is a device or a pipe). Nothing was written.\n"
+                     + strTarget.toUtf8() + '\n');
+        struct stat info{};
+        QCOMPARE(::stat(QFile::encodeName(strTarget).constData(), &info), 0);
+        QVERIFY(strTarget == strFifo ? S_ISFIFO(info.st_mode) : S_ISCHR(info.st_mode));
+        QFile::remove(strTarget);
+    }
+}
+
+// An endless standard input (as from "yes") is read no further than the
+// limit and refused.
+void TestCliFiles::endlessInputIsRefused()
+{
+    const QString strOutput = m_dir.filePath(QStringLiteral("endless.tvk"));
+    QProcess process;
+    process.setStandardInputFile(QStringLiteral("/dev/zero"));
+    process.start(QStringLiteral(DELVA_CLI_PATH), Args({"import", "-", "-o"}) << strOutput);
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.readAllStandardError(),
+             QByteArray("The project text is larger than 16 MiB, more than any project can be. Nothing was read.\n"
+                        "(standard input)\n"));
+    QVERIFY(!QFile::exists(strOutput));
+}
+
+// A pipe can be read only once; so can standard input. Reading the file a
+// second time to compare hung on a pipe and saw nothing on standard input.
+void TestCliFiles::exportReadsItsInputOnce_data()
+{
+    QTest::addColumn<bool>("namedPipe");
+    QTest::newRow("named pipe") << true;
+    QTest::newRow("/dev/stdin") << false;
+}
+
+void TestCliFiles::exportReadsItsInputOnce()
+{
+    QFETCH(bool, namedPipe);
+    const QByteArray project = FileBytes(Projects::Fixture("long-and-chinese.tvk"));
+    const QByteArray expected = RunCli({QStringLiteral("export"), Projects::Fixture("long-and-chinese.tvk")}).m_strOut;
+    CCliRun run;
+    if (namedPipe) {
+        const QString strFifo = m_dir.filePath(QStringLiteral("export.fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(strFifo).constData(), 0600), 0);
+        {
+            const CPipeWriter writer(strFifo, project);
+            run = RunCli({QStringLiteral("export"), strFifo});
+        }
+        QFile::remove(strFifo);
+    } else {
+        run = RunCli(Args({"export", "/dev/stdin"}), project);
+    }
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(run.m_strErr, QByteArray());
+    QCOMPARE(run.m_strOut, expected);
+}
+
+void TestCliFiles::linesToAFullDisk()
+{
+    const CCliRun run = RunCli({QStringLiteral("lines"), Projects::Fixture("default.tvk")}, {}, QStringLiteral("/dev/full"));
+    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_strErr, QByteArray("Cannot write to standard output: No space left on device\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)

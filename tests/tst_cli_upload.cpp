@@ -1,6 +1,7 @@
 #include "CliProjects.h"
 #include "CliRun.h"
 #include "LoggingSimulator.h"
+#include "ProjectFile.h"
 #include "StoppedOutput.h"
 
 #include <QTemporaryDir>
@@ -105,6 +106,15 @@ void TestCliUpload::uploadFailures_data()
     QTest::newRow("no port") << healthy << Args({"upload"}) + QStringList{strDefault} << 2
                              << QByteArray("Please Choosed Com Opend") << 0;
     QTest::newRow("no file") << healthy << onSimulator << 2 << QByteArray("FILE.tvk is required") << 0;
+    // Loaded from a file, a ";" would split key 07's line and send the rest
+    // as a line of its own: nothing at all goes out.
+    CProject split;
+    split.m_keys[6].m_strCommand = "PWR;/1+06EV";
+    const QString strSplit = m_dir.filePath(QStringLiteral("split.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strSplit, split).Succeeded());
+    QTest::newRow("line end in a command")
+        << healthy << onSimulator + QStringList{strSplit} << 2
+        << QByteArray("Key 07's command holds \";\", which ends a line on the panel. Nothing was sent.\n") << 0;
 }
 
 void TestCliUpload::uploadFailures()
