@@ -75,9 +75,15 @@ int CSimulatorProgram::Run(const QStringList& arguments)
     }
     CPtyServer server(*options);
     CStopSignals stopSignals;
-    if (!stopSignals.IsValid() || !server.Open(strError) || !OpenLog(strError)
-        || !CreateLink(server.SlavePath(), strError)) {
+    // The link is checked before the log is opened, which empties its file:
+    // a refused start leaves both paths as they were.
+    if (!stopSignals.IsValid() || !server.Open(strError) || !CreateLink(server.SlavePath(), strError)) {
         PrintError(strError.isEmpty() ? QStringLiteral("cannot watch for stop signals") : strError);
+        return kExitFailure;
+    }
+    if (!OpenLog(strError)) {
+        RemoveLink(server.SlavePath());
+        PrintError(strError);
         return kExitFailure;
     }
     server.SetLineObserver([this](const QByteArray& strLine, const std::optional<QByteArray>& strReply,

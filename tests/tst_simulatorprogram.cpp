@@ -46,6 +46,7 @@ private Q_SLOTS:
     void refusesBadOptions_data();
     void refusesBadOptions();
     void refusesToReplaceAFile();
+    void refusedLinkKeepsTheLog();
     void replacesAStaleLink();
     void helpListsEveryOption();
 };
@@ -151,6 +152,28 @@ void TestSimulatorProgram::refusesToReplaceAFile()
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("keep me"));
+}
+
+// The link is checked before the log file is opened (and emptied).
+void TestSimulatorProgram::refusedLinkKeepsTheLog()
+{
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("precious"));
+    const QString strLog = dir.filePath(QStringLiteral("yesterday.log"));
+    for (const QString& strFile : {strPath, strLog}) {
+        QFile file(strFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    QProcess process;
+    process.start(kSimulator, {QStringLiteral("--log"), strLog, QStringLiteral("--link"), strPath});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 1);
+    for (const QString& strFile : {strPath, strLog}) {
+        QFile file(strFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+    }
 }
 
 void TestSimulatorProgram::replacesAStaleLink()
