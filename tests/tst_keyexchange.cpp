@@ -131,6 +131,7 @@ private Q_SLOTS:
     void sendTwoCommands_data();
     void sendTwoCommands();
     void sendTwoCommandsPausesBetweenLines();
+    void sendTwoCommandsKeepsTheDefaultPause();
     void pauseBeforeExchangeIsHalfASecond();
     void queryNumber_data();
     void queryNumber();
@@ -266,6 +267,21 @@ void TestKeyExchange::sendTwoCommandsPausesBetweenLines()
     const QList<CBackgroundSimulator::CReceivedLine> lines = simulator.ReceivedLines();
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[1].m_arrival - lines[0].m_arrival >= kShortBetweenLines);
+}
+
+// The program's own pause, not a test's: the panel needs 400 ms between the
+// two lines of a "-" or "+" key.
+void TestKeyExchange::sendTwoCommandsKeepsTheDefaultPause()
+{
+    CKeyExchange::SetDefaultPauses(CExchangePauses());
+    CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
+    CBackgroundSimulator simulator(Instant());
+    CSerialPort port;
+    QCOMPARE(CKeyExchange::SendTwoCommands(port, simulator.SlavePath(), Key("21", "a", 17, 2, "b")),
+             CInterfaceText::SendSuccessed);
+    const QList<CBackgroundSimulator::CReceivedLine> lines = simulator.ReceivedLines();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[1].m_arrival - lines[0].m_arrival >= 400ms);
 }
 
 void TestKeyExchange::pauseBeforeExchangeIsHalfASecond()

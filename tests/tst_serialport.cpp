@@ -3,6 +3,7 @@
 #include "SerialPort.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSerialPort>
 #include <QTest>
 
@@ -61,6 +62,10 @@ private Q_SLOTS:
     void writeThatCannotCompleteFails();
     void readEndsAfterQuietGap_data();
     void readEndsAfterQuietGap();
+    void readGapAtTheDefaults_data();
+    void readGapAtTheDefaults();
+    void writeTimeOutAtTheDefaults();
+    void inputBeforeOpenIsDiscarded();
     void readCutsTextAtZeroByte();
     void readStopsAt2048Bytes();
     void readOnSilentLineTimesOut();
@@ -201,6 +206,76 @@ void TestSerialPort::readEndsAfterQuietGap()
     }
     QCOMPARE(reply, expected);
     QCOMPARE(nCount, quint32(expected.size()));
+}
+
+// The program's own time-outs, not a test's: the 50 ms quiet gap keeps a
+// reply whose halves come 30 ms apart whole and ends one at a 90 ms pause.
+void TestSerialPort::readGapAtTheDefaults_data()
+{
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("bursts 30 ms apart: read whole") << 30 << QByteArray("OK:05A1B2\r\n");
+    QTest::newRow("bursts 90 ms apart: first burst only") << 90 << QByteArray("OK:05");
+}
+
+void TestSerialPort::readGapAtTheDefaults()
+{
+    QFETCH(int, gapMs);
+    QFETCH(QByteArray, expected);
+    CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
+    CPtyPair pty;
+    CSerialPort port;
+    QCOMPARE(port.DefaultTimeouts().m_readInterval, 50ms);
+    QVERIFY(port.Open(pty.SlavePath()));
+    QByteArray reply;
+    {
+        CBurstWriter writer(pty, {"OK:05", "A1B2\r\n"}, std::chrono::milliseconds(gapMs));
+        port.Read(reply);
+    }
+    QCOMPARE(reply, expected);
+}
+
+// 10 ms a byte plus 100 ms: a line of 10 bytes that cannot leave (the far
+// end reads nothing and the line is full) fails after 200 ms.
+void TestSerialPort::writeTimeOutAtTheDefaults()
+{
+    CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
+    CPtyPair pty;
+    const QByteArray strLine = "/1+05A1B2;";
+    QCOMPARE(CSerialPort::DefaultTimeouts().WriteTotal(strLine.size()), 200ms);
+    // Opened before the port, which may take the device for itself.
+    const int nFiller = ::open(QFile::encodeName(pty.SlavePath()).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(nFiller >= 0);
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    const QByteArray chunk(4096, 'f');
+    while (::write(nFiller, chunk.constData(), size_t(chunk.size())) > 0) {
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const bool bWritten = port.Write(strLine);
+    const qint64 nMs = elapsed.elapsed();
+    ::close(nFiller);
+    QVERIFY(!bWritten);
+    QVERIFY2(nMs >= 200 && nMs < 5000, qPrintable(QString::number(nMs)));
+}
+
+// What the far end sent before the port was opened is no reply to anything
+// the port will write.
+void TestSerialPort::inputBeforeOpenIsDiscarded()
+{
+    CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
+    CPtyPair pty;
+    pty.Write("OK:05stale\r\n");
+    QTest::qWait(50);
+    CSerialPort port;
+    QVERIFY(port.Open(pty.SlavePath()));
+    QByteArray reply;
+    {
+        CBurstWriter writer(pty, {"OK:05fresh\r\n"}, 30ms);
+        port.Read(reply);
+    }
+    QCOMPARE(reply, QByteArray("OK:05fresh\r\n"));
 }
 
 void TestSerialPort::readCutsTextAtZeroByte()
