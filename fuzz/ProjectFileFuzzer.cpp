@@ -1,7 +1,8 @@
 // libFuzzer target for the project-file reader. Besides not crashing, every
 // input must give the same outcome through a random-access and a pipe-like
 // device, and whatever is accepted must survive a rewrite and a trip
-// through the text form unchanged.
+// through the text form unchanged (or, where a command holds ";", be refused
+// by the text form for it).
 #include "ProjectFile.h"
 #include "ProjectText.h"
 #include "SequentialDevice.h"
@@ -38,6 +39,15 @@ QByteArray Written(const CProject& project)
     return buffer.data();
 }
 
+bool HoldsLineEnd(const CProject& project)
+{
+    for (const CKeyRecord& key : project.m_keys) {
+        if (key.m_strCommand.contains(';') || key.m_strCommand2.contains(';'))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
@@ -62,7 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     Require(readBack == fromBuffer);
 
     CProject imported;
-    Require(CProjectText::Import(CProjectText::Export(fromBuffer), imported).Succeeded());
+    const CProjectTextResult textResult = CProjectText::Import(CProjectText::Export(fromBuffer), imported);
+    if (HoldsLineEnd(fromBuffer)) {
+        Require(textResult.m_fault == CProjectTextResult::Fault::LineEnd);
+        return 0;
+    }
+    Require(textResult.Succeeded());
     Require(Written(imported) == rewritten);
     return 0;
 }
