@@ -666,7 +666,17 @@ void TestProjectFile::endlessPipeIsRefused()
     CEndlessDevice pipe;
     pipe.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     CProject project = SampleProject();
-    QCOMPARE(CProjectFile::Read(pipe, project).m_fault, Fault::TooLarge);
+    const rlim_t nInUse = CResourceLimit::AddressSpaceInUse();
+    QVERIFY(nInUse > 0);
+    CProjectResult result;
+    {
+        // A reader that kept what never ends would fail to allocate here
+        // instead of taking the machine's memory.
+        const CResourceLimit cap(RLIMIT_AS, nInUse + 256 * 1024 * 1024);
+        QVERIFY(cap.Applied());
+        result = CProjectFile::Read(pipe, project);
+    }
+    QCOMPARE(result.m_fault, Fault::TooLarge);
     QCOMPARE(project, SampleProject());
     QVERIFY(pipe.Delivered() <= CProject::kLargestSize + 64 * 1024);
 }
