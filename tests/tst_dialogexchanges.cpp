@@ -92,6 +92,7 @@ private Q_SLOTS:
     void loadedLineEndIsNeverSent_data();
     void loadedLineEndIsNeverSent();
     void uploadOfLoadedLineEndSendsNothing();
+    void uploadAllKeysChecksEveryLineFirst();
 
 private:
     void StartPanel(const CSimulatorOptions& options);
@@ -553,6 +554,24 @@ void TestDialogExchanges::uploadOfLoadedLineEndSendsNothing()
     QCOMPARE(m_pInteraction->m_notices,
              QStringList{QStringLiteral("Key 07's command holds \";\", which ends a line on the panel. "
                                         "Nothing was sent.")});
+    QTest::qWait(100);
+    QVERIFY(m_pPanel->ReceivedLineTexts().isEmpty());
+}
+
+// Whoever calls it, the upload itself sends nothing of a project with a
+// line that would split, not even the lines before it.
+void TestDialogExchanges::uploadAllKeysChecksEveryLineFirst()
+{
+    m_pPanel = std::make_unique<CBackgroundSimulator>(Panel());
+    CProject project;
+    project.m_keys[20].m_strCommand2 = "UP;/1+06EV";
+    CSerialPort port;
+    QVERIFY(port.Open(m_pPanel->SlavePath()));
+    const CUploadLineResult result = CPanelUpload::UploadAllKeys(port, project.m_keys);
+    QCOMPARE(result.m_outcome, CUploadLineResult::Outcome::LineEndInCommand);
+    QCOMPARE(result.m_nLine, 23);
+    QCOMPARE(result.m_strKeyNo, QByteArray("21"));
+    QCOMPARE(result.m_strLine, QByteArray("/*+23UP;/1+06EV;"));
     QTest::qWait(100);
     QVERIFY(m_pPanel->ReceivedLineTexts().isEmpty());
 }
