@@ -248,8 +248,16 @@ void TestSerialPort::writeTimeOutAtTheDefaults()
     QVERIFY(nFiller >= 0);
     CSerialPort port;
     QVERIFY(port.Open(pty.SlavePath()));
+    // The pseudo-terminal moves bytes on to the master a little later, so
+    // it is full only once a fill after a pause takes nothing more.
     const QByteArray chunk(4096, 'f');
-    while (::write(nFiller, chunk.constData(), size_t(chunk.size())) > 0) {
+    for (int nRound = 0; nRound < 100; ++nRound) {
+        qint64 nTaken = 0;
+        for (ssize_t nWritten; (nWritten = ::write(nFiller, chunk.constData(), size_t(chunk.size()))) > 0;)
+            nTaken += nWritten;
+        if (nRound > 0 && nTaken == 0)
+            break;
+        std::this_thread::sleep_for(20ms);
     }
     QElapsedTimer elapsed;
     elapsed.start();
