@@ -9,7 +9,6 @@
 
 #include <QTextStream>
 
-
 namespace {
 
 const QString kPort = QStringLiteral("port");
