@@ -8,10 +8,16 @@
 namespace {
 constexpr qsizetype kHeaderSize = 8;
 constexpr qsizetype kBytesPerPixel = 4;
+constexpr int kIconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
 }
 
-QImage CArtResources::PanelPicture()
+QImage CArtResources::PanelPicture(int nScale)
 {
+    if (nScale > 1) {
+        QImage picture = QImage(QStringLiteral(":/res/panel@2x.png")).convertToFormat(QImage::Format_RGB32);
+        picture.setDevicePixelRatio(2);
+        return picture;
+    }
     const QResource pixels(QStringLiteral(":/res/panel.rgb32"));
     if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() < kHeaderSize)
         return {};
@@ -28,7 +34,11 @@ QImage CArtResources::PanelPicture()
     return picture;
 }
 
-QString CArtResources::IconPath()
+QIcon CArtResources::Icon()
 {
-    return QStringLiteral(":/res/icon.png");
+    // Files are read only when a side is first asked for.
+    QIcon icon;
+    for (int nSide : kIconSides)
+        icon.addFile(QStringLiteral(":/res/icons/icon-%1.png").arg(nSide), QSize(nSide, nSide));
+    return icon;
 }
