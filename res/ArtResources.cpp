@@ -8,7 +8,10 @@
 namespace {
 constexpr qsizetype kHeaderSize = 8;
 constexpr qsizetype kBytesPerPixel = 4;
-constexpr int kIconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
+// The sides a title bar, a task switcher and the dialogs ask for at 100 %
+// and at 200 %. Qt decodes each one as it is added, so the larger sides, for
+// the desktop's menus and software centre, stay in the icon theme.
+constexpr int kWindowIconSides[] = {16, 24, 32, 48, 64};
 }
 
 QImage CArtResources::PanelPicture(int nScale)
@@ -36,9 +39,8 @@ QImage CArtResources::PanelPicture(int nScale)
 
 QIcon CArtResources::Icon()
 {
-    // Files are read only when a side is first asked for.
     QIcon icon;
-    for (int nSide : kIconSides)
+    for (int nSide : kWindowIconSides)
         icon.addFile(QStringLiteral(":/res/icons/icon-%1.png").arg(nSide), QSize(nSide, nSide));
     return icon;
 }

@@ -12,6 +12,7 @@ public:
     // damaged.
     static QImage PanelPicture(int nScale = 1);
 
-    // The application icon, 16 x 16 to 256 x 256, each side drawn for itself.
+    // The application icon at the sides the window and the dialogs use, each
+    // drawn for itself.
     static QIcon Icon();
 };

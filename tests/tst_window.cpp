@@ -262,10 +262,9 @@ void TestWindow::frameIsFixedAndTitled()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QCOMPARE(View().m_bmpPanel.size(), QSize(758, 494));
     QVERIFY(!View().m_bmpPanel.hasAlphaChannel());
-    // Drawn for the title bar and the dialogs at 100 % and at 200 %, and for
-    // the desktop's menus.
+    // Drawn for the title bar and the dialogs at 100 % and at 200 %.
     const QList<QSize> iconSizes = QApplication::windowIcon().availableSizes();
-    for (int nSide : {16, 32, 64, 256})
+    for (int nSide : {16, 32, 64})
         QVERIFY2(iconSizes.contains(QSize(nSide, nSide)), qPrintable(QString::number(nSide)));
 }
 
