@@ -19,7 +19,9 @@ CTOVIKApp::CTOVIKApp(int& argc, char** argv)
 {
     setApplicationName(QStringLiteral("delva"));
     setApplicationVersion(QStringLiteral(DELVA_VERSION));
-    setWindowIcon(QIcon(CArtResources::IconPath()));
+    // Lets the desktop match the window to its menu entry and icon.
+    setDesktopFileName(QStringLiteral(DELVA_APP_ID));
+    setWindowIcon(CArtResources::Icon());
     CMessageSink::Install(&CInteraction::Current());
 }
 

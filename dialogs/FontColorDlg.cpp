@@ -18,11 +18,14 @@ struct NamedColour
     QRgb rgb;
 };
 
+// The names are translated where the list is filled (CDialogLanguage).
 constexpr std::array<NamedColour, 16> kColours = {{
-    {"Black", 0x000000}, {"Maroon", 0x800000}, {"Green", 0x008000}, {"Olive", 0x808000},
-    {"Navy", 0x000080},  {"Purple", 0x800080}, {"Teal", 0x008080},  {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},   {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
-    {"Blue", 0x0000FF},  {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF}, {"White", 0xFFFFFF},
+    {QT_TR_NOOP("Black"), 0x000000}, {QT_TR_NOOP("Maroon"), 0x800000}, {QT_TR_NOOP("Green"), 0x008000},
+    {QT_TR_NOOP("Olive"), 0x808000}, {QT_TR_NOOP("Navy"), 0x000080}, {QT_TR_NOOP("Purple"), 0x800080},
+    {QT_TR_NOOP("Teal"), 0x008080}, {QT_TR_NOOP("Gray"), 0x808080}, {QT_TR_NOOP("Silver"), 0xC0C0C0},
+    {QT_TR_NOOP("Red"), 0xFF0000}, {QT_TR_NOOP("Lime"), 0x00FF00}, {QT_TR_NOOP("Yellow"), 0xFFFF00},
+    {QT_TR_NOOP("Blue"), 0x0000FF}, {QT_TR_NOOP("Fuchsia"), 0xFF00FF}, {QT_TR_NOOP("Aqua"), 0x00FFFF},
+    {QT_TR_NOOP("White"), 0xFFFFFF},
 }};
 
 QIcon Swatch(QRgb rgb)
@@ -42,12 +45,12 @@ CFontColorDlg::CFontColorDlg(const QFont& initialFont, QWidget* pParent)
     , m_fontChooser(new QFontDialog(initialFont, this))
     , m_cbColour(new QComboBox(this))
 {
-    setWindowTitle(QStringLiteral("Font"));
+    setWindowTitle(tr("Font"));
     m_fontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_fontChooser->setWindowFlags(Qt::Widget);
 
     for (const NamedColour& colour : kColours)
-        m_cbColour->addItem(Swatch(colour.rgb), QLatin1String(colour.pszName), QColor(colour.rgb));
+        m_cbColour->addItem(Swatch(colour.rgb), tr(colour.pszName), QColor(colour.rgb));
     m_cbColour->setCurrentIndex(0);
 
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -55,7 +58,7 @@ CFontColorDlg::CFontColorDlg(const QFont& initialFont, QWidget* pParent)
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* pColourRow = new QFormLayout;
-    pColourRow->addRow(QStringLiteral("Colour:"), m_cbColour);
+    pColourRow->addRow(tr("Colour:"), m_cbColour);
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(m_fontChooser);

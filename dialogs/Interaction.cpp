@@ -15,6 +15,9 @@ CInteraction* g_pInstalled = nullptr;
 QString RunFileDialog(const CInteraction::FileRequest& request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog;
+    // Qt's own dialog rather than the desktop's, so that it speaks the
+    // language the user chose in DELVA rather than the desktop's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(request.strFilter);

@@ -2,6 +2,7 @@
 
 #include "ArtResources.h"
 #include "CodePage.h"
+#include "DialogLanguage.h"
 #include "InfoDlg.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
@@ -73,7 +74,7 @@ CTOVIKView::CTOVIKView(CSession& session, QWidget* pParent)
 
 void CTOVIKView::OnCreate()
 {
-    m_bmpPanel = CArtResources::PanelPicture();
+    m_bmpPanel = CArtResources::PanelPicture(devicePixelRatioF() > 1 ? 2 : 1);
     const auto& table = CPanelKeys::Table();
     for (int i = 0; i < CPanelKeys::kCount; ++i) {
         m_keys[i].CreateKey(m_session, table[i].pszCaption,
@@ -260,6 +261,7 @@ void CTOVIKView::OnComPort(int nPort)
 void CTOVIKView::OnChinese()
 {
     m_session.SwitchToChinese();
+    CDialogLanguage::Follow(true);
     m_btnFunction.m_bHover = false;
     m_btnFunction.m_bTracking = false;
     for (const QRect& rect : kLanguageRects)
@@ -269,6 +271,7 @@ void CTOVIKView::OnChinese()
 void CTOVIKView::OnEnglish()
 {
     m_session.SwitchToEnglish();
+    CDialogLanguage::Follow(false);
     for (const QRect& rect : kLanguageRects)
         update(rect);
 }

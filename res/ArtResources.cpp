@@ -8,10 +8,19 @@
 namespace {
 constexpr qsizetype kHeaderSize = 8;
 constexpr qsizetype kBytesPerPixel = 4;
+// The sides a title bar, a task switcher and the dialogs ask for at 100 %
+// and at 200 %. Qt decodes each one as it is added, so the larger sides, for
+// the desktop's menus and software centre, stay in the icon theme.
+constexpr int kWindowIconSides[] = {16, 24, 32, 48, 64};
 }
 
-QImage CArtResources::PanelPicture()
+QImage CArtResources::PanelPicture(int nScale)
 {
+    if (nScale > 1) {
+        QImage picture = QImage(QStringLiteral(":/res/panel@2x.png")).convertToFormat(QImage::Format_RGB32);
+        picture.setDevicePixelRatio(2);
+        return picture;
+    }
     const QResource pixels(QStringLiteral(":/res/panel.rgb32"));
     if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() < kHeaderSize)
         return {};
@@ -28,7 +37,10 @@ QImage CArtResources::PanelPicture()
     return picture;
 }
 
-QString CArtResources::IconPath()
+QIcon CArtResources::Icon()
 {
-    return QStringLiteral(":/res/icon.png");
+    QIcon icon;
+    for (int nSide : kWindowIconSides)
+        icon.addFile(QStringLiteral(":/res/icons/icon-%1.png").arg(nSide), QSize(nSide, nSide));
+    return icon;
 }

@@ -1,4 +1,6 @@
+#include "ArtResources.h"
 #include "CodePage.h"
+#include "FontColorDlg.h"
 #include "GuiTestMain.h"
 #include "KeyLabelFont.h"
 #include "KeyParamDlg.h"
@@ -12,10 +14,16 @@
 #include "TOVIKView.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTimer>
@@ -53,6 +61,51 @@ QString PortItemStates(const QMenu& menu)
             states += QLatin1Char('*');
     }
     return states;
+}
+
+enum QtDialog { OpenFileDialog, SaveFileDialog, MessageBox, FontDialog };
+
+// The words a person reads in the dialog: its buttons, and for the font
+// dialog its title, the font chooser's first label, the colour label and the
+// first colour.
+QStringList DialogWords(QDialog& dialog)
+{
+    QStringList words;
+    if (auto* pBox = qobject_cast<QMessageBox*>(&dialog)) {
+        words << pBox->button(QMessageBox::Ok)->text();
+        return words;
+    }
+    if (auto* pFontDialog = qobject_cast<CFontColorDlg*>(&dialog)) {
+        words << pFontDialog->windowTitle() << pFontDialog->FontChooser()->findChild<QLabel*>()->text();
+        for (const QLabel* pLabel : pFontDialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            words << pLabel->text();
+        words << pFontDialog->ColourList()->itemText(0);
+    }
+    for (const QDialogButtonBox* pButtons : dialog.findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly)) {
+        for (const QAbstractButton* pButton : pButtons->buttons())
+            words << pButton->text();
+    }
+    return words;
+}
+
+QStringList RaiseQtDialog(CScriptedInteraction& interaction, QtDialog kind)
+{
+    QStringList words;
+    interaction.m_fnRunModal = [&words](QDialog& dialog) {
+        words = DialogWords(dialog);
+        return int(QDialog::Rejected);
+    };
+    const CInteraction::FileRequest request{QStringLiteral("(*.tvk)"), QStringLiteral("tvk"), QString()};
+    QFont font;
+    QColor colour;
+    switch (kind) {
+    case OpenFileDialog: interaction.CInteraction::GetOpenFileName(request); break;
+    case SaveFileDialog: interaction.CInteraction::GetSaveFileName(request); break;
+    case MessageBox: interaction.CInteraction::ShowMessage(QStringLiteral("Open Com Failed!")); break;
+    case FontDialog: interaction.CInteraction::ChooseFont(font, colour); break;
+    }
+    interaction.m_fnRunModal = nullptr;
+    return words;
 }
 
 bool IsNear(QColor actual, QColor expected)
@@ -93,6 +146,9 @@ private Q_SLOTS:
     void probeSelectsLowestPort();
     void heldPortCountsAsMissing();
     void languageSwitch();
+    void qtDialogsFollowTheLanguage_data();
+    void qtDialogsFollowTheLanguage();
+    void panelIsDrawnAtTheScreensDensity();
     void menuContents_data();
     void menuContents();
     void portMenuFollowsProbeAndSelection();
@@ -206,7 +262,10 @@ void TestWindow::frameIsFixedAndTitled()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QCOMPARE(View().m_bmpPanel.size(), QSize(758, 494));
     QVERIFY(!View().m_bmpPanel.hasAlphaChannel());
-    QCOMPARE(QApplication::windowIcon().availableSizes().value(0), QSize(32, 32));
+    // Drawn for the title bar and the dialogs at 100 % and at 200 %.
+    const QList<QSize> iconSizes = QApplication::windowIcon().availableSizes();
+    for (int nSide : {16, 32, 64})
+        QVERIFY2(iconSizes.contains(QSize(nSide, nSide)), qPrintable(QString::number(nSide)));
 }
 
 void TestWindow::keysStartWithTheirRecords()
@@ -294,6 +353,53 @@ void TestWindow::languageSwitch()
     QCOMPARE(View().m_keys[21].m_strLabel, QByteArray("Set All Baud Rate"));
     function.OnLButtonDown();
     QCOMPARE(m_pInteraction->m_menusDropped.last(), &function.m_menuEnglish);
+}
+
+void TestWindow::qtDialogsFollowTheLanguage_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<QStringList>("english");
+    QTest::addColumn<QStringList>("chinese");
+    QTest::newRow("open") << int(OpenFileDialog) << QStringList{QStringLiteral("&Open"), QStringLiteral("Cancel")}
+                          << QStringList{QStringLiteral("打开(&O)"), QStringLiteral("取消")};
+    QTest::newRow("save") << int(SaveFileDialog) << QStringList{QStringLiteral("&Save"), QStringLiteral("Cancel")}
+                          << QStringList{QStringLiteral("保存(&S)"), QStringLiteral("取消")};
+    QTest::newRow("message box") << int(MessageBox) << QStringList{QStringLiteral("OK")}
+                                 << QStringList{QStringLiteral("确定")};
+    QTest::newRow("font and colour")
+        << int(FontDialog)
+        << QStringList{QStringLiteral("Font"), QStringLiteral("&Font"), QStringLiteral("Colour:"),
+                       QStringLiteral("Black"), QStringLiteral("OK"), QStringLiteral("Cancel")}
+        << QStringList{QStringLiteral("字体"), QStringLiteral("字体(&F)"), QStringLiteral("颜色:"),
+                       QStringLiteral("黑色"), QStringLiteral("确定"), QStringLiteral("取消")};
+}
+
+void TestWindow::qtDialogsFollowTheLanguage()
+{
+    QFETCH(int, dialog);
+    QFETCH(QStringList, english);
+    QFETCH(QStringList, chinese);
+    CreateFrame();
+    QCOMPARE(RaiseQtDialog(*m_pInteraction, QtDialog(dialog)), english);
+    View().OnChinese();
+    QCOMPARE(RaiseQtDialog(*m_pInteraction, QtDialog(dialog)), chinese);
+    View().OnEnglish();
+    QCOMPARE(RaiseQtDialog(*m_pInteraction, QtDialog(dialog)), english);
+}
+
+// Run at 100 % and, by ctest, at 200 %: the picture behind the keys reaches
+// the screen pixel for pixel as painted for that density.
+void TestWindow::panelIsDrawnAtTheScreensDensity()
+{
+    CreateFrame();
+    const int nScale = View().devicePixelRatioF() > 1 ? 2 : 1;
+    const QImage painted = CArtResources::PanelPicture(nScale);
+    QCOMPARE(painted.size(), QSize(CTOVIKView::kPanelWidth, CTOVIKView::kPanelHeight) * nScale);
+    const QImage shown = View().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), painted.size());
+    // The band's logo, clear of keys, caption buttons and the web address.
+    const QRect logo(QPoint(10, 10) * nScale, QSize(400, 50) * nScale);
+    QCOMPARE(shown.copy(logo), painted.copy(logo));
 }
 
 void TestWindow::menuContents_data()

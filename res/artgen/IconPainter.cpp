@@ -6,13 +6,24 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QImage CIconPainter::Paint()
+namespace {
+constexpr int kDesignSide = 32;
+}
+
+const QList<int>& CIconPainter::Sides()
 {
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    static const QList<int> sides = {16, 22, 24, 32, 48, 64, 128, 256};
+    return sides;
+}
+
+QImage CIconPainter::Paint(int nSide)
+{
+    QImage image(nSide, nSide, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(qreal(nSide) / kDesignSide, qreal(nSide) / kDesignSide);
         const QRectF tile(0.5, 0.5, 31, 31);
         QLinearGradient green(tile.topLeft(), tile.bottomRight());
         green.setColorAt(0, QColor(40, 170, 80));
@@ -35,7 +46,7 @@ QImage CIconPainter::Paint()
         painter.drawPath(CLogoShapes::Mark(QRectF(7, 6, 18, 18)));
     }
     QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    argb.setDotsPerMeterX(3780);
-    argb.setDotsPerMeterY(3780);
+    argb.setDotsPerMeterX(3780 * nSide / kDesignSide);
+    argb.setDotsPerMeterY(3780 * nSide / kDesignSide);
     return argb;
 }

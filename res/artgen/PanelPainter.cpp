@@ -50,13 +50,14 @@ QPainterPath Arrowhead(const QPointF& ptBase, const QPointF& ptDir)
 
 } // namespace
 
-QImage CPanelPainter::Paint()
+QImage CPanelPainter::Paint(int nScale)
 {
-    QImage image(CPanelLayout::PictureSize(), QImage::Format_RGB32);
+    QImage image(CPanelLayout::PictureSize() * nScale, QImage::Format_RGB32);
     image.fill(kFieldBottom);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(nScale, nScale);
         PaintField(painter);
         PaintBand(painter);
         PaintSweep(painter);
@@ -66,8 +67,8 @@ QImage CPanelPainter::Paint()
         PaintArc(painter);
     }
     QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    rgb.setDotsPerMeterX(3780);
-    rgb.setDotsPerMeterY(3780);
+    rgb.setDotsPerMeterX(3780 * nScale);
+    rgb.setDotsPerMeterY(3780 * nScale);
     return rgb;
 }
 

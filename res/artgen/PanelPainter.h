@@ -12,8 +12,9 @@ class QPainter;
 class CPanelPainter
 {
 public:
-    // The whole picture, 24-bit RGB.
-    static QImage Paint();
+    // The whole picture, 24-bit RGB, nScale device pixels to the window's
+    // pixel (2 for a screen at 200 %).
+    static QImage Paint(int nScale);
 
 private:
     static void PaintField(QPainter& painter);

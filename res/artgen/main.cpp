@@ -1,4 +1,5 @@
-// Paints the panel picture and the application icon into res/.
+// Paints the panel picture, at the window's scale and at twice it, and the
+// application icon at the sizes the desktop's icon theme takes, into res/.
 
 #include "IconPainter.h"
 #include "PanelPainter.h"
@@ -27,10 +28,10 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Paints panel.png and icon.png for the DELVA resources."));
+        QStringLiteral("Paints panel.png, panel@2x.png and icons/icon-<side>.png for the DELVA resources."));
     parser.addHelpOption();
     const QCommandLineOption outDir(QStringLiteral("out-dir"),
-                                    QStringLiteral("Write panel.png and icon.png into <dir>."),
+                                    QStringLiteral("Write the pictures into <dir>."),
                                     QStringLiteral("dir"));
     const QCommandLineOption preview(
         QStringLiteral("preview"),
@@ -42,13 +43,18 @@ int main(int argc, char* argv[])
     if (!parser.isSet(outDir) && !parser.isSet(preview))
         parser.showHelp(1);
 
-    const QImage panel = CPanelPainter::Paint();
-    const QImage icon = CIconPainter::Paint();
+    const QImage panel = CPanelPainter::Paint(1);
+    const QImage icon = CIconPainter::Paint(32);
     bool bOk = true;
     if (parser.isSet(outDir)) {
-        const QDir dir(parser.value(outDir));
+        QDir dir(parser.value(outDir));
         bOk = SaveImage(panel, dir.filePath(QStringLiteral("panel.png"))) && bOk;
-        bOk = SaveImage(icon, dir.filePath(QStringLiteral("icon.png"))) && bOk;
+        bOk = SaveImage(CPanelPainter::Paint(2), dir.filePath(QStringLiteral("panel@2x.png"))) && bOk;
+        bOk = dir.mkpath(QStringLiteral("icons")) && bOk;
+        for (int nSide : CIconPainter::Sides()) {
+            const QString strName = QStringLiteral("icons/icon-%1.png").arg(nSide);
+            bOk = SaveImage(CIconPainter::Paint(nSide), dir.filePath(strName)) && bOk;
+        }
     }
     if (parser.isSet(preview))
         bOk = SaveImage(CPreviewPainter::Paint(panel, icon), parser.value(preview)) && bOk;

@@ -1,5 +1,6 @@
 #include "ProgramState.h"
 
+#include "DialogLanguage.h"
 #include "PortMap.h"
 #include "Session.h"
 #include "TOVIKApp.h"
@@ -12,6 +13,7 @@ void CProgramState::Reset(const QStringList& comDevices)
     }
     CSession& session = CTOVIKApp::Instance()->Session();
     session.SwitchToEnglish();
+    CDialogLanguage::Follow(false);
     session.m_bBusy = 0;
     session.m_bComEnabled.fill(0);
     session.m_strPort.clear();
