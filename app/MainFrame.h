@@ -17,6 +17,12 @@ public:
 
     CTOVIKView* View() const { return m_pView; }
 
+protected:
+    // Refused while an exchange talks to the panel, and when the user
+    // cancels saving unsaved keys.
+    void closeEvent(QCloseEvent* pEvent) override;
+
 private:
+    CSession& m_session;
     CTOVIKView* m_pView = nullptr;
 };

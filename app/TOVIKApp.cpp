@@ -39,6 +39,7 @@ void CTOVIKApp::InitInstance(const QStringList& arguments)
 
     SetDialogColours();
     m_pFrame = std::make_unique<CMainFrame>(m_session);
+    CInteraction::SetWindow(m_pFrame.get());
     m_pFrame->show();
     if (!parser.positionalArguments().isEmpty())
         m_pFrame->View()->LoadProject(parser.positionalArguments().constFirst());

@@ -2,10 +2,12 @@
 
 #include "CodePage.h"
 #include "DialogUnits.h"
+#include "ExchangeThread.h"
 #include "FittedText.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
 #include "SerialPort.h"
+#include "Session.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -18,13 +20,14 @@ QString Text(int nOffset)
 }
 } // namespace
 
-CInfoDlg::CInfoDlg(const QString& strPort, CKeyExchange::Information what, QWidget* pParent)
+CInfoDlg::CInfoDlg(CSession& session, CKeyExchange::Information what, QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_btnClose(new QPushButton(this))
     , m_editResult(new QPlainTextEdit(this))
     , m_what(what)
-    , m_strPort(strPort)
+    , m_strPort(session.m_strPort)
     , m_staticCaption(new QLabel(this))
+    , m_session(session)
 {
     const CDialogUnits units(font());
     setFixedSize(units.ToPixels(232, 127));
@@ -51,8 +54,10 @@ void CInfoDlg::OnInitDialog()
 
 void CInfoDlg::RunQuery()
 {
-    CSerialPort port;
-    const CKeyQueryResult result = CKeyExchange::QueryInformation(port, m_strPort, m_what);
+    CKeyQueryResult result;
+    CExchangeThread(m_session).Run([&, strPort = m_strPort, what = m_what](CSerialPort& port) {
+        result = CKeyExchange::QueryInformation(port, strPort, what);
+    });
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
         m_editResult->setPlainText(Text(CInterfaceText::OpenComFailed));

@@ -4,18 +4,20 @@
 
 #include <QDialog>
 
+class CSession;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
 // Asks the panel for its model and version or its stored key parameters
-// before it shows, then shows the answer as it came.
+// before it shows (off the window's thread, with the session busy), then
+// shows the answer as it came.
 class CInfoDlg : public QDialog
 {
     Q_OBJECT
 
 public:
-    CInfoDlg(const QString& strPort, CKeyExchange::Information what, QWidget* pParent);
+    CInfoDlg(CSession& session, CKeyExchange::Information what, QWidget* pParent);
 
     void RunQuery();
 
@@ -28,4 +30,5 @@ private:
     void OnInitDialog();
 
     QLabel* m_staticCaption;
+    CSession& m_session;
 };

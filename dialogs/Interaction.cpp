@@ -2,19 +2,24 @@
 
 #include "FontColorDlg.h"
 #include "InterfaceText.h"
+#include "LanguageState.h"
 #include "NoticeDlg.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 
 namespace {
 
 CInteraction* g_pInstalled = nullptr;
+QPointer<QWidget> g_pWindow;
 
 QString RunFileDialog(const CInteraction::FileRequest& request, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog;
+    QFileDialog dialog(CInteraction::Window());
     // Qt's own dialog rather than the desktop's, so that it speaks the
     // language the user chose in DELVA rather than the desktop's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -34,13 +39,13 @@ QString RunFileDialog(const CInteraction::FileRequest& request, QFileDialog::Acc
 void CInteraction::ShowMessage(const QString& strText)
 {
     QMessageBox box(QMessageBox::Warning, CInterfaceText::Load(CInterfaceText::kAppNameId), strText,
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, Window());
     RunModal(box);
 }
 
 void CInteraction::ShowNotice(const QString& strText)
 {
-    CNoticeDlg dialog(strText, nullptr);
+    CNoticeDlg dialog(strText, Window());
     RunModal(dialog);
 }
 
@@ -56,7 +61,7 @@ QString CInteraction::GetSaveFileName(const FileRequest& request)
 
 bool CInteraction::ChooseFont(QFont& font, QColor& colour)
 {
-    CFontColorDlg dialog(font);
+    CFontColorDlg dialog(font, Window());
     if (RunModal(dialog) != QDialog::Accepted)
         return false;
     font = dialog.SelectedFont();
@@ -69,6 +74,25 @@ QAction* CInteraction::PopupMenu(QMenu& menu, const QPoint& globalPos)
     return menu.exec(globalPos);
 }
 
+CInteraction::SaveChoice CInteraction::AskToSave(const QString& strQuestion)
+{
+    const CLanguageState& language = CLanguageState::Current();
+    QMessageBox box(QMessageBox::Question, CInterfaceText::Load(CInterfaceText::kAppNameId), strQuestion,
+                    QMessageBox::NoButton, Window());
+    QPushButton* pSave = box.addButton(language.LoadText(CInterfaceText::Save), QMessageBox::AcceptRole);
+    QPushButton* pDiscard =
+        box.addButton(language.LoadText(CInterfaceText::Discard), QMessageBox::DestructiveRole);
+    QPushButton* pCancel = box.addButton(language.LoadText(CInterfaceText::Cancel), QMessageBox::RejectRole);
+    box.setDefaultButton(pSave);
+    box.setEscapeButton(pCancel);
+    RunModal(box);
+    if (box.clickedButton() == pSave)
+        return SaveChoice::Save;
+    if (box.clickedButton() == pDiscard)
+        return SaveChoice::Discard;
+    return SaveChoice::Cancel;
+}
+
 int CInteraction::RunModal(QDialog& dialog)
 {
     return dialog.exec();
@@ -78,6 +102,19 @@ CInteraction& CInteraction::Current()
 {
     static CInteraction real;
     return g_pInstalled ? *g_pInstalled : real;
+}
+
+void CInteraction::SetWindow(QWidget* pWindow)
+{
+    g_pWindow = pWindow;
+}
+
+QWidget* CInteraction::Window()
+{
+    // The key dialog, when it is open, is the window the user looks at.
+    if (QWidget* pActive = QApplication::activeModalWidget())
+        return pActive;
+    return g_pWindow;
 }
 
 CInteraction* CInteraction::Install(CInteraction* pInteraction)

@@ -10,6 +10,7 @@ class QDialog;
 class QFont;
 class QMenu;
 class QPoint;
+class QWidget;
 
 // Every modal exchange with the user passes through here: message boxes,
 // notices, file and font dialogs, popup menus and modal dialogs. The window
@@ -25,6 +26,8 @@ public:
         QString strInitialName;
     };
 
+    enum class SaveChoice { Save, Discard, Cancel };
+
     // A message box with an OK button and the caption "TOVIK".
     void ShowMessage(const QString& strText) override;
     // The notice dialog: the application icon, one line of text, "OK".
@@ -38,10 +41,16 @@ public:
     virtual bool ChooseFont(QFont& font, QColor& colour);
     // The chosen item, or nullptr when the menu was dismissed.
     virtual QAction* PopupMenu(QMenu& menu, const QPoint& globalPos);
+    // Asks whether to save keys not yet saved to a project file: Save,
+    // Discard or Cancel, in the interface language.
+    virtual SaveChoice AskToSave(const QString& strQuestion);
     // Runs a dialog modally and returns its result.
     virtual int RunModal(QDialog& dialog);
 
     static CInteraction& Current();
+    // The window that dialogs and message boxes open centred over.
+    static void SetWindow(QWidget* pWindow);
+    static QWidget* Window();
     // Also installs pInteraction as the core's message sink. nullptr restores
     // the real one. Returns what was installed before.
     static CInteraction* Install(CInteraction* pInteraction);

@@ -10,9 +10,9 @@
 #include "PanelKeys.h"
 #include "SerialPort.h"
 #include "Session.h"
-#include "WaitCursor.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kMaxTextBytes = 16;
+constexpr auto kWaitShownEvery = std::chrono::milliseconds(100);
 const QRect kWideLabelEdit(130, 30, 150, 22);
 constexpr auto& kBaudRates = CPanelKeys::kBaudRates;
 
@@ -61,7 +62,7 @@ QByteArray Ansi(const QLineEdit& edit)
 
 } // namespace
 
-CKeyParamDlg::CKeyParamDlg(const CSession& session, QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo,
+CKeyParamDlg::CKeyParamDlg(CSession& session, QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo,
                            qint32* pBaudIndex, qint32* pGroup, QByteArray* pCommand2, QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_pLabel(pLabel)
@@ -71,8 +72,15 @@ CKeyParamDlg::CKeyParamDlg(const CSession& session, QByteArray* pLabel, QByteArr
     , m_pGroup(pGroup)
     , m_pCommand2(pCommand2)
     , m_session(session)
+    , m_exchange(session)
 {
     CreateControls();
+    m_waitTimer.setInterval(kWaitShownEvery);
+    connect(&m_waitTimer, &QTimer::timeout, this, &CKeyParamDlg::ShowWaiting);
+    // While an exchange runs, clicks and keys on the controls are dropped,
+    // not kept for later; Cancel and Escape abandon the wait.
+    for (QWidget* pChild : findChildren<QWidget*>())
+        pChild->installEventFilter(this);
 }
 
 QLabel* CKeyParamDlg::AddStatic(const char* pszId, int nX, int nY, int nWidth, int nHeight,
@@ -272,6 +280,8 @@ void CKeyParamDlg::LimitCommand(QLineEdit& edit)
 
 void CKeyParamDlg::OnSave()
 {
+    if (m_session.IsBusy())
+        return;
     m_editCommand->setSelection(0, kMaxTextBytes);
     StoreEdits();
     *m_pGroup = IsTwoCommandLayout() ? CPanelKeys::kTwoCommandGroup : m_cbGroup->currentIndex() + 1;
@@ -286,7 +296,9 @@ void CKeyParamDlg::accept()
 
 void CKeyParamDlg::reject()
 {
-    if (!m_session.IsBusy())
+    if (m_exchange.IsRunning())
+        m_exchange.Abandon();
+    else if (!m_session.IsBusy())
         QDialog::reject();
 }
 
@@ -320,15 +332,15 @@ void CKeyParamDlg::OnSend()
         ShowFeedback(CKeyExchange::LineEndRefusal(*m_pKeyNo));
         return;
     }
-    CWaitCursor wait;
     StoreEdits();
     // Keys without a group list store group 0; the two-command keys keep
     // theirs.
     if (!CPanelKeys::HasTwoCommands(*m_pKeyNo))
         *m_pGroup = m_cbGroup->count() > 0 ? m_cbGroup->currentIndex() + 1 : 0;
     const CKeyRecord key{*m_pLabel, *m_pBaudIndex, *m_pCommand, *m_pKeyNo, *m_pGroup, *m_pCommand2};
-    CSerialPort port;
-    const CKeySendResult result = CKeyExchange::Send(port, m_session.m_strPort, key);
+    const QString strPort = m_session.m_strPort;
+    CKeySendResult result{std::nullopt, key};
+    RunExchange([&](CSerialPort& port) { result = CKeyExchange::Send(port, strPort, key); });
     *m_pCommand = result.m_key.m_strCommand;
     if (result.m_outcome)
         ShowFeedback(Text(*result.m_outcome));
@@ -353,9 +365,10 @@ void CKeyParamDlg::RunQuery(CKeyExchange::QueryButton button)
 {
     if (!BeginExchange())
         return;
-    CWaitCursor wait;
-    CSerialPort port;
-    const CKeyQueryResult result = CKeyExchange::Query(port, m_session.m_strPort, *m_pKeyNo, button);
+    const QString strPort = m_session.m_strPort;
+    const QByteArray strKeyNo = *m_pKeyNo;
+    CKeyQueryResult result;
+    RunExchange([&](CSerialPort& port) { result = CKeyExchange::Query(port, strPort, strKeyNo, button); });
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
         CInteraction::Current().ShowMessage(Text(CInterfaceText::OpenComFailed));
@@ -372,4 +385,40 @@ void CKeyParamDlg::RunQuery(CKeyExchange::QueryButton button)
 void CKeyParamDlg::ShowFeedback(const QString& strText)
 {
     m_editFeedback->setPlainText(strText);
+}
+
+void CKeyParamDlg::RunExchange(const CExchangeThread::Exchange& exchange)
+{
+    // A Send whose line could not be written leaves the feedback as it was.
+    const QString strBefore = m_editFeedback->toPlainText();
+    m_waited.start();
+    ShowWaiting();
+    m_waitTimer.start();
+    m_exchange.Run(exchange);
+    m_waitTimer.stop();
+    ShowFeedback(strBefore);
+}
+
+void CKeyParamDlg::ShowWaiting()
+{
+    const double dSeconds = double(m_waited.elapsed()) / 1000.0;
+    ShowFeedback(Text(CInterfaceText::WaitingForPanel).arg(dSeconds, 0, 'f', 1));
+}
+
+bool CKeyParamDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (!m_exchange.IsRunning() || pWatched == m_btnCancel)
+        return QDialog::eventFilter(pWatched, pEvent);
+    switch (pEvent->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return static_cast<QKeyEvent*>(pEvent)->key() != Qt::Key_Escape;
+    default:
+        return QDialog::eventFilter(pWatched, pEvent);
+    }
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "ExchangeThread.h"
 #include "KeyExchange.h"
 
 #include <QByteArray>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <functional>
 
 class CSession;
 class QComboBox;
@@ -20,7 +25,7 @@ class CKeyParamDlg : public QDialog
 
 public:
     // The session gives the port and the busy flag.
-    CKeyParamDlg(const CSession& session, QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo,
+    CKeyParamDlg(CSession& session, QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo,
                  qint32* pBaudIndex, qint32* pGroup, QByteArray* pCommand2, QWidget* pParent);
 
     void OpenForKey(QByteArray* pLabel);
@@ -31,7 +36,9 @@ public:
     void OnQueryFirst();
     void OnQuerySecond();
     void accept() override;
+    // While Send or a Query waits for the panel, abandons the wait instead.
     void reject() override;
+    bool IsExchanging() const { return m_exchange.IsRunning(); }
 
     QPushButton* m_btnQueryKey;
     QPushButton* m_btnQuerySecond;
@@ -67,9 +74,17 @@ private:
     void StoreEdits();
     void RunQuery(CKeyExchange::QueryButton button);
     void ShowFeedback(const QString& strText);
+    // Runs exchange off the window's thread, showing how long the dialog has
+    // been waiting for the panel meanwhile.
+    void RunExchange(const CExchangeThread::Exchange& exchange);
+    void ShowWaiting();
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     bool IsTwoCommandLayout() const;
 
-    const CSession& m_session;
+    CSession& m_session;
+    CExchangeThread m_exchange;
+    QElapsedTimer m_waited;
+    QTimer m_waitTimer;
     QLabel* m_staticLabel;
     QLabel* m_staticBaud;
     QLabel* m_staticCommand;

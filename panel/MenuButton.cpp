@@ -159,12 +159,19 @@ void CMenuButton::UpdateBothMenus()
 
 void CMenuButton::OnLButtonDown()
 {
+    // An exchange holds the port: probing it or starting another would
+    // interfere, so the click is dropped.
+    if (m_pSession->IsBusy())
+        return;
     if (m_bHover) {
         const QPoint below = mapToGlobal(QPoint(0, height()));
         m_pSession->ProbePorts();
         QMenu& menu = m_pSession->IsChinese() ? m_menuChinese : m_menuEnglish;
         CInteraction::Current().PopupMenu(menu, below);
         UpdateBothMenus();
+        // The mouse has been over the menu, not the button, since it opened.
+        m_bHover = false;
+        m_bTracking = false;
     }
     update();
 }

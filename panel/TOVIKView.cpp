@@ -3,6 +3,7 @@
 #include "ArtResources.h"
 #include "CodePage.h"
 #include "DialogLanguage.h"
+#include "ExchangeThread.h"
 #include "InfoDlg.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
@@ -14,10 +15,9 @@
 #include "ProjectFile.h"
 #include "SerialPort.h"
 #include "Session.h"
-#include "WaitCursor.h"
+#include "UploadProgressDlg.h"
 
 #include <QPainter>
-#include <QScopedValueRollback>
 
 namespace {
 
@@ -70,6 +70,7 @@ CTOVIKView::CTOVIKView(CSession& session, QWidget* pParent)
     , m_session(session)
 {
     OnCreate();
+    m_savedProject = CurrentProject();
 }
 
 void CTOVIKView::OnCreate()
@@ -130,6 +131,8 @@ void CTOVIKView::OnPaint()
 
 void CTOVIKView::OnFileOpen()
 {
+    if (!MayReplaceKeys())
+        return;
     const QString strPath = CInteraction::Current().GetOpenFileName(kOpenRequest);
     if (!strPath.isEmpty())
         LoadProject(strPath);
@@ -138,10 +141,39 @@ void CTOVIKView::OnFileOpen()
 
 void CTOVIKView::OnFileSave()
 {
+    SaveToFile();
+}
+
+bool CTOVIKView::SaveToFile()
+{
     const QString strPath = CInteraction::Current().GetSaveFileName(kSaveRequest);
     if (strPath.isEmpty())
-        return;
-    CProjectFile::SaveProject(strPath, CurrentProject()).Report();
+        return false;
+    const CProject project = CurrentProject();
+    if (!CProjectFile::SaveProject(strPath, project).Report())
+        return false;
+    m_savedProject = project;
+    return true;
+}
+
+bool CTOVIKView::HasUnsavedKeys() const
+{
+    return !(CurrentProject() == m_savedProject);
+}
+
+bool CTOVIKView::MayReplaceKeys()
+{
+    if (!HasUnsavedKeys())
+        return true;
+    switch (CInteraction::Current().AskToSave(m_session.LoadText(CInterfaceText::UnsavedKeysQuestion))) {
+    case CInteraction::SaveChoice::Save:
+        return SaveToFile();
+    case CInteraction::SaveChoice::Discard:
+        return true;
+    case CInteraction::SaveChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 bool CTOVIKView::LoadProject(const QString& strPath)
@@ -150,6 +182,7 @@ bool CTOVIKView::LoadProject(const QString& strPath)
     if (!CProjectFile::LoadProject(strPath, project).Report())
         return false;
     ApplyProject(project);
+    m_savedProject = project;
     update();
     return true;
 }
@@ -174,7 +207,8 @@ void CTOVIKView::ApplyProject(const CProject& project)
 
 void CTOVIKView::OnExit()
 {
-    QCoreApplication::exit(0);
+    if (MayReplaceKeys())
+        QCoreApplication::exit(0);
 }
 
 void CTOVIKView::OnUpload()
@@ -184,6 +218,8 @@ void CTOVIKView::OnUpload()
         ShowNotice(m_session.LoadText(CInterfaceText::ChoosePort));
         return;
     }
+    if (!MayReplaceKeys())
+        return;
     const QString strPath = CInteraction::Current().GetOpenFileName(kOpenRequest);
     if (strPath.isEmpty() || !LoadProject(strPath))
         return;
@@ -192,24 +228,40 @@ void CTOVIKView::OnUpload()
         ShowNotice(CKeyExchange::LineEndRefusal(steps[*nSplit].m_strKeyNo));
         return;
     }
-    CSerialPort port;
-    if (!port.Open(strPort)) {
-        ShowNotice(m_session.LoadText(CInterfaceText::OpenComFailed));
-        return;
-    }
-    const bool bUploaded = UploadAllKeys(port);
-    // The notice shows while the port is still open, as it always has.
-    ShowNotice(m_session.LoadText(bUploaded ? CInterfaceText::UploadSuccess
-                                                            : CInterfaceText::UploadError));
-    port.Close();
+    ShowNotice(UploadOutcomeText(UploadAllKeys(strPort)));
 }
 
-bool CTOVIKView::UploadAllKeys(CSerialPort& port)
+CTOVIKView::UploadRun CTOVIKView::UploadAllKeys(const QString& strPort)
 {
-    CWaitCursor wait;
-    const QScopedValueRollback busy(m_session.m_bBusy, 1);
-    const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, CurrentProject().m_keys);
-    return last.IsAcknowledged();
+    const std::array<CKeyRecord, CPanelKeys::kCount> keys = CurrentProject().m_keys;
+    CUploadProgressDlg progress(CUploadPlan::Build(keys), window());
+    UploadRun run;
+    const auto reportLine = [pProgress = &progress](const CUploadLineResult& line) {
+        QMetaObject::invokeMethod(pProgress, [pProgress, line] { pProgress->OnLineDone(line); },
+                                  Qt::QueuedConnection);
+    };
+    progress.show();
+    CExchangeThread(m_session).Run([&](CSerialPort& port) {
+        if (!port.Open(strPort))
+            return;
+        run.bOpened = true;
+        run.last = CPanelUpload::UploadAllKeys(port, keys, reportLine, &progress.CancelFlag());
+    });
+    run.bCancelled = progress.IsCancelled();
+    return run;
+}
+
+QString CTOVIKView::UploadOutcomeText(const UploadRun& run) const
+{
+    if (!run.bOpened)
+        return m_session.LoadText(CInterfaceText::OpenComFailed);
+    if (!run.last.IsAcknowledged())
+        return m_session.LoadText(CInterfaceText::UploadError);
+    if (run.last.m_nLine < CUploadPlan::kStepCount)
+        return m_session.LoadText(CInterfaceText::UploadStopped)
+            .arg(run.last.m_nLine + 1)
+            .arg(CUploadPlan::kStepCount);
+    return m_session.LoadText(CInterfaceText::UploadSuccess);
 }
 
 void CTOVIKView::OnFont()
@@ -245,8 +297,7 @@ void CTOVIKView::ShowInformation(CKeyExchange::Information what)
         return;
     }
     {
-        CWaitCursor wait;
-        CInfoDlg dialog(m_session.m_strPort, what, nullptr);
+        CInfoDlg dialog(m_session, what, window());
         CInteraction::Current().RunModal(dialog);
     }
     update();
@@ -278,7 +329,7 @@ void CTOVIKView::OnEnglish()
 
 void CTOVIKView::OnAbout()
 {
-    CAboutDlg about;
+    CAboutDlg about(window());
     CInteraction::Current().RunModal(about);
 }
 

@@ -3,6 +3,7 @@
 #include "KeyExchange.h"
 #include "MainButton.h"
 #include "MenuButton.h"
+#include "PanelUpload.h"
 #include "PanelKeys.h"
 #include "Project.h"
 
@@ -48,12 +49,27 @@ public:
     // file that cannot be read is reported and changes nothing.
     bool LoadProject(const QString& strPath);
     CProject CurrentProject() const;
+    // Whether the keys, or the label font, differ from what was last opened
+    // or saved.
+    bool HasUnsavedKeys() const;
+    // Before the keys are replaced or the program ends: when they hold
+    // unsaved changes, asks whether to save them. False when the user
+    // cancels or the save did not happen.
+    bool MayReplaceKeys();
     void ApplyProject(const CProject& project);
 
     void ShowNotice(const QString& strText);
-    // The 25 lines of the keys' project on an open port, with the keys and
-    // the key dialog locked meanwhile. True when all were acknowledged.
-    bool UploadAllKeys(CSerialPort& port);
+    struct UploadRun
+    {
+        bool bOpened = false;
+        bool bCancelled = false;
+        CUploadLineResult last;
+    };
+    // The 25 lines of the keys' project on strPort, off the window's thread
+    // with the progress dialog over the window, the keys and the key dialog
+    // locked meanwhile.
+    UploadRun UploadAllKeys(const QString& strPort);
+    QString UploadOutcomeText(const UploadRun& run) const;
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -64,5 +80,8 @@ private:
     void OnPaint();
     void ShowInformation(CKeyExchange::Information what);
 
+    bool SaveToFile();
+
     CSession& m_session;
+    CProject m_savedProject;
 };

@@ -10,7 +10,6 @@ std::chrono::milliseconds g_pause = CPanelUpload::kPauseBeforeLine;
 
 CUploadLineResult::Outcome UploadLine(CSerialPort& port, const CUploadPlan::Step& step, QByteArray& strReply)
 {
-    std::this_thread::sleep_for(g_pause);
     if (!port.SendLine(step.m_strLine))
         return CUploadLineResult::Outcome::WriteFailed;
     if (port.Read(strReply) == 0)
@@ -23,7 +22,7 @@ CUploadLineResult::Outcome UploadLine(CSerialPort& port, const CUploadPlan::Step
 
 CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
                                               const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
-                                              const ProgressFunction& fnProgress)
+                                              const ProgressFunction& fnProgress, const std::atomic_bool* pStop)
 {
     const CUploadPlan::Steps steps = CUploadPlan::Build(keys);
     CUploadLineResult result;
@@ -36,6 +35,9 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
     }
     for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
         const CUploadPlan::Step& step = steps[i];
+        std::this_thread::sleep_for(g_pause);
+        if (pStop && pStop->load())
+            break;
         result.m_nLine = i + 1;
         result.m_strLine = step.m_strLine;
         result.m_strKeyNo = step.m_strKeyNo;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -42,12 +43,15 @@ public:
 
     // On an open port. Reports every line as it is done and returns the last
     // line attempted: line 25, acknowledged, when the whole upload went in.
+    // Once *pStop turns true the upload stops before its next line; the
+    // result is then the last line sent (line 0 when none was), acknowledged.
     // Touches nothing but the port and its arguments, so it may run on any
     // thread that owns the port.
     // A project with a line that a ";" would split sends nothing and returns
     // that line.
     static CUploadLineResult UploadAllKeys(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
-                                           const ProgressFunction& fnProgress = {});
+                                           const ProgressFunction& fnProgress = {},
+                                           const std::atomic_bool* pStop = nullptr);
 
     // The pause before each line; tests shorten it.
     static void SetPause(std::chrono::milliseconds pause);

@@ -25,6 +25,8 @@ namespace {
 CSerialTimeouts g_defaultTimeouts;
 
 constexpr auto kDrainPollInterval = 1ms;
+// How often a read that can be abandoned looks at its abort flag.
+constexpr auto kAbortPollInterval = 20ms;
 
 int RemainingMs(const QDeadlineTimer& deadline)
 {
@@ -152,7 +154,7 @@ quint32 CSerialPort::Read(QByteArray& strReply)
             QDeadlineTimer wait = total;
             if (!received.isEmpty())
                 wait = qMin(total, QDeadlineTimer(m_timeouts.m_readInterval));
-            if (wait.hasExpired() || !m_hComm->waitForReadyRead(RemainingMs(wait)))
+            if (!WaitForReply(wait))
                 break;
         }
         received += m_hComm->read(kReadRequest - received.size());
@@ -167,6 +169,26 @@ quint32 CSerialPort::Read(QByteArray& strReply)
         CMessageSink::Current().ShowMessage(QStringLiteral("purgecom  -- read"));
     Trace(TraceEvent::ReplyRead, received);
     return static_cast<quint32>(received.size());
+}
+
+bool CSerialPort::WaitForReply(const QDeadlineTimer& wait)
+{
+    if (!m_pAbort)
+        return !wait.hasExpired() && m_hComm->waitForReadyRead(RemainingMs(wait));
+    while (!IsAborted() && !wait.hasExpired()) {
+        const QDeadlineTimer slice = qMin(wait, QDeadlineTimer(kAbortPollInterval));
+        if (m_hComm->waitForReadyRead(RemainingMs(slice)))
+            return true;
+        if (m_hComm->error() != QSerialPort::TimeoutError)
+            return false;
+        m_hComm->clearError();
+    }
+    return false;
+}
+
+bool CSerialPort::IsAborted() const
+{
+    return m_pAbort && m_pAbort->load();
 }
 
 bool CSerialPort::Close()
@@ -227,6 +249,11 @@ bool CSerialPort::Query(const QByteArray& strLine, QByteArray& strReply)
 void CSerialPort::SetTrace(TraceFunction fnTrace)
 {
     m_fnTrace = std::move(fnTrace);
+}
+
+void CSerialPort::SetAbortFlag(const std::atomic_bool* pAbort)
+{
+    m_pAbort = pAbort;
 }
 
 void CSerialPort::SetTimeouts(const CSerialTimeouts& timeouts)

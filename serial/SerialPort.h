@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -53,6 +54,10 @@ public:
     bool QueryKey(QByteArray& strReply, unsigned int nPanelKey);
 
     void SetTrace(TraceFunction fnTrace);
+    // Once *pAbort turns true, a read waiting for the panel ends as if
+    // nothing had arrived. The flag is watched every few milliseconds; it
+    // must outlive the port's use.
+    void SetAbortFlag(const std::atomic_bool* pAbort);
     void SetTimeouts(const CSerialTimeouts& timeouts);
     // The time-outs that new port objects start with.
     static void SetDefaultTimeouts(const CSerialTimeouts& timeouts);
@@ -61,9 +66,12 @@ public:
 private:
     bool Query(const QByteArray& strLine, QByteArray& strReply);
     bool WaitUntilSent(const QDeadlineTimer& deadline);
+    bool WaitForReply(const QDeadlineTimer& wait);
+    bool IsAborted() const;
     void Trace(TraceEvent event, const QByteArray& strData) const;
 
     std::unique_ptr<QSerialPort> m_hComm;
     CSerialTimeouts m_timeouts;
     TraceFunction m_fnTrace;
+    const std::atomic_bool* m_pAbort = nullptr;
 };

@@ -455,7 +455,11 @@ void TestWindow::portMenuFollowsProbeAndSelection()
     QCOMPARE(AppSession().m_strPort, QStringLiteral("COM3"));
     QCOMPARE(AppSession().ComPortNumber(), 3);
     function.grab();
+    // A drop clears the hover face, so each drop follows a hover again.
+    QVERIFY(!function.m_bHover);
+    function.OnMouseHover();
     function.OnLButtonDown();
+    function.OnMouseHover();
     function.OnLButtonDown();
     // What a drop shows is the state of the last paint or popup; the probe
     // made while dropping shows at the next drop.

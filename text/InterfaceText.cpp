@@ -69,7 +69,9 @@ constexpr std::array<CataloguePair, CInterfaceText::kOffsetCount> kCatalogue = {
 }};
 
 // The project-file reports, from kReportFirstOffset on. They say what went
-// wrong and what became of the project on screen or the file on disk.
+// wrong and what became of the project on screen or the file on disk. The
+// upload's progress, the unsaved-keys question and the key dialog's wait
+// follow them.
 constexpr std::array<CataloguePair, CInterfaceText::kReportCount> kReports = {{
     {u"无法打开项目文件。", u"Cannot open the project file."},
     {u"无法创建项目文件。", u"Cannot create the project file."},
@@ -97,6 +99,13 @@ constexpr std::array<CataloguePair, CInterfaceText::kReportCount> kReports = {{
     {u"命令不能含有“;”：它会在面板上提前结束一行。", u"A command cannot hold \";\": it ends a line on the panel."},
     {u"按键 %1 的命令含有“;”，它会在面板上提前结束一行。未发送任何内容。",
      u"Key %1's command holds \";\", which ends a line on the panel. Nothing was sent."},
+    {u"上传", u"Upload"},
+    {u"第 %1 行，共 %2 行", u"line %1 of %2"},
+    {u"上传已取消，停在第 %1 行（共 %2 行）之前。", u"Upload cancelled before line %1 of %2."},
+    {u"按键设置已更改，尚未保存到项目文件。是否保存？",
+     u"The key settings have changed since they were last saved to a project file. Save them?"},
+    {u"不保存", u"Discard"},
+    {u"正在等待面板应答…… %1 秒", u"Waiting for the panel... %1 s"},
 }};
 
 static_assert(CInterfaceText::kReportFirstOffset >= CInterfaceText::kOffsetCount

@@ -58,11 +58,12 @@ public:
     };
 
     static constexpr int kReportFirstOffset = 200;
-    static constexpr int kReportCount = 17;
+    static constexpr int kReportCount = 23;
 
-    // Offsets of the project-file reports. Those of the text form take the
-    // line number as %1 and the field or line concerned as %2. The last two
-    // are about command texts: a ";" would end the panel's line early.
+    // Offsets of the project-file reports and of the texts added with them.
+    // Those of the text form take the line number as %1 and the field or line
+    // concerned as %2. ProjectTextLineEnd to KeyCommandHoldsLineEnd are about
+    // command texts: a ";" would end the panel's line early.
     enum ReportOffset : int {
         ProjectCannotOpen = kReportFirstOffset,
         ProjectCannotCreate,
@@ -81,6 +82,17 @@ public:
         ProjectTextLineEnd,
         CommandLineEndRefused,
         KeyCommandHoldsLineEnd,
+        // The upload's progress dialog: its caption, "line %1 of %2", and
+        // the report of a cancelled upload (the line it stopped before as %1,
+        // the count as %2).
+        UploadProgressCaption,
+        UploadLineOf,
+        UploadStopped,
+        // Before keys not saved to a project file would be lost.
+        UnsavedKeysQuestion,
+        Discard,
+        // The key dialog while it waits for the panel: seconds waited as %1.
+        WaitingForPanel,
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.

@@ -14,6 +14,7 @@ public:
 };
 
 CMessageSink* g_pInstalledSink = nullptr;
+thread_local CMessageSink* t_pThreadSink = nullptr;
 
 } // namespace
 
@@ -22,6 +23,8 @@ CMessageSink::~CMessageSink() = default;
 CMessageSink& CMessageSink::Current()
 {
     static CStandardErrorSink standardError;
+    if (t_pThreadSink)
+        return *t_pThreadSink;
     return g_pInstalledSink ? *g_pInstalledSink : standardError;
 }
 
@@ -30,4 +33,9 @@ CMessageSink* CMessageSink::Install(CMessageSink* pSink)
     CMessageSink* pPrevious = g_pInstalledSink;
     g_pInstalledSink = pSink;
     return pPrevious;
+}
+
+void CMessageSink::InstallForThisThread(CMessageSink* pSink)
+{
+    t_pThreadSink = pSink;
 }

@@ -17,4 +17,8 @@ public:
     // Installs pSink as the current sink; nullptr restores the default.
     // Returns the sink that was installed before.
     static CMessageSink* Install(CMessageSink* pSink);
+    // Installs pSink for the calling thread only, ahead of the one Install
+    // set: a worker thread that talks to the panel collects its messages so
+    // that the window's thread shows them. nullptr removes it.
+    static void InstallForThisThread(CMessageSink* pSink);
 };

@@ -59,6 +59,12 @@ QAction* CScriptedInteraction::PopupMenu(QMenu& menu, const QPoint&)
     return pChosen;
 }
 
+CInteraction::SaveChoice CScriptedInteraction::AskToSave(const QString& strQuestion)
+{
+    m_saveQuestions << strQuestion;
+    return m_saveAnswer;
+}
+
 int CScriptedInteraction::RunModal(QDialog& dialog)
 {
     m_dialogsRun << &dialog;

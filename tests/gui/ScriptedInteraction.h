@@ -26,6 +26,7 @@ public:
     QString GetSaveFileName(const FileRequest& request) override;
     bool ChooseFont(QFont& font, QColor& colour) override;
     QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override;
+    SaveChoice AskToSave(const QString& strQuestion) override;
     int RunModal(QDialog& dialog) override;
 
     QStringList m_messages;
@@ -46,6 +47,9 @@ public:
     // Runs instead of a modal loop; the dialog's result is returned.
     std::function<int(QDialog&)> m_fnRunModal;
     QList<QDialog*> m_dialogsRun;
+    // The questions about unsaved keys, and the answer given to them.
+    QStringList m_saveQuestions;
+    SaveChoice m_saveAnswer = SaveChoice::Discard;
 
 private:
     CInteraction* m_pPrevious;

@@ -1,0 +1,66 @@
+#include "UploadProgressDlg.h"
+
+#include "CodePage.h"
+#include "DialogUnits.h"
+#include "InterfaceText.h"
+#include "LanguageState.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+QString Text(int nOffset)
+{
+    return CLanguageState::Current().LoadText(nOffset);
+}
+} // namespace
+
+CUploadProgressDlg::CUploadProgressDlg(const CUploadPlan::Steps& steps, QWidget* pParent)
+    : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_staticLineOf(new QLabel(this))
+    , m_staticLine(new QLabel(this))
+    , m_progress(new QProgressBar(this))
+    , m_btnCancel(new QPushButton(this))
+    , m_steps(steps)
+{
+    setWindowTitle(Text(CInterfaceText::UploadProgressCaption));
+    setWindowModality(Qt::WindowModal);
+    const CDialogUnits units(font());
+    setFixedSize(units.ToPixels(200, 70));
+    m_staticLineOf->setObjectName(QStringLiteral("lineOf"));
+    units.Place(*m_staticLineOf, 10, 8, 180, 9);
+    m_staticLine->setObjectName(QStringLiteral("line"));
+    units.Place(*m_staticLine, 10, 19, 180, 9);
+    m_staticLine->setTextFormat(Qt::PlainText);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    units.Place(*m_progress, 10, 31, 180, 10);
+    m_progress->setRange(0, CUploadPlan::kStepCount);
+    m_progress->setValue(0);
+    m_btnCancel->setObjectName(QStringLiteral("2"));
+    m_btnCancel->setText(Text(CInterfaceText::Cancel));
+    units.Place(*m_btnCancel, 75, 50, 50, 14);
+    connect(m_btnCancel, &QPushButton::clicked, this, &CUploadProgressDlg::reject);
+    ShowLine(1);
+}
+
+void CUploadProgressDlg::OnLineDone(const CUploadLineResult& line)
+{
+    if (!line.IsAcknowledged())
+        return;
+    m_progress->setValue(line.m_nLine);
+    if (line.m_nLine < CUploadPlan::kStepCount)
+        ShowLine(line.m_nLine + 1);
+}
+
+void CUploadProgressDlg::reject()
+{
+    m_bCancelled = true;
+    m_btnCancel->setEnabled(false);
+}
+
+void CUploadProgressDlg::ShowLine(int nLine)
+{
+    m_staticLineOf->setText(Text(CInterfaceText::UploadLineOf).arg(nLine).arg(CUploadPlan::kStepCount));
+    m_staticLine->setText(CCodePage::ToUnicode(m_steps[nLine - 1].m_strLine));
+}
