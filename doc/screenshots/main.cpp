@@ -1,16 +1,19 @@
-// Takes the README's screenshots: the window on a simulated panel, and the
-// key dialog of key 05 after a Send. Run it under Xvfb (see CMakeLists.txt)
+// Takes the README's screenshots: the window on a simulated panel, the key
+// dialog of key 05 after a Send, and an upload's progress over the window. Run it under Xvfb (see CMakeLists.txt)
 // with the output folder as its argument.
 
 #include "BackgroundSimulator.h"
+#include "Interaction.h"
 #include "KeyParamDlg.h"
 #include "MainFrame.h"
+#include "ProjectFile.h"
 #include "TOVIKApp.h"
 #include "TOVIKView.h"
 
 #include <QDir>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -21,9 +24,45 @@ namespace {
 
 constexpr auto kSettle = 700ms;
 
+constexpr auto kUploadShown = 2500ms;
+
 void Grab(QWidget& widget, const QString& strPath)
 {
     widget.screen()->grabWindow(widget.winId()).save(strPath);
+}
+
+// What is on the screen over the widget, dialogs on top of it included.
+void GrabScreenOver(QWidget& widget, const QString& strPath)
+{
+    const QRect area = widget.frameGeometry();
+    widget.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(strPath);
+}
+
+// Answers the upload's file dialog with the project to upload, and lets
+// the closing notice pass.
+class CProjectChoice : public CInteraction
+{
+public:
+    QString GetOpenFileName(const FileRequest&) override { return m_strProject; }
+    void ShowNotice(const QString&) override {}
+    SaveChoice AskToSave(const QString&) override { return SaveChoice::Discard; }
+
+    QString m_strProject;
+};
+
+void Upload(CTOVIKApp& app, const QDir& output)
+{
+    QTemporaryDir folder;
+    CProjectChoice choice;
+    choice.m_strProject = folder.filePath(QStringLiteral("room.tvk"));
+    CProjectFile::SaveProject(choice.m_strProject, app.MainWindow()->View()->CurrentProject());
+    CInteraction* pPrevious = CInteraction::Install(&choice);
+    QTimer::singleShot(kUploadShown, [&] {
+        GrabScreenOver(*app.MainWindow(), output.filePath(QStringLiteral("upload-progress.png")));
+    });
+    app.MainWindow()->View()->OnUpload();
+    CInteraction::Install(pPrevious);
+    app.quit();
 }
 
 } // namespace
@@ -51,7 +90,7 @@ int main(int argc, char** argv)
             QTimer::singleShot(kSettle, [&] {
                 Grab(dialog, output.filePath(QStringLiteral("key-dialog.png")));
                 dialog.reject();
-                app.quit();
+                QTimer::singleShot(kSettle, [&] { Upload(app, output); });
             });
         });
         dialog.OpenForKey(&key.m_strLabel);
