@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kMaxTextBytes = 16;
 constexpr auto kWaitShownEvery = std::chrono::milliseconds(100);
-const QRect kWideLabelEdit(130, 30, 150, 22);
 constexpr auto& kBaudRates = CPanelKeys::kBaudRates;
 
 QString Text(int nOffset)
@@ -193,7 +192,7 @@ void CKeyParamDlg::SetTexts()
 
 void CKeyParamDlg::LayOutAllBaudKey()
 {
-    m_editLabel->setGeometry(kWideLabelEdit);
+    PlaceWideLabelEdit();
     m_editLabel->setEnabled(false);
     m_cbGroup->hide();
     m_cbBaud->show();
@@ -202,6 +201,14 @@ void CKeyParamDlg::LayOutAllBaudKey()
     for (QWidget* pHidden : std::initializer_list<QWidget*>{m_staticCommand, m_staticGroup, m_editCommand,
                                                              m_btnQueryFirst, m_btnQuerySecond})
         pHidden->hide();
+}
+
+// The baud-rate keys' fixed labels are longer than others: the edit keeps
+// the row of its caption, as in every layout, and takes the width the
+// hidden command field leaves, clear of the rate list below.
+void CKeyParamDlg::PlaceWideLabelEdit()
+{
+    CDialogUnits(font()).Place(*m_editLabel, 64, 12, 120, 12);
 }
 
 void CKeyParamDlg::LayOutTwoCommandKey()
@@ -224,7 +231,7 @@ void CKeyParamDlg::LayOutTwoCommandKey()
 
 void CKeyParamDlg::LayOutAreaBaudKey()
 {
-    m_editLabel->setGeometry(kWideLabelEdit);
+    PlaceWideLabelEdit();
     m_editLabel->setEnabled(false);
     FillNumbers(*m_cbGroup, CPanelKeys::kAreaCount);
     m_cbGroup->setCurrentIndex(SelectionFor(*m_pGroup, CPanelKeys::kAreaCount));

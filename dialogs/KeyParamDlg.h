@@ -64,6 +64,7 @@ private:
     void OnInitDialog();
     void SetTexts();
     void LayOutAllBaudKey();
+    void PlaceWideLabelEdit();
     void LayOutTwoCommandKey();
     void LayOutAreaBaudKey();
     void LayOutCentreKey();

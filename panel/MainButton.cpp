@@ -7,6 +7,7 @@
 #include "PanelKeys.h"
 #include "Session.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <memory>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int kKeySide = 50;
 constexpr int kLabelInset = 3;
+constexpr int kSmallestFittedPixels = 8;
 constexpr quint8 kFamilySwiss = 0x20;
 constexpr qint32 kNormalWeight = 400;
 const QRect kKeyNumberBox(1, 1, 9, 9);
@@ -92,19 +94,29 @@ void CMainButton::DrawKeyNumber(QPainter& painter) const
     painter.restore();
 }
 
+// The fixed labels of the wide keys are longer than the key in some faces
+// and languages; a smaller size keeps them whole, as the dialog captions do.
+QFont CMainButton::FittedFont(QFont font, const QString& strText, int nWidth)
+{
+    while (font.pixelSize() > kSmallestFittedPixels && QFontMetrics(font).horizontalAdvance(strText) > nWidth)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
 void CMainButton::DrawLabel(QPainter& painter)
 {
     painter.save();
+    const QRect labelRect = rect().adjusted(kLabelInset, kLabelInset, -kLabelInset, -kLabelInset);
     if (const std::optional<CInterfaceText::Offset> nFixedLabel = CPanelKeys::FixedLabel(m_strKeyNo)) {
         // The two baud-rate keys always speak the current language.
         m_strLabel = m_pSession->LoadAnsiText(*nFixedLabel);
-        painter.setFont(CKeyLabelFont::ToQFont(SwissFont(14, 8)));
+        painter.setFont(FittedFont(CKeyLabelFont::ToQFont(SwissFont(14, 8)), CCodePage::ToUnicode(m_strLabel),
+                                   labelRect.width()));
         painter.setPen(kBaudKeyLabelColour);
     } else {
         painter.setFont(CKeyLabelFont::ToQFont(m_pSession->m_lfKeyLabel));
         painter.setPen(CKeyLabelFont::ToQColor(m_pSession->m_crKeyLabel));
     }
-    const QRect labelRect = rect().adjusted(kLabelInset, kLabelInset, -kLabelInset, -kLabelInset);
     painter.setClipRect(labelRect);
     painter.drawText(labelRect, Qt::AlignCenter | Qt::TextSingleLine, CCodePage::ToUnicode(m_strLabel));
     painter.restore();

@@ -30,6 +30,7 @@ protected:
 private:
     void DrawKeyNumber(QPainter& painter) const;
     void DrawLabel(QPainter& painter);
+    static QFont FittedFont(QFont font, const QString& strText, int nWidth);
 
     CSession* m_pSession = nullptr;
 };

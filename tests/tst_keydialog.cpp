@@ -190,8 +190,15 @@ void TestKeyDialog::layouts()
         QCOMPARE(dialog.m_editCommand->text(), QStringLiteral("PWR ON"));
         const bool bTwoCommands = !hidden.contains(QStringLiteral("5"));
         QCOMPARE(dialog.m_editCommand2->text(), bTwoCommands ? QStringLiteral("VOL-") : QString());
-        if (keyNo == "27" || keyNo == "28")
-            QCOMPARE(dialog.m_editLabel->geometry(), QRect(130, 30, 150, 22));
+        // The label edit sits in its caption's row in every layout, clear of
+        // the rate list, and the wide keys' labels fit in it.
+        const QRect labelEdit = dialog.m_editLabel->geometry();
+        const QLabel* pLabelCaption = dialog.findChild<QLabel*>(QStringLiteral("1029"));
+        QVERIFY(labelEdit.top() <= pLabelCaption->geometry().center().y());
+        QVERIFY(labelEdit.bottom() >= pLabelCaption->geometry().center().y());
+        QVERIFY(!labelEdit.intersects(dialog.m_cbBaud->geometry()));
+        QVERIFY(QFontMetrics(dialog.m_editLabel->font()).horizontalAdvance(dialog.m_editLabel->text())
+                < labelEdit.width());
     });
     QVERIFY(bRan);
 }

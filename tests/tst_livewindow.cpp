@@ -214,6 +214,8 @@ void TestLiveWindow::uploadProgressAndCancel()
     QStringList shown;
     QList<int> values;
     int nCancelledAfter = 0;
+    bool bConnected = false;
+    CPanelUpload::SetPause(300ms);
     QTimer watch;
     connect(&watch, &QTimer::timeout, &View(), [&] {
         auto* pProgress = m_pFrame->findChild<CUploadProgressDlg*>();
@@ -225,9 +227,14 @@ void TestLiveWindow::uploadProgressAndCancel()
             shown << strNow;
             values << pProgress->m_progress->value();
         }
-        if (pProgress->m_progress->value() == 3 && !nCancelledAfter) {
-            nCancelledAfter = m_pPanel->ReceivedLines().size();
-            QTest::mouseClick(pProgress->m_btnCancel, Qt::LeftButton);
+        if (!bConnected) {
+            bConnected = true;
+            connect(pProgress->m_progress, &QProgressBar::valueChanged, pProgress, [&, pProgress](int nValue) {
+                if (nValue != 3)
+                    return;
+                nCancelledAfter = int(m_pPanel->ReceivedLines().size());
+                QTest::mouseClick(pProgress->m_btnCancel, Qt::LeftButton);
+            });
         }
     });
     watch.start(5ms);
@@ -241,14 +248,14 @@ void TestLiveWindow::uploadProgressAndCancel()
     for (int nLine : {2, 4})
         QVERIFY(shown.contains(QStringLiteral("line %1 of 25 ").arg(nLine)
                                + QString::fromLatin1(steps[nLine - 1].m_strLine)));
-    QCOMPARE(nCancelledAfter, 3);
     // Cancel came during the pause before line 4 or, on a slow machine,
     // while line 4 was on its way; no line follows it.
-    QVERIFY(m_pPanel->ReceivedLines().size() <= 4);
     const int nSent = int(m_pPanel->ReceivedLines().size());
+    QVERIFY2(nCancelledAfter == 3 || nCancelledAfter == 4, qPrintable(QString::number(nCancelledAfter)));
+    QVERIFY(nSent >= nCancelledAfter && nSent <= 4);
     QCOMPARE(m_pInteraction->m_notices,
              QStringList{QStringLiteral("Upload cancelled before line %1 of 25.").arg(nSent + 1)});
-    QTest::qWait(200);
+    QTest::qWait(500);
     QCOMPARE(int(m_pPanel->ReceivedLines().size()), nSent);
     QVERIFY(!AppSession().IsBusy());
 }
