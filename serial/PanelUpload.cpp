@@ -5,21 +5,8 @@
 #include <thread>
 
 namespace {
-
 std::chrono::milliseconds g_pause = CPanelUpload::kPauseBeforeLine;
-
-CUploadLineResult::Outcome UploadLine(CSerialPort& port, const CUploadPlan::Step& step, QByteArray& strReply)
-{
-    std::this_thread::sleep_for(g_pause);
-    if (!port.SendLine(step.m_strLine))
-        return CUploadLineResult::Outcome::WriteFailed;
-    if (port.Read(strReply) == 0)
-        return CUploadLineResult::Outcome::NoReply;
-    return step.IsAcknowledged(strReply) ? CUploadLineResult::Outcome::Acknowledged
-                                         : CUploadLineResult::Outcome::EchoDiffers;
 }
-
-} // namespace
 
 CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
                                               const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
@@ -40,6 +27,7 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
         result.m_strLine = step.m_strLine;
         result.m_strKeyNo = step.m_strKeyNo;
         result.m_strReply.clear();
+        std::this_thread::sleep_for(g_pause);
         result.m_outcome = UploadLine(port, step, result.m_strReply);
         if (fnProgress)
             fnProgress(result);
@@ -47,6 +35,17 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
             break;
     }
     return result;
+}
+
+CUploadLineResult::Outcome CPanelUpload::UploadLine(CSerialPort& port, const CUploadPlan::Step& step,
+                                                    QByteArray& strReply)
+{
+    if (!port.SendLine(step.m_strLine))
+        return CUploadLineResult::Outcome::WriteFailed;
+    if (port.Read(strReply) == 0)
+        return CUploadLineResult::Outcome::NoReply;
+    return step.IsAcknowledged(strReply) ? CUploadLineResult::Outcome::Acknowledged
+                                         : CUploadLineResult::Outcome::EchoDiffers;
 }
 
 void CPanelUpload::SetPause(std::chrono::milliseconds pause)
