@@ -11,27 +11,6 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-QString TraceLine(CSerialPort::TraceEvent event, const QByteArray& strData)
-{
-    const QString strStamp = CTraceText::TimeStamp();
-    const QString strBytes = CTraceText::Escaped(strData);
-    switch (event) {
-    case CSerialPort::TraceEvent::LineWritten:
-        return strStamp + QStringLiteral(" sent  ") + strBytes;
-    case CSerialPort::TraceEvent::WriteFailed:
-        return strStamp + QStringLiteral(" sent  ") + strBytes + QStringLiteral(" (write failed)");
-    case CSerialPort::TraceEvent::ReplyRead:
-        break;
-    }
-    if (strData.isEmpty())
-        return strStamp + QStringLiteral(" read  (nothing)");
-    return strStamp + QStringLiteral(" read  ") + strBytes + QStringLiteral(" (%1 bytes)").arg(strData.size());
-}
-
-} // namespace
-
 CCliSession::CCliSession(const QString& strCommand, const QString& strPort, bool bTrace)
     : m_strCommand(strCommand)
     , m_strPort(strPort)
@@ -63,6 +42,25 @@ void CCliSession::PreparePort(CSerialPort& port) const
             QTextStream(stderr) << TraceLine(event, strData) << Qt::endl;
         });
     }
+}
+
+QString CCliSession::TraceLine(CSerialPort::TraceEvent event, const QByteArray& strData, const QString& strSource)
+{
+    QString strStamp = CTraceText::TimeStamp();
+    if (!strSource.isEmpty())
+        strStamp += QLatin1Char(' ') + strSource;
+    const QString strBytes = CTraceText::Escaped(strData);
+    switch (event) {
+    case CSerialPort::TraceEvent::LineWritten:
+        return strStamp + QStringLiteral(" sent  ") + strBytes;
+    case CSerialPort::TraceEvent::WriteFailed:
+        return strStamp + QStringLiteral(" sent  ") + strBytes + QStringLiteral(" (write failed)");
+    case CSerialPort::TraceEvent::ReplyRead:
+        break;
+    }
+    if (strData.isEmpty())
+        return strStamp + QStringLiteral(" read  (nothing)");
+    return strStamp + QStringLiteral(" read  ") + strBytes + QStringLiteral(" (%1 bytes)").arg(strData.size());
 }
 
 void CCliSession::Print(const QString& strText)
