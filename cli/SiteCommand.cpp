@@ -129,6 +129,57 @@ QString CheckDetail(const CSitePanelCheck& state)
     return CCodePage::ToUnicode(state.m_strReply).simplified();
 }
 
+// Every project is read before any port is opened: one that cannot be used
+// stops the whole site. Panels sharing a project share one copy.
+bool LoadProjects(const QList<CSitePanel>& sitePanels, CCliSession& session, std::map<QString, CProject>& projects,
+                  std::vector<CSiteUpload::Panel>& panels)
+{
+    for (const CSitePanel& panel : sitePanels) {
+        auto found = projects.find(panel.m_strProject);
+        if (found == projects.end()) {
+            CProject project;
+            const CProjectResult result = CProjectFile::LoadProject(panel.m_strProject, project);
+            if (!result.Succeeded()) {
+                session.PrintError(result.Message()
+                                   + QStringLiteral("\n(the project of [%1], line %2 of the site file; nothing was sent)")
+                                         .arg(panel.m_strName)
+                                         .arg(panel.m_nLine));
+                return false;
+            }
+            found = projects.emplace(panel.m_strProject, project).first;
+        }
+        panels.push_back({panel.m_strPort, &found->second});
+    }
+    return true;
+}
+
+CSiteReport UploadReport(const QList<CSitePanel>& panels, const std::vector<CSitePanelUpload>& results)
+{
+    using State = CSitePanelUpload::State;
+    CSiteReport report;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const CSitePanelUpload& state = results[i];
+        const bool bBegun = state.m_state != State::Waiting && state.m_state != State::Stopped;
+        report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
+                                          state.IsAcknowledged(), ResultWord(state.IsAcknowledged(), bBegun),
+                                          UploadDetail(state)};
+    }
+    return report;
+}
+
+CSiteReport CheckReport(const QList<CSitePanel>& panels, const std::vector<CSitePanelCheck>& results)
+{
+    CSiteReport report;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const CSitePanelCheck& state = results[i];
+        const bool bBegun = state.m_state != CSitePanelCheck::State::Waiting;
+        report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
+                                          state.IsAnswered(), ResultWord(state.IsAnswered(), bBegun),
+                                          CheckDetail(state)};
+    }
+    return report;
+}
+
 } // namespace
 
 QString CSiteCommand::Name() const
@@ -218,26 +269,10 @@ std::optional<CSiteCommand::Setup> CSiteCommand::ReadSetup(const QCommandLinePar
 
 int CSiteCommand::Upload(const Setup& setup, CCliSession& session)
 {
-    // Every project is read before any port is opened: one that cannot be
-    // used stops the whole site.
     std::map<QString, CProject> projects;
     std::vector<CSiteUpload::Panel> panels;
-    for (const CSitePanel& panel : setup.m_panels) {
-        auto found = projects.find(panel.m_strProject);
-        if (found == projects.end()) {
-            CProject project;
-            const CProjectResult result = CProjectFile::LoadProject(panel.m_strProject, project);
-            if (!result.Succeeded()) {
-                session.PrintError(result.Message()
-                                   + QStringLiteral("\n(the project of [%1], line %2 of the site file; nothing was sent)")
-                                         .arg(panel.m_strName)
-                                         .arg(panel.m_nLine));
-                return kExitUsage;
-            }
-            found = projects.emplace(panel.m_strProject, project).first;
-        }
-        panels.push_back({panel.m_strPort, &found->second});
-    }
+    if (!LoadProjects(setup.m_panels, session, projects, panels))
+        return kExitUsage;
     CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
     std::vector<CSitePanelUpload> results;
     {
@@ -254,20 +289,9 @@ int CSiteCommand::Upload(const Setup& setup, CCliSession& session)
                                    });
         console.End();
     }
-    CSiteReport report;
-    int nAcknowledged = 0;
-    for (size_t i = 0; i < results.size(); ++i) {
-        const CSitePanelUpload& state = results[i];
-        nAcknowledged += state.IsAcknowledged();
-        report.m_rows << CSiteReport::Row{setup.m_panels.at(qsizetype(i)).m_strName,
-                                          setup.m_panels.at(qsizetype(i)).m_strPort, state.IsAcknowledged(),
-                                          ResultWord(state.IsAcknowledged(),
-                                                     state.m_state != CSitePanelUpload::State::Stopped
-                                                         && state.m_state != CSitePanelUpload::State::Waiting),
-                                          UploadDetail(state)};
-    }
+    const CSiteReport report = UploadReport(setup.m_panels, results);
     const QString strTotal = QStringLiteral("%1 of %2 panels acknowledged all %3 lines.")
-                                 .arg(nAcknowledged)
+                                 .arg(report.OkCount())
                                  .arg(results.size())
                                  .arg(CUploadPlan::kStepCount);
     return Finish(setup, session, report, QStringLiteral("detail"), strTotal,
@@ -295,17 +319,8 @@ int CSiteCommand::Check(const Setup& setup, CCliSession& session)
                                   });
         console.End();
     }
-    CSiteReport report;
-    int nAnswered = 0;
-    for (size_t i = 0; i < results.size(); ++i) {
-        const CSitePanelCheck& state = results[i];
-        nAnswered += state.IsAnswered();
-        report.m_rows << CSiteReport::Row{setup.m_panels.at(qsizetype(i)).m_strName,
-                                          setup.m_panels.at(qsizetype(i)).m_strPort, state.IsAnswered(),
-                                          ResultWord(state.IsAnswered(), state.m_state != CSitePanelCheck::State::Waiting),
-                                          CheckDetail(state)};
-    }
-    const QString strTotal = QStringLiteral("%1 of %2 panels answered.").arg(nAnswered).arg(results.size());
+    const CSiteReport report = CheckReport(setup.m_panels, results);
+    const QString strTotal = QStringLiteral("%1 of %2 panels answered.").arg(report.OkCount()).arg(results.size());
     return Finish(setup, session, report, QStringLiteral("model and version"), strTotal,
                   report.AllOk() ? kExitAnswered : kExitNotAnswered);
 }

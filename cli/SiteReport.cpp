@@ -48,3 +48,8 @@ bool CSiteReport::AllOk() const
 {
     return std::all_of(m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return row.m_bOk; });
 }
+
+qsizetype CSiteReport::OkCount() const
+{
+    return std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return row.m_bOk; });
+}

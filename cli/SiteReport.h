@@ -27,4 +27,5 @@ public:
     // An array of objects: panel, port, ok, result, detail.
     QByteArray Json() const;
     bool AllOk() const;
+    qsizetype OkCount() const;
 };
