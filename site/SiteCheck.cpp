@@ -1,7 +1,25 @@
 #include "SiteCheck.h"
 
+#include "KeyExchange.h"
 #include "SerialPort.h"
 #include "SiteRunner.h"
+
+namespace {
+
+CSitePanelCheck::State StateOf(CKeyQueryResult::Outcome outcome)
+{
+    switch (outcome) {
+    case CKeyQueryResult::Outcome::PortNotOpened:
+        return CSitePanelCheck::State::OpenFailed;
+    case CKeyQueryResult::Outcome::Failed:
+        break;
+    case CKeyQueryResult::Outcome::Answered:
+        return CSitePanelCheck::State::Answered;
+    }
+    return CSitePanelCheck::State::NoAnswer;
+}
+
+} // namespace
 
 std::vector<CSitePanelCheck> CSiteCheck::Run(const QStringList& ports, CSiteRunner& runner,
                                              const PrepareFunction& fnPrepare, const ProgressFunction& fnProgress)
@@ -12,13 +30,10 @@ std::vector<CSitePanelCheck> CSiteCheck::Run(const QStringList& ports, CSiteRunn
         CSerialPort port;
         if (fnPrepare)
             fnPrepare(nPanel, port);
-        if (!port.Open(ports.at(nPanel)))
-            result.m_state = CSitePanelCheck::State::OpenFailed;
-        else if (port.QueryVersion(result.m_strReply))
-            result.m_state = CSitePanelCheck::State::Answered;
-        else
-            result.m_state = CSitePanelCheck::State::NoAnswer;
-        port.Close();
+        const CKeyQueryResult answer =
+            CKeyExchange::QueryInformation(port, ports.at(nPanel), CKeyExchange::Information::Version);
+        result.m_state = StateOf(answer.m_outcome);
+        result.m_strReply = answer.m_strReply;
         if (fnProgress)
             fnProgress(nPanel, result);
     });
