@@ -5,6 +5,7 @@
 #include "CodePage.h"
 #include "ExitStatus.h"
 #include "InterruptWatch.h"
+#include "KeyExchange.h"
 #include "LanguageState.h"
 #include "MessageSink.h"
 #include "ProjectFile.h"
@@ -129,6 +130,20 @@ QString CheckDetail(const CSitePanelCheck& state)
     return CCodePage::ToUnicode(state.m_strReply).simplified();
 }
 
+// What keeps a project from being uploaded at all: a file that cannot be
+// read, or a line that a ";" in a command would split.
+std::optional<QString> ProjectFault(const QString& strPath, CProject& project)
+{
+    const CProjectResult result = CProjectFile::LoadProject(strPath, project);
+    if (!result.Succeeded())
+        return result.Message();
+    const CUploadPlan::Steps steps = CUploadPlan::Build(project);
+    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps))
+        return CKeyExchange::LineEndRefusal(steps[size_t(*nSplit)].m_strKeyNo) + QLatin1Char('\n')
+            + QDir::toNativeSeparators(strPath);
+    return std::nullopt;
+}
+
 // Every project is read before any port is opened: one that cannot be used
 // stops the whole site. Panels sharing a project share one copy.
 bool LoadProjects(const QList<CSitePanel>& sitePanels, CCliSession& session, std::map<QString, CProject>& projects,
@@ -138,9 +153,9 @@ bool LoadProjects(const QList<CSitePanel>& sitePanels, CCliSession& session, std
         auto found = projects.find(panel.m_strProject);
         if (found == projects.end()) {
             CProject project;
-            const CProjectResult result = CProjectFile::LoadProject(panel.m_strProject, project);
-            if (!result.Succeeded()) {
-                session.PrintError(result.Message()
+            const std::optional<QString> strFault = ProjectFault(panel.m_strProject, project);
+            if (strFault) {
+                session.PrintError(*strFault
                                    + QStringLiteral("\n(the project of [%1], line %2 of the site file; nothing was sent)")
                                          .arg(panel.m_strName)
                                          .arg(panel.m_nLine));
@@ -333,13 +348,13 @@ int CSiteCommand::Finish(const Setup& setup, CCliSession& session, const CSiteRe
     if (setup.m_strJson == kStandardOutput) {
         session.PrintError(strSummary);
         if (!session.PrintBytes(report.Json())) {
-            session.PrintError(QStringLiteral("Cannot write the results to standard output."));
+            session.PrintError(session.OutputFailure());
             return kExitUsage;
         }
         return nExit;
     }
     if (!session.PrintBytes((strSummary + QLatin1Char('\n')).toUtf8())) {
-        session.PrintError(QStringLiteral("Cannot write the summary to standard output."));
+        session.PrintError(session.OutputFailure());
         return kExitUsage;
     }
     if (setup.m_strJson.isEmpty())

@@ -38,6 +38,17 @@ CSitePanelUpload CSiteUpload::UploadPanel(CSerialPort& port, const CProject& pro
     state.m_state = CSitePanelUpload::State::Running;
     fnProgress(state);
     const CUploadPlan::Steps steps = CUploadPlan::Build(project.m_keys);
+    // Like the single upload, a project with a line that a ";" would split
+    // sends nothing.
+    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
+        state.m_last.m_nLine = *nSplit + 1;
+        state.m_last.m_strLine = steps[size_t(*nSplit)].m_strLine;
+        state.m_last.m_strKeyNo = steps[size_t(*nSplit)].m_strKeyNo;
+        state.m_last.m_outcome = CUploadLineResult::Outcome::LineEndInCommand;
+        state.m_state = CSitePanelUpload::State::Failed;
+        fnProgress(state);
+        return state;
+    }
     for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
         if (!runner.Pause(CPanelUpload::Pause())) {
             state.m_state = CSitePanelUpload::State::Stopped;
@@ -48,6 +59,7 @@ CSitePanelUpload CSiteUpload::UploadPanel(CSerialPort& port, const CProject& pro
         CUploadLineResult line;
         line.m_nLine = i + 1;
         line.m_strLine = step.m_strLine;
+        line.m_strKeyNo = step.m_strKeyNo;
         line.m_outcome = CPanelUpload::UploadLine(port, step, line.m_strReply);
         state.m_last = line;
         if (!line.IsAcknowledged())

@@ -113,6 +113,9 @@ void TestCliSite::initTestCase()
     m_strHall = m_dir.filePath(QStringLiteral("hall.tvk"));
     QVERIFY(CProjectFile::SaveProject(m_strClassroom, TaggedProject("CLS")).Succeeded());
     QVERIFY(CProjectFile::SaveProject(m_strHall, TaggedProject("HALL")).Succeeded());
+    CProject split = TaggedProject("S");
+    split.m_keys[6].m_strCommand = "PWR;ON";
+    QVERIFY(CProjectFile::SaveProject(m_dir.filePath(QStringLiteral("split.tvk")), split).Succeeded());
 }
 
 // With the real pauses: a site with failing panels and a healthy one run at
@@ -200,6 +203,8 @@ void TestCliSite::nothingIsSentWhenTheSiteCannotBeUsed_data()
     QTest::newRow("damaged project") << CCliProjects::Fixture("reject-class-name-case.tvk") << QByteArray()
                                      << QStringList()
                                      << QByteArray("\n(the project of [b], line 5 of the site file; nothing was sent)\n");
+    QTest::newRow("command holding ';'") << QStringLiteral("split.tvk") << QByteArray() << QStringList()
+                                         << QByteArray("Key 07's command holds \";\", which ends a line on the panel.");
     QTest::newRow("missing project") << QStringLiteral("no-such.tvk") << QByteArray() << QStringList()
                                      << QByteArray("Cannot open the project file.");
     QTest::newRow("unknown panel") << strGood << QByteArray() << Args({"--only", "a,z"})
@@ -261,7 +266,7 @@ void TestCliSite::checkAsksEveryPanel()
 
     const CCliRun unwritten = CCliRun::Run(check + Args({"--only", "a"}), {}, QStringLiteral("/dev/full"));
     QCOMPARE(unwritten.m_nExitCode, 2);
-    QVERIFY2(unwritten.m_strErr.contains("Cannot write the summary"), unwritten.m_strErr);
+    QVERIFY2(unwritten.m_strErr.contains("Cannot write to standard output: No space left on device"), unwritten.m_strErr);
     QCOMPARE(panelB.ReceivedLines(), QList<QByteArray>{"/+2400;"});
 }
 

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void jobsCapHowManyRunAtOnce();
     void stopEndsEveryPanelBeforeItsNextLine_data();
     void stopEndsEveryPanelBeforeItsNextLine();
+    void splitLineSendsNothing();
     void checkAsksEveryPanel();
 };
 
@@ -193,6 +194,23 @@ void TestSiteUpload::stopEndsEveryPanelBeforeItsNextLine()
             QCOMPARE(received.size(), results[i].m_last.m_nLine);
         }
     }
+}
+
+// As in the single upload, a ";" in a command would split its line: the
+// panel gets nothing at all, and the line is named.
+void TestSiteUpload::splitLineSendsNothing()
+{
+    const Simulators simulators = StartSimulators({{}});
+    CProject project = NumberedProject("P");
+    project.m_keys[6].m_strCommand = "PWR;ON";
+    CSiteRunner runner;
+    const std::vector<CSitePanelUpload> results =
+        CSiteUpload::Run({{simulators[0]->SlavePath(), &project}}, runner, {}, [](int, const CSitePanelUpload&) {});
+    QCOMPARE(results[0].m_state, CSitePanelUpload::State::Failed);
+    QCOMPARE(results[0].m_last.m_outcome, CUploadLineResult::Outcome::LineEndInCommand);
+    QCOMPARE(results[0].m_last.m_nLine, 7);
+    QCOMPARE(results[0].m_last.m_strKeyNo, QByteArray("07"));
+    QVERIFY(simulators[0]->ReceivedLines().isEmpty());
 }
 
 void TestSiteUpload::checkAsksEveryPanel()
