@@ -183,9 +183,23 @@ QString CPortMap::Resolve(const QString& strName, const QList<CSerialDevice>& pr
         error.m_strDevice = bound.Summary();
         return {};
     }
-    const QList<CSerialDevice> ordered = Ordered(present);
-    if (nPort <= ordered.size())
-        return ordered.at(nPort - 1).m_strPath;
+    // Unbound ports take, in their order, the devices no port is bound to.
+    QStringList boundNames;
+    int nRank = 0;
+    for (int nOther = 1; nOther <= kPortCount; ++nOther) {
+        CSerialDevice other;
+        if (Binding(nOther, other))
+            boundNames << other.StableName();
+        else if (nOther < nPort)
+            ++nRank;
+    }
+    QList<CSerialDevice> free;
+    for (const CSerialDevice& device : Ordered(present)) {
+        if (!boundNames.contains(device.StableName()))
+            free << device;
+    }
+    if (nRank < free.size())
+        return free.at(nRank).m_strPath;
     SetMissing(error, present);
     return {};
 }
