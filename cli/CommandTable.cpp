@@ -4,6 +4,7 @@
 #include "ImportCommand.h"
 #include "InfoQueryCommand.h"
 #include "LinesCommand.h"
+#include "PortsCommand.h"
 #include "QueryCommand.h"
 #include "SendCommand.h"
 #include "UploadCommand.h"
@@ -17,6 +18,7 @@ std::vector<std::unique_ptr<CCliCommand>> CCommandTable::Commands()
     commands.push_back(std::make_unique<CInfoQueryCommand>(CKeyExchange::Information::KeyParameters));
     commands.push_back(std::make_unique<CUploadCommand>());
     commands.push_back(std::make_unique<CLinesCommand>());
+    commands.push_back(std::make_unique<CPortsCommand>());
     commands.push_back(std::make_unique<CExportCommand>());
     commands.push_back(std::make_unique<CImportCommand>());
     return commands;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Why a port did not open, kept by the port object for the message that
 // follows "Open Com Failed!". Each kind carries only what its message needs.
