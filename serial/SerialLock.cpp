@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +48,29 @@ std::optional<qint64> AsciiPid(const QByteArray& contents)
     bool bOk = false;
     const qint64 nPid = strFirst.toLongLong(&bOk);
     return bOk && nPid > 0 ? std::optional<qint64>(nPid) : std::nullopt;
+}
+
+// The holder of a flock on the device, as /proc/locks lists it:
+// "1: FLOCK  ADVISORY  WRITE 4711 00:19:7 0 EOF", the file as
+// major:minor:inode of its file system.
+std::optional<qint64> FlockHolder(const QString& strCanonicalDevice)
+{
+    struct stat info{};
+    if (::stat(strCanonicalDevice.toLocal8Bit().constData(), &info) != 0)
+        return std::nullopt;
+    const QString strFile = QStringLiteral("%1:%2:%3")
+                                .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                                .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                                .arg(info.st_ino);
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields.at(1) == "FLOCK" && QString::fromLatin1(fields.at(5)) == strFile)
+            return fields.at(4).toLongLong();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -117,6 +142,8 @@ std::optional<CSerialLock::CHolder> CSerialLock::LiveHolder(const QString& strDe
 
 std::optional<CSerialLock::CHolder> CSerialLock::OtherOpener(const QString& strCanonicalDevice)
 {
+    if (const std::optional<qint64> nFlockHolder = FlockHolder(strCanonicalDevice); nFlockHolder && *nFlockHolder > 0)
+        return CHolder{*nFlockHolder, ProcessName(*nFlockHolder), {}};
     const QString strSelf = QString::number(::getpid());
     const QDir proc(QStringLiteral("/proc"));
     for (const QString& strPid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
