@@ -120,9 +120,9 @@ void TestNetworkPort::readEndsAfterQuietGap_data()
     QTest::addColumn<int>("gapMs");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("raw, gap 150 ms: first burst only") << false << 150 << QByteArray("OK:0");
-    QTest::newRow("raw, gap 10 ms: whole") << false << 10 << QByteArray("OK:05A1\r\n");
+    QTest::newRow("raw, gap 20 ms: whole") << false << 20 << QByteArray("OK:05A1\r\n");
     QTest::newRow("rfc2217, gap 150 ms: first burst only") << true << 150 << QByteArray("OK:0");
-    QTest::newRow("rfc2217, gap 10 ms: whole") << true << 10 << QByteArray("OK:05A1\r\n");
+    QTest::newRow("rfc2217, gap 20 ms: whole") << true << 20 << QByteArray("OK:05A1\r\n");
 }
 
 void TestNetworkPort::readEndsAfterQuietGap()
