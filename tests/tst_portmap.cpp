@@ -1,6 +1,8 @@
 #include "PortFailureText.h"
 #include "PortMap.h"
+#include "PortSettings.h"
 
+#include <QStandardPaths>
 #include <QTest>
 
 #include "TestLanguage.h"
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void binding_data();
     void binding();
     void assignmentComesFirst();
+    void rememberedAssignments();
     void failureReasons_data();
     void failureReasons();
     void systemErrors_data();
@@ -203,6 +206,26 @@ void TestPortMap::assignmentComesFirst()
     qunsetenv("DELVA_COM1");
     QCOMPARE(CPortMap::Describe(1, Devices({kAdapterA})), QStringLiteral("FT232R USB UART — ttyUSB0"));
     CPortMap::ClearBindings();
+}
+
+void TestPortMap::rememberedAssignments()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    CPortSettings::Remember(2, QStringLiteral("tcp://10.0.0.7:4001"));
+    CPortSettings::Remember(3, QStringLiteral("/dev/ttyUSB9"));
+    CPortMap::Assign(2, QString());
+    CPortMap::Assign(3, QString());
+    qputenv("DELVA_COM3", "/tmp/named-at-start");
+    CPortSettings::Restore();
+    QCOMPARE(CPortMap::Assigned(2), QStringLiteral("tcp://10.0.0.7:4001"));
+    QCOMPARE(CPortMap::Assigned(3), QString());
+    CPortError error;
+    QCOMPARE(CPortMap::Resolve(QStringLiteral("COM3"), error), QStringLiteral("/tmp/named-at-start"));
+    qunsetenv("DELVA_COM3");
+    CPortSettings::Remember(2, QString());
+    CPortSettings::Remember(3, QString());
+    QVERIFY(CPortSettings::Remembered(2).isEmpty());
+    QVERIFY(CPortMap::Assigned(2).isEmpty());
 }
 
 void TestPortMap::failureReasons_data()
