@@ -26,16 +26,6 @@ CPortError::Kind KindOf(QAbstractSocket::SocketError socketError)
     }
 }
 
-std::uint8_t PurgeCode(CPortTransport::Purge what)
-{
-    switch (what) {
-    case CPortTransport::Purge::Input: return Telnet::kPurgeReceive;
-    case CPortTransport::Purge::Output: return Telnet::kPurgeTransmit;
-    case CPortTransport::Purge::Both: break;
-    }
-    return Telnet::kPurgeBoth;
-}
-
 std::uint32_t AnswerValue(const QByteArray& payload)
 {
     std::uint32_t nValue = 0;
@@ -95,7 +85,7 @@ bool CNetworkTransport::Configure(quint32 nBaudRate, qint64 nInputQueue, CPortEr
     Q_UNUSED(nInputQueue);
     if (m_bRfc2217 && !ConfigureLine(nBaudRate, error))
         return false;
-    return Discard(Purge::Both);
+    return Discard();
 }
 
 // Binary both ways, then the line: 9600, 8 data bits, no parity, 1 stop
@@ -290,24 +280,22 @@ void CNetworkTransport::ClearError()
     m_bFailed = false;
 }
 
-// The server's transmit buffer is left alone: it may still hold the last
-// line on its way to the panel at 9600 baud.
-bool CNetworkTransport::Discard(Purge what)
+bool CNetworkTransport::Discard()
 {
     if (m_socket.state() != QAbstractSocket::ConnectedState)
         return false;
-    if (what != Purge::Output) {
-        // A babbling panel must not keep the purge going for ever.
-        for (int nPiece = 0; nPiece < kPurgePieces && (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(0));
-             ++nPiece)
-            TakeIncoming();
-        m_data.clear();
-    }
+    // A babbling panel must not keep the purge going for ever.
+    for (int nPiece = 0; nPiece < kPurgePieces && (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(0));
+         ++nPiece)
+        TakeIncoming();
+    m_data.clear();
     if (m_bRfc2217 && m_bComPortAgreed)
-        return SendRaw(Telnet::ComPortCommand(Telnet::kPurgeData, PurgeCode(what), 1), QDeadlineTimer(kConnectTimeout));
+        return SendRaw(Telnet::ComPortCommand(Telnet::kPurgeData, Telnet::kPurgeBoth, 1), QDeadlineTimer(kConnectTimeout));
     return true;
 }
 
+// Nothing is purged on the way out: the server's transmit buffer may still
+// hold the last line on its way to the panel at 9600 baud.
 void CNetworkTransport::Close()
 {
     if (m_socket.state() == QAbstractSocket::UnconnectedState)

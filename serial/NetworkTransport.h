@@ -30,7 +30,7 @@ public:
     QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& deadline) override;
     bool HasFailed() const override;
     void ClearError() override;
-    bool Discard(Purge what) override;
+    bool Discard() override;
     void Close() override;
 
 private:

@@ -13,8 +13,6 @@
 class CPortTransport
 {
 public:
-    enum class Purge { Input, Output, Both };
-
     virtual ~CPortTransport();
 
     // The transport for strTarget: tcp://HOST:PORT, rfc2217://HOST:PORT or
@@ -36,6 +34,7 @@ public:
     // connection closed); running out of time is no failure.
     virtual bool HasFailed() const = 0;
     virtual void ClearError() = 0;
-    virtual bool Discard(Purge what) = 0;
+    // Throws away what either side holds, received or still to send.
+    virtual bool Discard() = 0;
     virtual void Close() = 0;
 };

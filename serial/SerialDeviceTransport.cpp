@@ -244,13 +244,8 @@ void CSerialDeviceTransport::ClearError()
     m_port.clearError();
 }
 
-bool CSerialDeviceTransport::Discard(Purge what)
+bool CSerialDeviceTransport::Discard()
 {
-    switch (what) {
-    case Purge::Input: return m_port.clear(QSerialPort::Input);
-    case Purge::Output: return m_port.clear(QSerialPort::Output);
-    case Purge::Both: break;
-    }
     return m_port.clear(QSerialPort::AllDirections);
 }
 

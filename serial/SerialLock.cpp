@@ -21,11 +21,6 @@ constexpr qsizetype kBinaryPidSize = sizeof(qint32);
 const QString kDevPrefix = QStringLiteral("/dev/");
 const QString kLockPrefix = QStringLiteral("LCK..");
 
-QStringList& Directories()
-{
-    static QStringList directories{QStringLiteral("/run/lock"), QStringLiteral("/var/lock")};
-    return directories;
-}
 
 // /dev/pts/3 is locked as LCK..pts_3 by Qt and lockdev, as LCK..3 by the
 // programs that take the base name.
@@ -160,12 +155,7 @@ std::optional<CSerialLock::CHolder> CSerialLock::OtherOpener(const QString& strC
     return std::nullopt;
 }
 
-void CSerialLock::SetLockDirectories(const QStringList& directories)
-{
-    Directories() = directories;
-}
-
 QStringList CSerialLock::LockDirectories()
 {
-    return Directories();
+    return {QStringLiteral("/run/lock"), QStringLiteral("/var/lock")};
 }

@@ -37,7 +37,6 @@ public:
     // The command name of a running process; empty when the system hides it.
     static QString ProcessName(qint64 nPid);
 
-    // Where lock files are looked for; tests point it elsewhere.
-    static void SetLockDirectories(const QStringList& directories);
+    // Where lock files are looked for.
     static QStringList LockDirectories();
 };

@@ -88,7 +88,7 @@ quint32 CSerialPort::Read(QByteArray& strReply)
         const qsizetype nZero = received.indexOf('\0');
         strReply = nZero < 0 ? received : received.first(nZero);
     }
-    if (!m_hComm->Discard(CPortTransport::Purge::Both))
+    if (!m_hComm->Discard())
         CMessageSink::Current().ShowMessage(QStringLiteral("purgecom  -- read"));
     Trace(TraceEvent::ReplyRead, received);
     return static_cast<quint32>(received.size());

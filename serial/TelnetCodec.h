@@ -34,8 +34,6 @@ constexpr std::uint8_t kServerOffset = 100;
 constexpr std::uint8_t kParityNone = 1;
 constexpr std::uint8_t kStopOne = 1;
 constexpr std::uint8_t kNoFlowControl = 1;
-constexpr std::uint8_t kPurgeReceive = 1;
-constexpr std::uint8_t kPurgeTransmit = 2;
 constexpr std::uint8_t kPurgeBoth = 3;
 
 // A subnegotiation longer than this is no COM-PORT-OPTION: its bytes are

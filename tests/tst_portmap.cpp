@@ -13,9 +13,9 @@ namespace {
 
 // Fake device lists, written "path|by-id|by-path|serial|usb", the links as
 // udev makes them.
-CSerialDevice Device(const QString& strSpec)
+CSerialDevice Device(const QString& strLine)
 {
-    const QStringList fields = strSpec.split(QLatin1Char('|'));
+    const QStringList fields = strLine.split(QLatin1Char('|'));
     CSerialDevice device;
     device.m_strPath = fields.value(0);
     device.m_strById = fields.value(1);
@@ -26,11 +26,11 @@ CSerialDevice Device(const QString& strSpec)
     return device;
 }
 
-QList<CSerialDevice> Devices(const QStringList& specs)
+QList<CSerialDevice> Devices(const QStringList& lines)
 {
     QList<CSerialDevice> devices;
-    for (const QString& strSpec : specs)
-        devices << Device(strSpec);
+    for (const QString& strLine : lines)
+        devices << Device(strLine);
     return devices;
 }
 
