@@ -90,5 +90,6 @@ int CPortsCommand::Run(const QCommandLineParser&, CCliSession& session)
                 strMap += DeviceFields(device);
         }
     }
-    return session.PrintBytes(strMap.toUtf8()) ? kExitAnswered : kExitUsage;
+    session.Print(strMap);
+    return kExitAnswered;
 }

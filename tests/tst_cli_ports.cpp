@@ -34,6 +34,7 @@ class TestCliPorts : public QObject
 
 private Q_SLOTS:
     void portsShowsEachState();
+    void portsOnFullOutputFails();
     void openFailureSaysWhy_data();
     void openFailureSaysWhy();
 };
@@ -69,6 +70,14 @@ void TestCliPorts::portsShowsEachState()
     QCOMPARE(lines.value(3), QStringLiteral("COM4  -  missing"));
     if (bLocked)
         QCOMPARE(lines.value(4), QStringLiteral("COM5  %1  held by process %2 (sleep)").arg(heldPty.SlavePath()).arg(nHolder));
+}
+
+void TestCliPorts::portsOnFullOutputFails()
+{
+    const CCliRun run = CCliRun::Run({QStringLiteral("ports")}, {}, QStringLiteral("/dev/full"),
+                                     PortsEnvironment({QStringLiteral("/dev/no-such-adapter")}));
+    QCOMPARE(run.m_nExitCode, 2);
+    QVERIFY2(run.m_strErr.contains("Cannot write to standard output"), run.m_strErr);
 }
 
 void TestCliPorts::openFailureSaysWhy_data()
