@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 #include "LanguageState.h"
+#include "PortFailureText.h"
 #include "SerialPort.h"
 #include "TraceText.h"
 
@@ -97,6 +98,12 @@ int CCliSession::Report(CInterfaceText::Offset nOffset, int nExitStatus)
     else
         PrintError(strText);
     return nExitStatus;
+}
+
+int CCliSession::ReportOpenFailed(const CSerialPort& port)
+{
+    PrintError(CPortFailureText::Message(port.LastError()));
+    return kExitUsage;
 }
 
 int CCliSession::UsageError(const QString& strText)

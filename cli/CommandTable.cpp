@@ -4,6 +4,7 @@
 #include "ImportCommand.h"
 #include "InfoQueryCommand.h"
 #include "LinesCommand.h"
+#include "PortsCommand.h"
 #include "QueryCommand.h"
 #include "SendCommand.h"
 #include "SiteCommand.h"
@@ -19,6 +20,7 @@ std::vector<std::unique_ptr<CCliCommand>> CCommandTable::Commands()
     commands.push_back(std::make_unique<CUploadCommand>());
     commands.push_back(std::make_unique<CSiteCommand>());
     commands.push_back(std::make_unique<CLinesCommand>());
+    commands.push_back(std::make_unique<CPortsCommand>());
     commands.push_back(std::make_unique<CExportCommand>());
     commands.push_back(std::make_unique<CImportCommand>());
     return commands;

@@ -5,6 +5,7 @@
 #include "FittedText.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
+#include "PortFailureText.h"
 #include "SerialPort.h"
 
 #include <QLabel>
@@ -55,7 +56,7 @@ void CInfoDlg::RunQuery()
     const CKeyQueryResult result = CKeyExchange::QueryInformation(port, m_strPort, m_what);
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        m_editResult->setPlainText(Text(CInterfaceText::OpenComFailed));
+        m_editResult->setPlainText(CPortFailureText::Message(port.LastError()));
         break;
     case CKeyQueryResult::Outcome::Failed:
         m_editResult->setPlainText(Text(CInterfaceText::InquireFailed));

@@ -5,6 +5,7 @@
 #include "NoticeDlg.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -62,6 +63,17 @@ bool CInteraction::ChooseFont(QFont& font, QColor& colour)
     font = dialog.SelectedFont();
     colour = dialog.SelectedColour();
     return true;
+}
+
+QString CInteraction::GetText(const QString& strCaption, const QString& strPrompt, const QString& strInitial,
+                              bool& bAccepted)
+{
+    QInputDialog dialog;
+    dialog.setWindowTitle(strCaption);
+    dialog.setLabelText(strPrompt);
+    dialog.setTextValue(strInitial);
+    bAccepted = CInteraction::Current().RunModal(dialog) == QDialog::Accepted;
+    return bAccepted ? dialog.textValue() : QString();
 }
 
 QAction* CInteraction::PopupMenu(QMenu& menu, const QPoint& globalPos)

@@ -4,10 +4,11 @@
 #include "CodePage.h"
 #include "DialogUnits.h"
 #include "FittedText.h"
-#include "InterfaceText.h"
 #include "Interaction.h"
+#include "InterfaceText.h"
 #include "LanguageState.h"
 #include "PanelKeys.h"
+#include "PortFailureText.h"
 #include "SerialPort.h"
 #include "Session.h"
 #include "WaitCursor.h"
@@ -330,7 +331,9 @@ void CKeyParamDlg::OnSend()
     CSerialPort port;
     const CKeySendResult result = CKeyExchange::Send(port, m_session.m_strPort, key);
     *m_pCommand = result.m_key.m_strCommand;
-    if (result.m_outcome)
+    if (result.m_outcome == CInterfaceText::OpenComFailed)
+        ShowFeedback(CPortFailureText::Message(port.LastError()));
+    else if (result.m_outcome)
         ShowFeedback(Text(*result.m_outcome));
 }
 
@@ -358,7 +361,7 @@ void CKeyParamDlg::RunQuery(CKeyExchange::QueryButton button)
     const CKeyQueryResult result = CKeyExchange::Query(port, m_session.m_strPort, *m_pKeyNo, button);
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        CInteraction::Current().ShowMessage(Text(CInterfaceText::OpenComFailed));
+        CInteraction::Current().ShowMessage(CPortFailureText::Message(port.LastError()));
         break;
     case CKeyQueryResult::Outcome::Failed:
         ShowFeedback(Text(CInterfaceText::InquireFailed) + QLatin1Char('\n'));

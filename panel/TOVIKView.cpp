@@ -10,7 +10,9 @@
 #include "KeyLabelFont.h"
 #include "AboutDlg.h"
 #include "PanelUpload.h"
+#include "PortFailureText.h"
 #include "PortMap.h"
+#include "PortSettings.h"
 #include "ProjectFile.h"
 #include "SerialPort.h"
 #include "Session.h"
@@ -108,6 +110,7 @@ void CTOVIKView::ConnectMenuItems()
     m_btnFunction.ConnectItem(CMenuButton::kUploadItem, [this] { OnUpload(); });
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
         m_btnFunction.ConnectItem(CPortMap::PortName(nPort), [this, nPort] { OnComPort(nPort); });
+    m_btnFunction.ConnectItem(CMenuButton::kOtherPortItem, [this] { OnOtherPort(); });
     m_btnFunction.ConnectItem(CMenuButton::kChineseItem, [this] { OnChinese(); });
     m_btnFunction.ConnectItem(CMenuButton::kEnglishItem, [this] { OnEnglish(); });
     m_btnFunction.ConnectItem(CMenuButton::kFontItem, [this] { OnFont(); });
@@ -194,7 +197,7 @@ void CTOVIKView::OnUpload()
     }
     CSerialPort port;
     if (!port.Open(strPort)) {
-        ShowNotice(m_session.LoadText(CInterfaceText::OpenComFailed));
+        ShowNotice(CPortFailureText::Message(port.LastError()));
         return;
     }
     const bool bUploaded = UploadAllKeys(port);
@@ -256,6 +259,27 @@ void CTOVIKView::OnComPort(int nPort)
 {
     m_btnFunction.SelectPort(nPort);
     m_session.SelectComPort(nPort);
+}
+
+// A device path or a network address for the chosen port (COM1 while none
+// is), kept for the next start; an empty answer gives the port back to the
+// system's list.
+void CTOVIKView::OnOtherPort()
+{
+    const int nPort = m_session.ComPortNumber() != 0 ? m_session.ComPortNumber() : 1;
+    const QString strName = CPortMap::PortName(nPort);
+    bool bAccepted = false;
+    const QString strTarget =
+        CInteraction::Current()
+            .GetText(m_session.LoadText(CInterfaceText::OtherPortCaption),
+                     m_session.LoadText(CInterfaceText::OtherPortPrompt).arg(strName), CPortMap::Assigned(nPort),
+                     bAccepted)
+            .trimmed();
+    if (!bAccepted)
+        return;
+    CPortSettings::Remember(nPort, strTarget);
+    m_session.ProbePorts();
+    OnComPort(nPort);
 }
 
 void CTOVIKView::OnChinese()

@@ -40,6 +40,7 @@ public:
     void OnVersion();
     void OnKeyParams();
     void OnComPort(int nPort);
+    void OnOtherPort();
     void OnChinese();
     void OnEnglish();
     void OnAbout();
