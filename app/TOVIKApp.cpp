@@ -3,6 +3,7 @@
 #include "ArtResources.h"
 #include "Interaction.h"
 #include "MainFrame.h"
+#include "PortSettings.h"
 #include "TOVIKView.h"
 
 #include <QCommandLineParser>
@@ -38,6 +39,7 @@ void CTOVIKApp::InitInstance(const QStringList& arguments)
     parser.process(arguments);
 
     SetDialogColours();
+    CPortSettings::Restore();
     m_pFrame = std::make_unique<CMainFrame>(m_session);
     CInteraction::SetWindow(m_pFrame.get());
     m_pFrame->show();

@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 #include "LanguageState.h"
+#include "PortFailureText.h"
 #include "SerialPort.h"
 #include "TraceText.h"
 
@@ -10,27 +11,6 @@
 #include <cstring>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-QString TraceLine(CSerialPort::TraceEvent event, const QByteArray& strData)
-{
-    const QString strStamp = CTraceText::TimeStamp();
-    const QString strBytes = CTraceText::Escaped(strData);
-    switch (event) {
-    case CSerialPort::TraceEvent::LineWritten:
-        return strStamp + QStringLiteral(" sent  ") + strBytes;
-    case CSerialPort::TraceEvent::WriteFailed:
-        return strStamp + QStringLiteral(" sent  ") + strBytes + QStringLiteral(" (write failed)");
-    case CSerialPort::TraceEvent::ReplyRead:
-        break;
-    }
-    if (strData.isEmpty())
-        return strStamp + QStringLiteral(" read  (nothing)");
-    return strStamp + QStringLiteral(" read  ") + strBytes + QStringLiteral(" (%1 bytes)").arg(strData.size());
-}
-
-} // namespace
 
 CCliSession::CCliSession(const QString& strCommand, const QString& strPort, bool bTrace)
     : m_strCommand(strCommand)
@@ -63,6 +43,25 @@ void CCliSession::PreparePort(CSerialPort& port) const
             QTextStream(stderr) << TraceLine(event, strData) << Qt::endl;
         });
     }
+}
+
+QString CCliSession::TraceLine(CSerialPort::TraceEvent event, const QByteArray& strData, const QString& strSource)
+{
+    QString strStamp = CTraceText::TimeStamp();
+    if (!strSource.isEmpty())
+        strStamp += QLatin1Char(' ') + strSource;
+    const QString strBytes = CTraceText::Escaped(strData);
+    switch (event) {
+    case CSerialPort::TraceEvent::LineWritten:
+        return strStamp + QStringLiteral(" sent  ") + strBytes;
+    case CSerialPort::TraceEvent::WriteFailed:
+        return strStamp + QStringLiteral(" sent  ") + strBytes + QStringLiteral(" (write failed)");
+    case CSerialPort::TraceEvent::ReplyRead:
+        break;
+    }
+    if (strData.isEmpty())
+        return strStamp + QStringLiteral(" read  (nothing)");
+    return strStamp + QStringLiteral(" read  ") + strBytes + QStringLiteral(" (%1 bytes)").arg(strData.size());
 }
 
 void CCliSession::Print(const QString& strText)
@@ -99,6 +98,12 @@ int CCliSession::Report(CInterfaceText::Offset nOffset, int nExitStatus)
     else
         PrintError(strText);
     return nExitStatus;
+}
+
+int CCliSession::ReportOpenFailed(const CSerialPort& port)
+{
+    PrintError(CPortFailureText::Message(port.LastError()));
+    return kExitUsage;
 }
 
 int CCliSession::UsageError(const QString& strText)

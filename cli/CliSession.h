@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InterfaceText.h"
+#include "SerialPort.h"
 #include "SerialTimeouts.h"
 
 #include <QByteArray>
@@ -8,8 +9,6 @@
 #include <QTextStream>
 
 #include <optional>
-
-class CSerialPort;
 
 // What every command of one delva-cli run shares: the port to open, how each
 // port object is set up (trace, time-outs), and where results and messages
@@ -25,6 +24,9 @@ public:
     void SetReplyTimeout(std::chrono::milliseconds replyTimeout);
     // Gives a new port object the session's trace and time-outs.
     void PreparePort(CSerialPort& port) const;
+    bool Traces() const { return m_bTrace; }
+    // A time-stamped trace line; strSource, when given, names the panel.
+    static QString TraceLine(CSerialPort::TraceEvent event, const QByteArray& strData, const QString& strSource = {});
 
     // Text to standard output as UTF-8; a failure is kept for OutputFailed.
     void Print(const QString& strText);
@@ -39,6 +41,8 @@ public:
     // Shows an interface text, on standard output for kExitAnswered and on
     // standard error otherwise, and returns nExitStatus.
     int Report(CInterfaceText::Offset nOffset, int nExitStatus);
+    // "Open Com Failed!" and why, on standard error; returns kExitUsage.
+    int ReportOpenFailed(const CSerialPort& port);
     // Says what is wrong with the command line and returns kExitUsage.
     int UsageError(const QString& strText);
 

@@ -5,6 +5,7 @@
 #include "CommandTable.h"
 #include "ExitStatus.h"
 #include "LanguageState.h"
+#include "PortMap.h"
 #include "SerialPort.h"
 
 #include <QTextStream>
@@ -20,7 +21,9 @@ constexpr qsizetype kOptionColumn = 28;
 QList<QCommandLineOption> GlobalOptions()
 {
     return {
-        {kPort, QStringLiteral("COM1 to COM5, or a device path such as /dev/ttyUSB0."), QStringLiteral("P")},
+        {kPort, QStringLiteral("COM1 to COM5, a device path such as /dev/ttyUSB0, tcp://HOST:PORT or "
+                               "rfc2217://HOST:PORT."),
+         QStringLiteral("P")},
         {kTrace, QStringLiteral("Show each line written and each reply read, time-stamped, on standard error.")},
         {kReplyTimeout,
          QStringLiteral("Give up on a silent panel after <ms>, sooner than the usual 20580 ms."), QStringLiteral("ms")},
@@ -132,9 +135,12 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
     }
     if (command.NeedsPort() && session.Port().isEmpty()) {
         session.PrintError(CLanguageState::Current().LoadText(CInterfaceText::ChoosePort)
-                           + QStringLiteral(" (give --port COM1 to COM5 or a device path)"));
+                           + QStringLiteral(" (give --port COM1 to COM5, a device path or a network address)"));
         return kExitUsage;
     }
+    // As the window does when a menu opens: COMn now means the device it
+    // means now, for the whole command.
+    CPortMap::BindSystemDevices();
     const int nStatus = command.Run(parser, session);
     // A command that reported its own failed output has already said so.
     if (session.OutputFailed() && nStatus != kExitUsage) {
@@ -159,8 +165,10 @@ QString CCommandLine::HelpText() const
         strHelp += OptionLines(command->Options(), QStringLiteral("    "));
     }
     strHelp += QStringLiteral(
-        "\nPorts: COMn is the device named by the environment variable DELVA_COMn,\n"
-        "or else the n-th serial device of the system; any other name is a device path.\n\n"
+        "\nPorts: COMn is the device or address named by the environment variable\n"
+        "DELVA_COMn, or else the n-th serial device of the system, USB adapters first\n"
+        "(see 'delva-cli ports'); any other name is a device path, tcp://HOST:PORT (a\n"
+        "raw device server) or rfc2217://HOST:PORT (a device server with RFC 2217).\n\n"
         "Exit status: 0 the panel acknowledged or answered, or the file command succeeded;\n"
         "1 the panel did not (the reason is on standard error); 2 the command line was wrong,\n"
         "the port could not be opened, or a file could not be read or written.\n");

@@ -4,8 +4,10 @@
 #include "ImportCommand.h"
 #include "InfoQueryCommand.h"
 #include "LinesCommand.h"
+#include "PortsCommand.h"
 #include "QueryCommand.h"
 #include "SendCommand.h"
+#include "SiteCommand.h"
 #include "UploadCommand.h"
 
 std::vector<std::unique_ptr<CCliCommand>> CCommandTable::Commands()
@@ -16,7 +18,9 @@ std::vector<std::unique_ptr<CCliCommand>> CCommandTable::Commands()
     commands.push_back(std::make_unique<CInfoQueryCommand>(CKeyExchange::Information::Version));
     commands.push_back(std::make_unique<CInfoQueryCommand>(CKeyExchange::Information::KeyParameters));
     commands.push_back(std::make_unique<CUploadCommand>());
+    commands.push_back(std::make_unique<CSiteCommand>());
     commands.push_back(std::make_unique<CLinesCommand>());
+    commands.push_back(std::make_unique<CPortsCommand>());
     commands.push_back(std::make_unique<CExportCommand>());
     commands.push_back(std::make_unique<CImportCommand>());
     return commands;

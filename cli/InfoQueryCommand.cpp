@@ -23,7 +23,7 @@ int CInfoQueryCommand::Run(const QCommandLineParser&, CCliSession& session)
     const CKeyQueryResult result = CKeyExchange::QueryInformation(port, session.Port(), m_what);
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        return session.Report(CInterfaceText::OpenComFailed, kExitUsage);
+        return session.ReportOpenFailed(port);
     case CKeyQueryResult::Outcome::Failed:
         return session.Report(CInterfaceText::InquireFailed, kExitNotAnswered);
     case CKeyQueryResult::Outcome::Answered:

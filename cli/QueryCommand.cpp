@@ -53,7 +53,7 @@ int CQueryCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     const CKeyQueryResult result = CKeyExchange::Query(port, session.Port(), *strKeyNo, button);
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        return session.Report(CInterfaceText::OpenComFailed, kExitUsage);
+        return session.ReportOpenFailed(port);
     case CKeyQueryResult::Outcome::Failed:
         return session.Report(CInterfaceText::InquireFailed, kExitNotAnswered);
     case CKeyQueryResult::Outcome::Answered:

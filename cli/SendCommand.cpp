@@ -149,7 +149,7 @@ int CSendCommand::Send(CCliSession& session, const CKeyRecord& key)
     case CInterfaceText::SendSuccessed:
         return session.Report(*result.m_outcome, kExitAnswered);
     case CInterfaceText::OpenComFailed:
-        return session.Report(*result.m_outcome, kExitUsage);
+        return session.ReportOpenFailed(port);
     default:
         return session.Report(*result.m_outcome, kExitNotAnswered);
     }

@@ -66,7 +66,7 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     CSerialPort port;
     session.PreparePort(port);
     if (!port.Open(session.Port()))
-        return session.Report(CInterfaceText::OpenComFailed, kExitUsage);
+        return session.ReportOpenFailed(port);
     const auto fnProgress = [&session](const CUploadLineResult& result) { session.PrintError(ProgressLine(result)); };
     const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, project->m_keys, fnProgress);
     port.Close();

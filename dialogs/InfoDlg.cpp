@@ -6,6 +6,7 @@
 #include "FittedText.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
+#include "PortFailureText.h"
 #include "SerialPort.h"
 #include "Session.h"
 
@@ -55,12 +56,14 @@ void CInfoDlg::OnInitDialog()
 void CInfoDlg::RunQuery()
 {
     CKeyQueryResult result;
+    CPortError openError;
     CExchangeThread(m_session).Run([&, strPort = m_strPort, what = m_what](CSerialPort& port) {
         result = CKeyExchange::QueryInformation(port, strPort, what);
+        openError = port.LastError();
     });
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        m_editResult->setPlainText(Text(CInterfaceText::OpenComFailed));
+        m_editResult->setPlainText(CPortFailureText::Message(openError));
         break;
     case CKeyQueryResult::Outcome::Failed:
         m_editResult->setPlainText(Text(CInterfaceText::InquireFailed));

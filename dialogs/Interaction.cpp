@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -67,6 +68,17 @@ bool CInteraction::ChooseFont(QFont& font, QColor& colour)
     font = dialog.SelectedFont();
     colour = dialog.SelectedColour();
     return true;
+}
+
+QString CInteraction::GetText(const QString& strCaption, const QString& strPrompt, const QString& strInitial,
+                              bool& bAccepted)
+{
+    QInputDialog dialog;
+    dialog.setWindowTitle(strCaption);
+    dialog.setLabelText(strPrompt);
+    dialog.setTextValue(strInitial);
+    bAccepted = CInteraction::Current().RunModal(dialog) == QDialog::Accepted;
+    return bAccepted ? dialog.textValue() : QString();
 }
 
 QAction* CInteraction::PopupMenu(QMenu& menu, const QPoint& globalPos)

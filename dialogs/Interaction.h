@@ -39,6 +39,10 @@ public:
     // starts at black. False when the user cancels; otherwise font and colour
     // hold the choice.
     virtual bool ChooseFont(QFont& font, QColor& colour);
+    // A line of text asked for in a small dialog that starts with
+    // strInitial; bAccepted is false when the user cancels.
+    virtual QString GetText(const QString& strCaption, const QString& strPrompt, const QString& strInitial,
+                            bool& bAccepted);
     // The chosen item, or nullptr when the menu was dismissed.
     virtual QAction* PopupMenu(QMenu& menu, const QPoint& globalPos);
     // Asks whether to save keys not yet saved to a project file: Save,

@@ -4,10 +4,11 @@
 #include "CodePage.h"
 #include "DialogUnits.h"
 #include "FittedText.h"
-#include "InterfaceText.h"
 #include "Interaction.h"
+#include "InterfaceText.h"
 #include "LanguageState.h"
 #include "PanelKeys.h"
+#include "PortFailureText.h"
 #include "SerialPort.h"
 #include "Session.h"
 
@@ -347,9 +348,15 @@ void CKeyParamDlg::OnSend()
     const CKeyRecord key{*m_pLabel, *m_pBaudIndex, *m_pCommand, *m_pKeyNo, *m_pGroup, *m_pCommand2};
     const QString strPort = m_session.m_strPort;
     CKeySendResult result{std::nullopt, key};
-    RunExchange([&](CSerialPort& port) { result = CKeyExchange::Send(port, strPort, key); });
+    CPortError openError;
+    RunExchange([&](CSerialPort& port) {
+        result = CKeyExchange::Send(port, strPort, key);
+        openError = port.LastError();
+    });
     *m_pCommand = result.m_key.m_strCommand;
-    if (result.m_outcome)
+    if (result.m_outcome == CInterfaceText::OpenComFailed)
+        ShowFeedback(CPortFailureText::Message(openError));
+    else if (result.m_outcome)
         ShowFeedback(Text(*result.m_outcome));
 }
 
@@ -375,10 +382,14 @@ void CKeyParamDlg::RunQuery(CKeyExchange::QueryButton button)
     const QString strPort = m_session.m_strPort;
     const QByteArray strKeyNo = *m_pKeyNo;
     CKeyQueryResult result;
-    RunExchange([&](CSerialPort& port) { result = CKeyExchange::Query(port, strPort, strKeyNo, button); });
+    CPortError openError;
+    RunExchange([&](CSerialPort& port) {
+        result = CKeyExchange::Query(port, strPort, strKeyNo, button);
+        openError = port.LastError();
+    });
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        CInteraction::Current().ShowMessage(Text(CInterfaceText::OpenComFailed));
+        CInteraction::Current().ShowMessage(CPortFailureText::Message(openError));
         break;
     case CKeyQueryResult::Outcome::Failed:
         ShowFeedback(Text(CInterfaceText::InquireFailed) + QLatin1Char('\n'));

@@ -46,7 +46,7 @@ constexpr FunctionTexts kChineseFunction = {u"查询", u"型号", u"按键参数
 constexpr FunctionTexts kEnglishFunction = {u"Infomation", u"Version", u"Protocol", u"Upload", u"Com",
                                             u"Language", u"Chinese", u"English", u"Font"};
 
-void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts)
+void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts, int nBase)
 {
     QMenu* pInformation = menu.addMenu(QString::fromUtf16(texts.pszInformation));
     AddItem(*pInformation, QString::fromUtf16(texts.pszVersion), CMenuButton::kVersionItem);
@@ -56,6 +56,7 @@ void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts)
     QMenu* pCom = menu.addMenu(QString::fromUtf16(texts.pszCom));
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
         AddItem(*pCom, CPortMap::PortName(nPort), CPortMap::PortName(nPort));
+    AddItem(*pCom, CInterfaceText::Load(nBase + CInterfaceText::OtherPortItem), CMenuButton::kOtherPortItem);
     QMenu* pLanguage = menu.addMenu(QString::fromUtf16(texts.pszLanguage));
     AddItem(*pLanguage, QString::fromUtf16(texts.pszChinese), CMenuButton::kChineseItem);
     AddItem(*pLanguage, QString::fromUtf16(texts.pszEnglish), CMenuButton::kEnglishItem);
@@ -104,8 +105,8 @@ void CMenuButton::BuildFileMenu()
 
 void CMenuButton::BuildFunctionMenu()
 {
-    FillFunctionMenu(m_menuChinese, kChineseFunction);
-    FillFunctionMenu(m_menuEnglish, kEnglishFunction);
+    FillFunctionMenu(m_menuChinese, kChineseFunction, CInterfaceText::kChineseBase);
+    FillFunctionMenu(m_menuEnglish, kEnglishFunction, CInterfaceText::kEnglishBase);
 }
 
 void CMenuButton::BuildHelpMenu()
@@ -151,6 +152,21 @@ void CMenuButton::ConnectItem(const QString& strItem, const std::function<void()
     }
 }
 
+// Unlike the enabled states, which the menu shows as they were before the
+// probe, the names say at once what each port is now.
+void CMenuButton::UpdatePortTexts()
+{
+    for (QMenu* pMenu : {&m_menuChinese, &m_menuEnglish}) {
+        for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
+            QAction* pItem = FindItem(*pMenu, CPortMap::PortName(nPort));
+            const QString& strSummary = m_pSession->m_portSummaries[nPort - 1];
+            if (pItem)
+                pItem->setText(strSummary.isEmpty() ? CPortMap::PortName(nPort)
+                                                    : CPortMap::PortName(nPort) + QStringLiteral("  ") + strSummary);
+        }
+    }
+}
+
 void CMenuButton::UpdateBothMenus()
 {
     UpdateMenuState(m_menuChinese, kChineseItem);
@@ -166,6 +182,7 @@ void CMenuButton::OnLButtonDown()
     if (m_bHover) {
         const QPoint below = mapToGlobal(QPoint(0, height()));
         m_pSession->ProbePorts();
+        UpdatePortTexts();
         QMenu& menu = m_pSession->IsChinese() ? m_menuChinese : m_menuEnglish;
         CInteraction::Current().PopupMenu(menu, below);
         UpdateBothMenus();

@@ -29,6 +29,7 @@ public:
     static inline const QString kEnglishItem = QStringLiteral("English");
     static inline const QString kFontItem = QStringLiteral("Font");
     static inline const QString kAboutItem = QStringLiteral("About");
+    static inline const QString kOtherPortItem = QStringLiteral("OtherPort");
 
     explicit CMenuButton(QWidget* pParent = nullptr);
 
@@ -37,7 +38,7 @@ public:
     // next probe.
     void SelectPort(int nPort);
     // The language item gets its check mark, the port items follow the
-    // session's port state.
+    // session's port state and say what each port is.
     void UpdateMenuState(QMenu& menu, const QString& strLanguageItem) const;
     // The item of that name, looked for into the submenus.
     static QAction* FindItem(const QMenu& menu, const QString& strItem);
@@ -60,6 +61,7 @@ private:
     void BuildFunctionMenu();
     void BuildHelpMenu();
     void UpdateBothMenus();
+    void UpdatePortTexts();
     void DrawCaptionText(QPainter& painter) const;
 
     CSession* m_pSession = nullptr;

@@ -11,7 +11,9 @@
 #include "KeyLabelFont.h"
 #include "AboutDlg.h"
 #include "PanelUpload.h"
+#include "PortFailureText.h"
 #include "PortMap.h"
+#include "PortSettings.h"
 #include "ProjectFile.h"
 #include "SerialPort.h"
 #include "Session.h"
@@ -109,6 +111,7 @@ void CTOVIKView::ConnectMenuItems()
     m_btnFunction.ConnectItem(CMenuButton::kUploadItem, [this] { OnUpload(); });
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
         m_btnFunction.ConnectItem(CPortMap::PortName(nPort), [this, nPort] { OnComPort(nPort); });
+    m_btnFunction.ConnectItem(CMenuButton::kOtherPortItem, [this] { OnOtherPort(); });
     m_btnFunction.ConnectItem(CMenuButton::kChineseItem, [this] { OnChinese(); });
     m_btnFunction.ConnectItem(CMenuButton::kEnglishItem, [this] { OnEnglish(); });
     m_btnFunction.ConnectItem(CMenuButton::kFontItem, [this] { OnFont(); });
@@ -242,8 +245,10 @@ CTOVIKView::UploadRun CTOVIKView::UploadAllKeys(const QString& strPort)
     };
     progress.show();
     CExchangeThread(m_session).Run([&](CSerialPort& port) {
-        if (!port.Open(strPort))
+        if (!port.Open(strPort)) {
+            run.openError = port.LastError();
             return;
+        }
         run.bOpened = true;
         run.last = CPanelUpload::UploadAllKeys(port, keys, reportLine, &progress.CancelFlag());
     });
@@ -254,7 +259,7 @@ CTOVIKView::UploadRun CTOVIKView::UploadAllKeys(const QString& strPort)
 QString CTOVIKView::UploadOutcomeText(const UploadRun& run) const
 {
     if (!run.bOpened)
-        return m_session.LoadText(CInterfaceText::OpenComFailed);
+        return CPortFailureText::Message(run.openError);
     if (!run.last.IsAcknowledged())
         return m_session.LoadText(CInterfaceText::UploadError);
     if (run.last.m_nLine < CUploadPlan::kStepCount)
@@ -307,6 +312,27 @@ void CTOVIKView::OnComPort(int nPort)
 {
     m_btnFunction.SelectPort(nPort);
     m_session.SelectComPort(nPort);
+}
+
+// A device path or a network address for the chosen port (COM1 while none
+// is), kept for the next start; an empty answer gives the port back to the
+// system's list.
+void CTOVIKView::OnOtherPort()
+{
+    const int nPort = m_session.ComPortNumber() != 0 ? m_session.ComPortNumber() : 1;
+    const QString strName = CPortMap::PortName(nPort);
+    bool bAccepted = false;
+    const QString strTarget =
+        CInteraction::Current()
+            .GetText(m_session.LoadText(CInterfaceText::OtherPortCaption),
+                     m_session.LoadText(CInterfaceText::OtherPortPrompt).arg(strName), CPortMap::Assigned(nPort),
+                     bAccepted)
+            .trimmed();
+    if (!bAccepted)
+        return;
+    CPortSettings::Remember(nPort, strTarget);
+    m_session.ProbePorts();
+    OnComPort(nPort);
 }
 
 void CTOVIKView::OnChinese()

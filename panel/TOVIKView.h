@@ -5,6 +5,7 @@
 #include "MenuButton.h"
 #include "PanelUpload.h"
 #include "PanelKeys.h"
+#include "PortError.h"
 #include "Project.h"
 
 #include <QImage>
@@ -41,6 +42,7 @@ public:
     void OnVersion();
     void OnKeyParams();
     void OnComPort(int nPort);
+    void OnOtherPort();
     void OnChinese();
     void OnEnglish();
     void OnAbout();
@@ -62,6 +64,7 @@ public:
     struct UploadRun
     {
         bool bOpened = false;
+        CPortError openError;
         bool bCancelled = false;
         CUploadLineResult last;
     };

@@ -5,20 +5,8 @@
 #include <thread>
 
 namespace {
-
 std::chrono::milliseconds g_pause = CPanelUpload::kPauseBeforeLine;
-
-CUploadLineResult::Outcome UploadLine(CSerialPort& port, const CUploadPlan::Step& step, QByteArray& strReply)
-{
-    if (!port.SendLine(step.m_strLine))
-        return CUploadLineResult::Outcome::WriteFailed;
-    if (port.Read(strReply) == 0)
-        return CUploadLineResult::Outcome::NoReply;
-    return step.IsAcknowledged(strReply) ? CUploadLineResult::Outcome::Acknowledged
-                                         : CUploadLineResult::Outcome::EchoDiffers;
 }
-
-} // namespace
 
 CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
                                               const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
@@ -49,6 +37,17 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
             break;
     }
     return result;
+}
+
+CUploadLineResult::Outcome CPanelUpload::UploadLine(CSerialPort& port, const CUploadPlan::Step& step,
+                                                    QByteArray& strReply)
+{
+    if (!port.SendLine(step.m_strLine))
+        return CUploadLineResult::Outcome::WriteFailed;
+    if (port.Read(strReply) == 0)
+        return CUploadLineResult::Outcome::NoReply;
+    return step.IsAcknowledged(strReply) ? CUploadLineResult::Outcome::Acknowledged
+                                         : CUploadLineResult::Outcome::EchoDiffers;
 }
 
 void CPanelUpload::SetPause(std::chrono::milliseconds pause)

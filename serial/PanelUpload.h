@@ -52,6 +52,10 @@ public:
     static CUploadLineResult UploadAllKeys(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
                                            const ProgressFunction& fnProgress = {},
                                            const std::atomic_bool* pStop = nullptr);
+    // One line of the plan, without the pause before it: written, its reply
+    // read and checked. For callers that wait the pause their own way.
+    static CUploadLineResult::Outcome UploadLine(CSerialPort& port, const CUploadPlan::Step& step,
+                                                 QByteArray& strReply);
 
     // The pause before each line; tests shorten it.
     static void SetPause(std::chrono::milliseconds pause);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyRecord.h"
+#include "PortError.h"
 #include "SerialTimeouts.h"
 
 #include <QByteArray>
@@ -10,11 +11,12 @@
 #include <functional>
 #include <memory>
 
+class CPortTransport;
 class QDeadlineTimer;
-class QSerialPort;
 
 // One serial line to the panel, used for one user action: open, exchange a
-// few lines, close. Every call blocks until it is done or timed out.
+// few lines, close. Every call blocks until it is done or timed out. The line
+// is a serial device or a device server on the network (CPortTransport).
 class CSerialPort
 {
 public:
@@ -31,8 +33,10 @@ public:
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
 
-    // strPort is "COM1".."COM5" (see CPortMap) or a device path. Fails when
-    // the device is missing or another program holds it.
+    // strPort is "COM1".."COM5" (see CPortMap), a device path,
+    // tcp://HOST:PORT or rfc2217://HOST:PORT. Fails when the device is
+    // missing, another program holds it or the line cannot be set to 9600
+    // 8N1; LastError() then says why.
     bool Open(const QString& strPort);
     bool Configure(quint32 nBaudRate, quint32 nInputQueue, quint32 nOutputQueue);
     // True once every byte has left within the write time-out.
@@ -42,6 +46,8 @@ public:
     quint32 Read(QByteArray& strReply);
     bool Close();
     bool IsOpen() const;
+    // Why the last Open failed; Kind::None after one that succeeded.
+    const CPortError& LastError() const;
 
     // The panel protocol. The sends only write; their callers read the reply.
     // A line that cannot be written is reported through the message sink.
@@ -65,12 +71,12 @@ public:
 
 private:
     bool Query(const QByteArray& strLine, QByteArray& strReply);
-    bool WaitUntilSent(const QDeadlineTimer& deadline);
-    bool WaitForReply(const QDeadlineTimer& wait);
+    QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& wait);
     bool IsAborted() const;
     void Trace(TraceEvent event, const QByteArray& strData) const;
 
-    std::unique_ptr<QSerialPort> m_hComm;
+    std::unique_ptr<CPortTransport> m_hComm;
+    CPortError m_lastError;
     CSerialTimeouts m_timeouts;
     TraceFunction m_fnTrace;
     const std::atomic_bool* m_pAbort = nullptr;

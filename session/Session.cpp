@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "SerialDevice.h"
 #include "SerialPort.h"
 
 CSession::CSession()
@@ -19,8 +20,11 @@ void CSession::SelectComPort(int nPort)
 
 void CSession::ProbePorts()
 {
+    const QList<CSerialDevice> present = CSerialDevice::SystemDevices();
+    CPortMap::Bind(present);
     CSerialPort port;
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
+        m_portSummaries[nPort - 1] = CPortMap::Describe(nPort, present);
         const bool bOpened = port.Open(CPortMap::PortName(nPort));
         if (bOpened)
             port.Close();

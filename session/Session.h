@@ -22,6 +22,9 @@ public:
     QString m_strPort;
     // Which of COM1..COM5 the Com menu enables (1) or greys (0).
     std::array<int, CPortMap::kPortCount> m_bComEnabled{};
+    // What each of COM1..COM5 was at the last probe ("FT232R USB UART —
+    // ttyUSB0", a path or a network address); empty when it has nothing.
+    std::array<QString, CPortMap::kPortCount> m_portSummaries;
     // Set while an upload talks to the panel; keys and the key dialog ignore
     // the user meanwhile.
     int m_bBusy = 0;
@@ -37,7 +40,8 @@ public:
     int ComPortNumber() const;
     void SelectComPort(int nPort);
 
-    // Records which of COM1..COM5 open right now.
+    // Binds COM1..COM5 to the devices present now and records what each is
+    // and whether it opens.
     void ProbePorts();
     // Probes, and selects the lowest port that opened unless one is selected.
     void ProbeAndSelectPort();

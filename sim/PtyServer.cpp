@@ -51,8 +51,18 @@ CPtyServer::~CPtyServer()
     Close();
 }
 
+QString CPtyServer::PortName() const
+{
+    return m_network ? m_network->Address() : m_strSlave;
+}
+
 bool CPtyServer::Open(QString& strError)
 {
+    if (m_options.m_nNetworkPort) {
+        m_network = std::make_unique<CNetworkLine>(m_options.m_bRfc2217);
+        if (!m_network->Listen(*m_options.m_nNetworkPort, strError))
+            return false;
+    }
     m_nMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_nMaster < 0 || ::grantpt(m_nMaster) != 0 || ::unlockpt(m_nMaster) != 0) {
         strError = SystemError("pseudo-terminal");
@@ -84,14 +94,21 @@ bool CPtyServer::Serve(int nStopFd)
         WriteDueOutput(now);
         const std::optional<Clock::time_point> next = NextEvent();
         const timespec timeout = Timeout(next ? *next - Clock::now() : Clock::duration());
-        pollfd fds[] = {{m_nMaster, POLLIN, 0}, {nStopFd, POLLIN, 0}};
-        const int nReady = ::ppoll(fds, 2, next ? &timeout : nullptr, nullptr);
+        pollfd fds[] = {{m_nMaster, POLLIN, 0},
+                        {nStopFd, POLLIN, 0},
+                        {m_network ? m_network->ListenDescriptor() : -1, POLLIN, 0},
+                        {m_network ? m_network->ClientDescriptor() : -1, POLLIN, 0}};
+        const int nReady = ::ppoll(fds, 4, next ? &timeout : nullptr, nullptr);
         if (nReady < 0 && errno != EINTR)
             return false;
         if (nReady <= 0)
             continue;
         if (fds[1].revents != 0)
             return true;
+        if (fds[3].revents != 0)
+            FeedInput(m_network->ReadClient(), Clock::now());
+        if (fds[2].revents & POLLIN)
+            m_network->Accept();
         if (fds[0].revents & POLLIN) {
             if (!ReadInput(Clock::now()))
                 return false;
@@ -107,12 +124,17 @@ bool CPtyServer::ReadInput(Clock::time_point now)
     const ssize_t nRead = ::read(m_nMaster, buffer, sizeof buffer);
     if (nRead < 0)
         return errno == EAGAIN || errno == EINTR;
-    for (ssize_t i = 0; i < nRead; ++i) {
+    FeedInput(QByteArray(buffer, nRead), now);
+    return true;
+}
+
+void CPtyServer::FeedInput(const QByteArray& bytes, Clock::time_point now)
+{
+    for (const char ch : bytes) {
         const Clock::time_point arrival = WireArrival(m_inputWireFree, now);
-        if (std::optional<QByteArray> strLine = m_framer.Feed(buffer[i]))
+        if (std::optional<QByteArray> strLine = m_framer.Feed(ch))
             m_lines.push_back({arrival, std::move(*strLine)});
     }
-    return true;
 }
 
 // When a byte that starts on the wire at start (or once the wire is free)
@@ -170,6 +192,10 @@ void CPtyServer::WriteDueOutput(Clock::time_point now)
     }
     if (strDue.isEmpty())
         return;
+    if (m_network) {
+        m_network->WriteData(strDue);
+        return;
+    }
     const ssize_t nWritten = ::write(m_nMaster, strDue.constData(), strDue.size());
     Q_UNUSED(nWritten);
 }

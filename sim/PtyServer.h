@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineFramer.h"
+#include "NetworkLine.h"
 #include "PanelSimulator.h"
 #include "SimulatorOptions.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Puts the simulated panel at the far end of a pseudo-terminal: the program
@@ -17,7 +19,8 @@
 // of its own, so it keeps serving while the program opens and closes the
 // port between actions. With wire emulation a line reaches the panel only
 // once its bytes would have crossed a 9600-baud line, and the reply takes
-// its own wire time back.
+// its own wire time back. With a network port in the options the panel is
+// served there instead, as behind a device server.
 class CPtyServer
 {
 public:
@@ -36,6 +39,8 @@ public:
     // Creates the pseudo-terminal; strError says why when it fails.
     bool Open(QString& strError);
     QString SlavePath() const { return m_strSlave; }
+    // What the program opens as its port: the device, or the network address.
+    QString PortName() const;
     void SetLineObserver(LineObserver fnObserver);
 
     // Serves until nStopFd becomes readable. False when the pseudo-terminal
@@ -55,6 +60,7 @@ private:
     };
 
     bool ReadInput(Clock::time_point now);
+    void FeedInput(const QByteArray& bytes, Clock::time_point now);
     void AnswerArrivedLines(Clock::time_point now);
     void ScheduleReply(const QByteArray& strReply, Clock::time_point start);
     Clock::time_point ScheduleBurst(const QByteArray& strBurst, Clock::time_point start);
@@ -67,6 +73,7 @@ private:
     CPanelSimulator m_panel;
     CLineFramer m_framer;
     LineObserver m_fnObserver;
+    std::unique_ptr<CNetworkLine> m_network;
     int m_nMaster = -1;
     int m_nSlaveKeeper = -1;
     QString m_strSlave;

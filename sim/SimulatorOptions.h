@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <optional>
 
@@ -19,4 +21,8 @@ struct CSimulatorOptions
     std::optional<int> m_nStopAfter;
     // When set, each reply goes out in two bursts this far apart.
     std::optional<std::chrono::milliseconds> m_burstGap;
+    // When set, the panel is served on this TCP port (0: any free one)
+    // instead of a pseudo-terminal: raw, or as an RFC 2217 device server.
+    std::optional<quint16> m_nNetworkPort;
+    bool m_bRfc2217 = false;
 };

@@ -19,7 +19,10 @@ const QString kZeroByte = QStringLiteral("zero-byte");
 const QString kStopAfter = QStringLiteral("stop-after");
 const QString kLog = QStringLiteral("log");
 const QString kLink = QStringLiteral("link");
+const QString kTcp = QStringLiteral("tcp");
+const QString kRfc2217 = QStringLiteral("rfc2217");
 const QString kStandardError = QStringLiteral("-");
+constexpr int kLargestPort = 65535;
 
 std::optional<int> NonNegative(const QString& strValue)
 {
@@ -44,7 +47,8 @@ void CSimulatorProgram::AddOptions()
 {
     m_parser.setApplicationDescription(QStringLiteral(
         "Simulates a TOVIK key panel at the far end of a pseudo-terminal.\n"
-        "Prints the device to use as the program's serial port as its first line,\n"
+        "Prints the device (or with --tcp or --rfc2217 the address) to use as the\n"
+        "program's serial port as its first line,\n"
         "then answers every command line until it gets SIGINT or SIGTERM."));
     m_parser.addHelpOption();
     m_parser.addOptions({
@@ -58,6 +62,10 @@ void CSimulatorProgram::AddOptions()
          QStringLiteral("file")},
         {kLink, QStringLiteral("Also make <path> a symbolic link to the device; removed on exit."),
          QStringLiteral("path")},
+        {kTcp, QStringLiteral("Serve the panel on TCP <port> instead, raw as a device server does (0: a free port)."),
+         QStringLiteral("port")},
+        {kRfc2217, QStringLiteral("Serve the panel on TCP <port> instead, as an RFC 2217 device server (0: a free port)."),
+         QStringLiteral("port")},
     });
 }
 
@@ -88,7 +96,7 @@ int CSimulatorProgram::Run(const QStringList& arguments)
     }
     server.SetLineObserver([this](const QByteArray& strLine, const std::optional<QByteArray>& strReply,
                                   CPtyServer::Clock::time_point) { LogLine(strLine, strReply); });
-    std::fputs(qPrintable(server.SlavePath() + QLatin1Char('\n')), stdout);
+    std::fputs(qPrintable(server.PortName() + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
     const bool bServed = server.Serve(stopSignals.Descriptor());
     RemoveLink(server.SlavePath());
@@ -128,6 +136,21 @@ std::optional<CSimulatorOptions> CSimulatorProgram::ParseOptions(const QStringLi
             strError = QStringLiteral("--stop-after takes a number of lines");
             return std::nullopt;
         }
+    }
+    if (m_parser.isSet(kTcp) && m_parser.isSet(kRfc2217)) {
+        strError = QStringLiteral("--tcp and --rfc2217 exclude each other");
+        return std::nullopt;
+    }
+    for (const QString& strOption : {kTcp, kRfc2217}) {
+        if (!m_parser.isSet(strOption))
+            continue;
+        const std::optional<int> nPort = NonNegative(m_parser.value(strOption));
+        if (!nPort || *nPort > kLargestPort) {
+            strError = QStringLiteral("--%1 takes a port number from 0 to %2").arg(strOption).arg(kLargestPort);
+            return std::nullopt;
+        }
+        options.m_nNetworkPort = static_cast<quint16>(*nPort);
+        options.m_bRfc2217 = strOption == kRfc2217;
     }
     m_strLogPath = m_parser.value(kLog);
     m_strLinkPath = m_parser.value(kLink);

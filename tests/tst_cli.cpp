@@ -247,7 +247,11 @@ void TestCli::heldPortCannotBeOpened()
     const CCliRun run = RunCli(Args({"--port", "{sim}", "send", "--key", "05"}), simulator.SlavePath());
     ::close(fd);
     QCOMPARE(run.m_nExitCode, 2);
-    QCOMPARE(run.m_strErr, QByteArray("Open Com Failed!\n"));
+    QCOMPARE(run.m_strErr, QStringLiteral("Open Com Failed!\n%1 is in use by another program: tst_cli (process %2). Close it and try "
+                                          "again.\n")
+                               .arg(simulator.SlavePath())
+                               .arg(QCoreApplication::applicationPid())
+                               .toUtf8());
 }
 
 void TestCli::failedWriteShowsItsMessage()

@@ -61,6 +61,18 @@ CKeyRecord Record(const char* pszKeyNo, const QByteArray& strCommand, const QByt
 } // namespace
 
 // The dialogs and the Upload command talking to a simulated panel.
+namespace {
+
+// "Open Com Failed!" and, on its own line, why: here COM1's device is missing.
+bool SaysPortIsMissing(const QString& strShown)
+{
+    const QStringList lines = strShown.split(QLatin1Char('\n'));
+    return lines.size() == 2 && lines.at(0) == QStringLiteral("Open Com Failed!")
+        && lines.at(1).startsWith(QStringLiteral("COM1 (/dev/no-such-panel) is not present"));
+}
+
+} // namespace
+
 class TestDialogExchanges : public QObject
 {
     Q_OBJECT
@@ -302,7 +314,7 @@ void TestDialogExchanges::sendOnPortThatCannotOpen()
         dialog.OnSend();
         strShown = dialog.m_editFeedback->toPlainText();
     });
-    QCOMPARE(strShown, QStringLiteral("Open Com Failed!"));
+    QVERIFY2(SaysPortIsMissing(strShown), qPrintable(strShown));
     QCOMPARE(key.m_strCommand, QByteArray("NEW"));
     QCOMPARE(key.m_nGroup, 2);
 }
@@ -381,7 +393,8 @@ void TestDialogExchanges::queryOnPortThatCannotOpenShowsMessageBox()
         dialog.OnQueryFirst();
         strShown = dialog.m_editFeedback->toPlainText();
     });
-    QCOMPARE(m_pInteraction->m_messages, QStringList{QStringLiteral("Open Com Failed!")});
+    QCOMPARE(m_pInteraction->m_messages.size(), 1);
+    QVERIFY2(SaysPortIsMissing(m_pInteraction->m_messages.constFirst()), qPrintable(m_pInteraction->m_messages.constFirst()));
     QVERIFY(strShown.isEmpty());
 }
 
@@ -431,7 +444,7 @@ void TestDialogExchanges::informationOnPortThatCannotOpen()
         return int(QDialog::Accepted);
     };
     m_pFrame->View()->OnVersion();
-    QCOMPARE(strShown, QStringLiteral("Open Com Failed!"));
+    QVERIFY2(SaysPortIsMissing(strShown), qPrintable(strShown));
 }
 
 void TestDialogExchanges::uploadSendsTheProject()
@@ -507,7 +520,12 @@ void TestDialogExchanges::uploadOnPortThatCannotOpenKeepsTheProject()
     CSerialPort holder;
     QVERIFY(holder.Open(QStringLiteral("COM1")));
     m_pFrame->View()->OnUpload();
-    QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Open Com Failed!")});
+    QCOMPARE(m_pInteraction->m_notices.size(), 1);
+    const QString strNotice = m_pInteraction->m_notices.constFirst();
+    QVERIFY2(strNotice.startsWith(QStringLiteral("Open Com Failed!\nCOM1 (%1) is in use by another program: ")
+                                      .arg(qEnvironmentVariable("DELVA_COM1"))),
+             qPrintable(strNotice));
+    QVERIFY2(strNotice.contains(QStringLiteral("(process %1)").arg(QCoreApplication::applicationPid())), qPrintable(strNotice));
     QCOMPARE(m_pFrame->View()->m_keys[2].m_strLabel, QByteArray("Lights"));
 }
 

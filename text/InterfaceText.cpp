@@ -1,5 +1,7 @@
 #include "InterfaceText.h"
 
+#include "PortTexts.h"
+
 #include <array>
 
 namespace {
@@ -116,6 +118,12 @@ static_assert(CInterfaceText::kReportCount
                   <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
               "the Chinese and English report ids must not overlap");
 
+static_assert(CInterfaceText::kPortFirstOffset >= CInterfaceText::kReportFirstOffset + 2 * CInterfaceText::kReportCount
+                  && CInterfaceText::kChineseBase + CInterfaceText::kPortFirstOffset
+                         > CInterfaceText::kEnglishBase + CInterfaceText::kReportFirstOffset + 2 * CInterfaceText::kReportCount
+                  && CInterfaceText::kPortTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
+              "port text ids must lie clear of the catalogue, the reports and each other");
+
 const char16_t* ReportText(int nOffset, bool bChinese)
 {
     const int nReport = nOffset - CInterfaceText::kReportFirstOffset;
@@ -149,6 +157,10 @@ const char16_t* CatalogueText(int nStringId)
         return pszReport;
     if (const char16_t* pszReport = ReportText(nEnglish, false))
         return pszReport;
+    if (const char16_t* pszPort = PortText(nChinese, true))
+        return pszPort;
+    if (const char16_t* pszPort = PortText(nEnglish, false))
+        return pszPort;
     for (const FrameworkString& entry : kFrameworkStrings) {
         if (entry.nId == nStringId)
             return entry.pszText;

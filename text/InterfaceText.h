@@ -95,6 +95,34 @@ public:
         WaitingForPanel,
     };
 
+    // The texts about ports, beside the catalogue and the reports (Chinese
+    // 33848 onwards, English 33961 onwards). The reasons follow "Open Com
+    // Failed!" on a line of their own; %1 is the port.
+    static constexpr int kPortFirstOffset = 400;
+    static constexpr int kPortTextCount = 19;
+
+    enum PortOffset : int {
+        PortMissing = kPortFirstOffset, // %2 the ports present
+        PortMissingNone,
+        PortAdapterGone, // %2 the adapter
+        PortHeldBy, // %2 the program, %3 its process id
+        PortHeld,
+        PortNoPermission, // %2 the device's group
+        PortNoPermissionNotYet, // %2 the device's group
+        PortNotSerial,
+        PortLineSetup,
+        PortBadAddress,
+        NetHostNotFound,
+        NetRefused,
+        NetUnreachable,
+        NetTimedOut, // %2 seconds
+        NetNoPortControl,
+        PortOther, // %2 the system's words
+        OtherPortItem,
+        OtherPortCaption,
+        OtherPortPrompt,
+    };
+
     // The text of a 16-bit string id; empty when the table holds no such id.
     static QString Load(int nStringId);
 };

@@ -2,6 +2,7 @@
 
 #include "TOVIKApp.h"
 
+#include <QStandardPaths>
 #include <QTest>
 
 // The session of the application object the window tests run in.
@@ -17,6 +18,7 @@ inline CSession& AppSession()
     {                                                                                                        \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                            \
         CTOVIKApp app(argc, argv);                                                                           \
+        QStandardPaths::setTestModeEnabled(true);                                                            \
         TestObject test;                                                                                     \
         return QTest::qExec(&test, argc, argv);                                                              \
     }

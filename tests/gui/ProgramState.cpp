@@ -10,7 +10,9 @@ void CProgramState::Reset(const QStringList& comDevices)
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
         const QString strDevice = nPort <= comDevices.size() ? comDevices.at(nPort - 1) : QString();
         qputenv(qPrintable(QStringLiteral("DELVA_COM%1").arg(nPort)), strDevice.toLocal8Bit());
+        CPortMap::Assign(nPort, QString());
     }
+    CPortMap::ClearBindings();
     CSession& session = CTOVIKApp::Instance()->Session();
     session.SwitchToEnglish();
     CDialogLanguage::Follow(false);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CliCommand.h"
+
+#include "SiteFile.h"
+
+#include <optional>
+
+class CSiteConsole;
+class CSiteReport;
+
+// "site upload SITE" and "site check SITE": every panel a site file lists,
+// side by side. The upload loads every project before it opens any port, so
+// a project that cannot be read sends nothing to anyone; then each panel gets
+// the single upload's 25 lines. The check asks each panel for its model and
+// version. Progress goes to standard error, the summary table to standard
+// output; Ctrl-C lets each panel end the exchange it is in, then reports.
+class CSiteCommand : public CCliCommand
+{
+public:
+    QString Name() const override;
+    QString Summary() const override;
+    QList<QCommandLineOption> Options() const override;
+    QStringList Arguments() const override;
+    bool NeedsPort() const override { return false; }
+    int Run(const QCommandLineParser& parser, CCliSession& session) override;
+
+private:
+    struct Setup
+    {
+        QList<CSitePanel> m_panels;
+        int m_nJobs = 0;
+        QString m_strJson;
+    };
+
+    static std::optional<Setup> ReadSetup(const QCommandLineParser& parser, CCliSession& session, int& nExit);
+    static int Upload(const Setup& setup, CCliSession& session);
+    static int Check(const Setup& setup, CCliSession& session);
+    // The table (and the JSON, if asked for); kExitUsage when it could not be
+    // written, else nExit.
+    static int Finish(const Setup& setup, CCliSession& session, const CSiteReport& report,
+                      const QString& strDetailHeading, const QString& strTotal, int nExit);
+};

@@ -1,0 +1,115 @@
+#include "SiteConsole.h"
+
+#include <QMutexLocker>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFallbackColumns = 80;
+
+bool IsTerminal(FILE* pStream)
+{
+    const QByteArray strTerm = qgetenv("TERM");
+    return ::isatty(::fileno(pStream)) && strTerm != "dumb";
+}
+
+winsize TerminalSize(FILE* pStream)
+{
+    winsize size{};
+    if (::ioctl(::fileno(pStream), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+        size.ws_col = kFallbackColumns;
+        size.ws_row = 0;
+    }
+    return size;
+}
+
+// ESC sequences of any ANSI terminal: up, down, start of line, clear.
+QString CursorUp(qsizetype nLines)
+{
+    return QStringLiteral("\x1b[%1A").arg(nLines);
+}
+QString CursorDown(qsizetype nLines)
+{
+    return QStringLiteral("\x1b[%1B").arg(nLines);
+}
+const QString kClearLine = QStringLiteral("\r\x1b[2K");
+const QString kClearBelow = QStringLiteral("\r\x1b[J");
+
+} // namespace
+
+CSiteConsole::CSiteConsole(FILE* pStream, const QStringList& names, bool bInPlace)
+    : m_pStream(pStream)
+    , m_names(names)
+{
+    for (const QString& strName : names)
+        m_nNameWidth = std::max(m_nNameWidth, strName.size());
+    if (!bInPlace || !IsTerminal(pStream))
+        return;
+    // The cursor cannot climb above the top of the screen: more panels than
+    // rows get a line per event.
+    const winsize size = TerminalSize(pStream);
+    m_nColumns = size.ws_col;
+    m_bInPlace = size.ws_row == 0 || names.size() < size.ws_row;
+}
+
+void CSiteConsole::Begin(const QString& strFirstState)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_states = QStringList(m_names.size(), strFirstState);
+    if (!m_bInPlace)
+        return;
+    Redraw();
+    m_bDrawn = true;
+}
+
+void CSiteConsole::Show(int nPanel, const QString& strState, const QString& strEvent)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_states[nPanel] = strState;
+    if (!m_bInPlace) {
+        Write(m_names.at(nPanel) + QStringLiteral(": ") + strEvent + QLatin1Char('\n'));
+        return;
+    }
+    const qsizetype nUp = m_names.size() - nPanel;
+    Write(CursorUp(nUp) + kClearLine + PanelLine(nPanel) + CursorDown(nUp) + QLatin1Char('\r'));
+}
+
+void CSiteConsole::Note(const QString& strLine)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (!m_bDrawn) {
+        Write(strLine + QLatin1Char('\n'));
+        return;
+    }
+    Write(CursorUp(m_names.size()) + kClearBelow + strLine + QLatin1Char('\n'));
+    Redraw();
+}
+
+void CSiteConsole::End()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_bDrawn = false;
+    std::fflush(m_pStream);
+}
+
+void CSiteConsole::Write(const QString& strText)
+{
+    const QByteArray bytes = strText.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_pStream);
+    std::fflush(m_pStream);
+}
+
+QString CSiteConsole::PanelLine(int nPanel) const
+{
+    const QString strLine = m_names.at(nPanel).leftJustified(m_nNameWidth) + QStringLiteral("  ") + m_states.at(nPanel);
+    // A line longer than the terminal would wrap and push the others down.
+    return m_nColumns > 1 ? strLine.left(m_nColumns - 1) : strLine;
+}
+
+void CSiteConsole::Redraw()
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        Write(PanelLine(i) + QLatin1Char('\n'));
+}

@@ -1,0 +1,307 @@
+#include "NetworkTransport.h"
+
+#include <QUrl>
+
+namespace {
+
+constexpr qint64 kReadPiece = 4096;
+constexpr int kPurgePieces = 16;
+constexpr auto kDisconnectWait = std::chrono::milliseconds(500);
+const QString kTcpScheme = QStringLiteral("tcp");
+const QString kRfc2217Scheme = QStringLiteral("rfc2217");
+
+int RemainingMs(const QDeadlineTimer& deadline)
+{
+    return static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0));
+}
+
+CPortError::Kind KindOf(QAbstractSocket::SocketError socketError)
+{
+    switch (socketError) {
+    case QAbstractSocket::ConnectionRefusedError: return CPortError::Kind::Refused;
+    case QAbstractSocket::HostNotFoundError: return CPortError::Kind::HostNotFound;
+    case QAbstractSocket::SocketTimeoutError: return CPortError::Kind::TimedOut;
+    case QAbstractSocket::NetworkError: return CPortError::Kind::Unreachable;
+    default: return CPortError::Kind::Other;
+    }
+}
+
+std::uint32_t AnswerValue(const QByteArray& payload)
+{
+    std::uint32_t nValue = 0;
+    for (qsizetype i = 1; i < payload.size(); ++i)
+        nValue = (nValue << 8) | static_cast<std::uint8_t>(payload.at(i));
+    return nValue;
+}
+
+} // namespace
+
+CNetworkTransport::CNetworkTransport(const QString& strAddress)
+    : m_strAddress(strAddress)
+{
+}
+
+CNetworkTransport::~CNetworkTransport()
+{
+    Close();
+}
+
+bool CNetworkTransport::ParseAddress(const QString& strAddress, QString& strHost, quint16& nPort, bool& bRfc2217)
+{
+    const QUrl url(strAddress, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != kTcpScheme && url.scheme() != kRfc2217Scheme) || url.host().isEmpty()
+        || url.port() <= 0 || !url.userInfo().isEmpty() || !(url.path().isEmpty() || url.path() == QLatin1String("/"))
+        || url.hasQuery() || url.hasFragment())
+        return false;
+    strHost = url.host();
+    nPort = static_cast<quint16>(url.port());
+    bRfc2217 = url.scheme() == kRfc2217Scheme;
+    return true;
+}
+
+bool CNetworkTransport::Open(CPortError& error)
+{
+    error.m_strDevice = m_strAddress;
+    QString strHost;
+    quint16 nPort = 0;
+    if (!ParseAddress(m_strAddress, strHost, nPort, m_bRfc2217)) {
+        error.m_kind = CPortError::Kind::BadAddress;
+        return false;
+    }
+    m_socket.connectToHost(strHost, nPort);
+    if (!m_socket.waitForConnected(static_cast<int>(kConnectTimeout.count()))) {
+        error.m_kind = KindOf(m_socket.error());
+        error.m_strSystem = m_socket.errorString();
+        m_socket.abort();
+        return false;
+    }
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_bFailed = false;
+    return true;
+}
+
+bool CNetworkTransport::Configure(quint32 nBaudRate, qint64 nInputQueue, CPortError& error)
+{
+    Q_UNUSED(nInputQueue);
+    if (m_bRfc2217 && !ConfigureLine(nBaudRate, error))
+        return false;
+    return Discard();
+}
+
+// Binary both ways, then the line: 9600, 8 data bits, no parity, 1 stop
+// bit, no flow control, each confirmed by the server with what it set.
+bool CNetworkTransport::ConfigureLine(quint32 nBaudRate, CPortError& error)
+{
+    const QDeadlineTimer deadline(kConnectTimeout);
+    error.m_kind = CPortError::Kind::LineSetup;
+    m_willSent = {Telnet::kBinary, Telnet::kComPort};
+    m_doSent = {Telnet::kBinary};
+    if (!SendRaw(Telnet::Negotiation(Telnet::kWill, Telnet::kBinary) + Telnet::Negotiation(Telnet::kDo, Telnet::kBinary)
+                     + Telnet::Negotiation(Telnet::kWill, Telnet::kComPort),
+                 deadline))
+        return false;
+    while (!m_bComPortAgreed && !m_bComPortRefused) {
+        TakeIncoming();
+        if (m_bComPortAgreed || m_bComPortRefused)
+            break;
+        if (deadline.hasExpired() || !m_socket.waitForReadyRead(RemainingMs(deadline))) {
+            error.m_kind = m_socket.state() == QAbstractSocket::ConnectedState ? CPortError::Kind::NoPortControl
+                                                                               : CPortError::Kind::Other;
+            error.m_strSystem = m_socket.errorString();
+            return false;
+        }
+    }
+    if (m_bComPortRefused) {
+        error.m_kind = CPortError::Kind::NoPortControl;
+        return false;
+    }
+    const QByteArray settings = Telnet::ComPortCommand(Telnet::kSetBaudRate, nBaudRate, 4)
+        + Telnet::ComPortCommand(Telnet::kSetDataSize, 8, 1) + Telnet::ComPortCommand(Telnet::kSetParity, Telnet::kParityNone, 1)
+        + Telnet::ComPortCommand(Telnet::kSetStopSize, Telnet::kStopOne, 1)
+        + Telnet::ComPortCommand(Telnet::kSetControl, Telnet::kNoFlowControl, 1);
+    if (!SendRaw(settings, deadline))
+        return false;
+    if (!AwaitComPortAnswers({Telnet::kSetBaudRate, Telnet::kSetDataSize, Telnet::kSetParity, Telnet::kSetStopSize,
+                              Telnet::kSetControl},
+                             nBaudRate, deadline, error))
+        return false;
+    error.m_kind = CPortError::Kind::None;
+    return true;
+}
+
+bool CNetworkTransport::AwaitComPortAnswers(QList<std::uint8_t> pending, quint32 nBaudRate,
+                                            const QDeadlineTimer& deadline, CPortError& error)
+{
+    const auto expected = [nBaudRate](std::uint8_t nCommand) -> std::uint32_t {
+        switch (nCommand) {
+        case Telnet::kSetBaudRate: return nBaudRate;
+        case Telnet::kSetDataSize: return 8;
+        case Telnet::kSetParity: return Telnet::kParityNone;
+        case Telnet::kSetStopSize: return Telnet::kStopOne;
+        default: return Telnet::kNoFlowControl;
+        }
+    };
+    while (!pending.isEmpty()) {
+        TakeIncoming();
+        while (!m_comPortAnswers.isEmpty()) {
+            const Telnet::CCommand answer = m_comPortAnswers.takeFirst();
+            const auto nCommand = static_cast<std::uint8_t>(answer.m_payload.at(0) - Telnet::kServerOffset);
+            if (!pending.removeOne(nCommand))
+                continue;
+            if (AnswerValue(answer.m_payload) != expected(nCommand)) {
+                error.m_strSystem = QStringLiteral("the server set %1 to %2 instead of %3")
+                                        .arg(nCommand)
+                                        .arg(AnswerValue(answer.m_payload))
+                                        .arg(expected(nCommand));
+                return false;
+            }
+        }
+        if (pending.isEmpty())
+            break;
+        if (deadline.hasExpired() || !m_socket.waitForReadyRead(RemainingMs(deadline))) {
+            error.m_strSystem = m_socket.errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CNetworkTransport::Write(const QByteArray& bytes, const QDeadlineTimer& deadline)
+{
+    return SendRaw(m_bRfc2217 ? Telnet::Escaped(bytes) : bytes, deadline);
+}
+
+bool CNetworkTransport::SendRaw(const QByteArray& bytes, const QDeadlineTimer& deadline)
+{
+    if (m_socket.state() != QAbstractSocket::ConnectedState || m_socket.write(bytes) != bytes.size()) {
+        m_bFailed = true;
+        return false;
+    }
+    while (m_socket.bytesToWrite() > 0) {
+        if (deadline.hasExpired() || !m_socket.waitForBytesWritten(RemainingMs(deadline))) {
+            if (m_socket.error() != QAbstractSocket::SocketTimeoutError)
+                m_bFailed = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray CNetworkTransport::ReadSome(qsizetype nMax, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        if (!m_data.isEmpty()) {
+            const QByteArray piece = m_data.first(qMin(nMax, m_data.size()));
+            m_data.remove(0, piece.size());
+            return piece;
+        }
+        if (m_socket.bytesAvailable() > 0) {
+            TakeIncoming();
+            continue;
+        }
+        if (m_socket.state() != QAbstractSocket::ConnectedState) {
+            m_bFailed = true;
+            return {};
+        }
+        if (deadline.hasExpired())
+            return {};
+        if (!m_socket.waitForReadyRead(RemainingMs(deadline))) {
+            if (m_socket.error() != QAbstractSocket::SocketTimeoutError)
+                m_bFailed = true;
+            return {};
+        }
+    }
+}
+
+void CNetworkTransport::TakeIncoming()
+{
+    const QByteArray bytes = m_socket.read(kReadPiece);
+    if (!m_bRfc2217) {
+        m_data += bytes;
+        return;
+    }
+    QList<Telnet::CCommand> commands;
+    m_decoder.Feed(bytes, m_data, commands);
+    for (const Telnet::CCommand& command : commands)
+        Answer(command);
+}
+
+// Agrees to binary mode, port control and suppressed go-ahead; refuses
+// every other option once.
+void CNetworkTransport::Answer(const Telnet::CCommand& command)
+{
+    const std::uint8_t nOption = command.m_nOption;
+    const bool bWanted = nOption == Telnet::kBinary || nOption == Telnet::kComPort || nOption == Telnet::kSuppressGoAhead;
+    QByteArray reply;
+    switch (command.m_nVerb) {
+    case Telnet::kDo:
+        if (nOption == Telnet::kComPort)
+            m_bComPortAgreed = true;
+        if (bWanted && !m_willSent.contains(nOption)) {
+            m_willSent << nOption;
+            reply = Telnet::Negotiation(Telnet::kWill, nOption);
+        } else if (!bWanted && !m_wontSent.contains(nOption)) {
+            m_wontSent << nOption;
+            reply = Telnet::Negotiation(Telnet::kWont, nOption);
+        }
+        break;
+    case Telnet::kDont:
+        if (nOption == Telnet::kComPort)
+            m_bComPortRefused = true;
+        break;
+    case Telnet::kWill:
+        if (bWanted && nOption != Telnet::kComPort && !m_doSent.contains(nOption)) {
+            m_doSent << nOption;
+            reply = Telnet::Negotiation(Telnet::kDo, nOption);
+        } else if ((!bWanted || nOption == Telnet::kComPort) && !m_dontSent.contains(nOption)) {
+            m_dontSent << nOption;
+            reply = Telnet::Negotiation(Telnet::kDont, nOption);
+        }
+        break;
+    case Telnet::kSb:
+        if (nOption == Telnet::kComPort && !command.m_payload.isEmpty()
+            && static_cast<std::uint8_t>(command.m_payload.at(0)) > Telnet::kServerOffset)
+            m_comPortAnswers << command;
+        break;
+    default:
+        break;
+    }
+    if (!reply.isEmpty())
+        SendRaw(reply, QDeadlineTimer(kConnectTimeout));
+}
+
+bool CNetworkTransport::HasFailed() const
+{
+    return m_bFailed;
+}
+
+void CNetworkTransport::ClearError()
+{
+    m_bFailed = false;
+}
+
+bool CNetworkTransport::Discard()
+{
+    if (m_socket.state() != QAbstractSocket::ConnectedState)
+        return false;
+    // A babbling panel must not keep the purge going for ever.
+    for (int nPiece = 0; nPiece < kPurgePieces && (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(0));
+         ++nPiece)
+        TakeIncoming();
+    m_data.clear();
+    if (m_bRfc2217 && m_bComPortAgreed)
+        return SendRaw(Telnet::ComPortCommand(Telnet::kPurgeData, Telnet::kPurgeBoth, 1), QDeadlineTimer(kConnectTimeout));
+    return true;
+}
+
+// Nothing is purged on the way out: the server's transmit buffer may still
+// hold the last line on its way to the panel at 9600 baud.
+void CNetworkTransport::Close()
+{
+    if (m_socket.state() == QAbstractSocket::UnconnectedState)
+        return;
+    m_socket.disconnectFromHost();
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.waitForDisconnected(static_cast<int>(std::chrono::milliseconds(kDisconnectWait).count()));
+    m_socket.abort();
+}

@@ -1,0 +1,105 @@
+#include "PortFailureText.h"
+
+#include "InterfaceText.h"
+#include "LanguageState.h"
+#include "NetworkTransport.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <chrono>
+
+namespace {
+
+QString Text(int nOffset)
+{
+    return CLanguageState::Current().LoadText(nOffset);
+}
+
+// "COM1 (/dev/ttyUSB0)", or the name alone when it is the device itself.
+QString PortShown(const CPortError& error)
+{
+    if (error.m_strDevice.isEmpty() || error.m_strDevice == error.m_strPort || error.m_strPort.isEmpty())
+        return error.m_strPort.isEmpty() ? error.m_strDevice : error.m_strPort;
+    return QStringLiteral("%1 (%2)").arg(error.m_strPort, error.m_strDevice);
+}
+
+QString HeldReason(const CPortError& error, const QString& strPort)
+{
+    if (error.m_nHolderPid <= 0)
+        return Text(CInterfaceText::PortHeld).arg(strPort);
+    const QString strName = error.m_strHolderName.isEmpty() ? QStringLiteral("?") : error.m_strHolderName;
+    return Text(CInterfaceText::PortHeldBy).arg(strPort, strName, QString::number(error.m_nHolderPid));
+}
+
+QString MissingReason(const CPortError& error, const QString& strPort)
+{
+    if (error.m_presentDevices.isEmpty())
+        return Text(CInterfaceText::PortMissingNone).arg(strPort);
+    return Text(CInterfaceText::PortMissing).arg(strPort, error.m_presentDevices.join(QStringLiteral(", ")));
+}
+
+QString PermissionReason(const CPortError& error, const QString& strPort)
+{
+    if (error.m_strGroup.isEmpty())
+        return Text(CInterfaceText::PortOther).arg(strPort, error.m_strSystem);
+    return Text(error.m_bMemberNotYetActive ? CInterfaceText::PortNoPermissionNotYet : CInterfaceText::PortNoPermission)
+        .arg(strPort, error.m_strGroup);
+}
+
+} // namespace
+
+QString CPortFailureText::Reason(const CPortError& error)
+{
+    const QString strPort = PortShown(error);
+    using Kind = CPortError::Kind;
+    switch (error.m_kind) {
+    case Kind::None: return {};
+    case Kind::Missing: return MissingReason(error, strPort);
+    case Kind::AdapterGone: return Text(CInterfaceText::PortAdapterGone).arg(error.m_strPort, error.m_strDevice);
+    case Kind::Held: return HeldReason(error, strPort);
+    case Kind::NoPermission: return PermissionReason(error, strPort);
+    case Kind::NotSerial: return Text(CInterfaceText::PortNotSerial).arg(strPort);
+    case Kind::LineSetup: return Text(CInterfaceText::PortLineSetup).arg(strPort);
+    case Kind::BadAddress: return Text(CInterfaceText::PortBadAddress).arg(strPort);
+    case Kind::HostNotFound: return Text(CInterfaceText::NetHostNotFound).arg(strPort);
+    case Kind::Refused: return Text(CInterfaceText::NetRefused).arg(strPort);
+    case Kind::Unreachable: return Text(CInterfaceText::NetUnreachable).arg(strPort);
+    case Kind::TimedOut: {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(CNetworkTransport::kConnectTimeout);
+        return Text(CInterfaceText::NetTimedOut).arg(strPort, QString::number(seconds.count()));
+    }
+    case Kind::NoPortControl: return Text(CInterfaceText::NetNoPortControl).arg(strPort);
+    case Kind::Other: break;
+    }
+    return Text(CInterfaceText::PortOther).arg(strPort, error.m_strSystem);
+}
+
+QString CPortFailureText::Message(const CPortError& error)
+{
+    const QString strFailed = Text(CInterfaceText::OpenComFailed);
+    const QString strReason = Reason(error);
+    return strReason.isEmpty() ? strFailed : strFailed + QLatin1Char('\n') + strReason;
+}
+
+CPortError::Kind CPortFailureText::KindOfSystemError(int nErrno)
+{
+    using Kind = CPortError::Kind;
+    switch (nErrno) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: return Kind::Missing;
+    case EACCES:
+    case EPERM: return Kind::NoPermission;
+    case EBUSY:
+    case EWOULDBLOCK: return Kind::Held;
+    case ENOTTY: return Kind::NotSerial;
+    case ECONNREFUSED: return Kind::Refused;
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case EHOSTDOWN: return Kind::Unreachable;
+    case ETIMEDOUT: return Kind::TimedOut;
+    default: return Kind::Other;
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PortError.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+
+#include <memory>
+
+// What carries the bytes of a CSerialPort: a serial device, or a device
+// server on the network. Every call blocks until done or the deadline.
+class CPortTransport
+{
+public:
+    virtual ~CPortTransport();
+
+    // The transport for strTarget: tcp://HOST:PORT, rfc2217://HOST:PORT or
+    // a device path.
+    static std::unique_ptr<CPortTransport> Create(const QString& strTarget);
+
+    // Opens the device or connection; error says why when it fails.
+    virtual bool Open(CPortError& error) = 0;
+    // Sets the line to nBaudRate 8N1 without flow control, sizes the input
+    // queue and discards what either side holds. False, with error filled
+    // in, when the line cannot be set.
+    virtual bool Configure(quint32 nBaudRate, qint64 nInputQueue, CPortError& error) = 0;
+    // True once every byte has gone out before the deadline.
+    virtual bool Write(const QByteArray& bytes, const QDeadlineTimer& deadline) = 0;
+    // Up to nMax received bytes, waiting until the deadline for the first;
+    // empty when the time ran out or the transport failed.
+    virtual QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& deadline) = 0;
+    // The transport failed since ClearError() (the device went away, the
+    // connection closed); running out of time is no failure.
+    virtual bool HasFailed() const = 0;
+    virtual void ClearError() = 0;
+    // Throws away what either side holds, received or still to send.
+    virtual bool Discard() = 0;
+    virtual void Close() = 0;
+};

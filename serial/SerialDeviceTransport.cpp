@@ -1,0 +1,268 @@
+#include "SerialDeviceTransport.h"
+
+#include "PortFailureText.h"
+#include "PortMap.h"
+#include "SerialLock.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+#include <chrono>
+#include <thread>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kDrainPollInterval = 1ms;
+
+int RemainingMs(const QDeadlineTimer& deadline)
+{
+    return static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0));
+}
+
+QString GroupName(gid_t nGroup)
+{
+    const group* pGroup = ::getgrgid(nGroup);
+    return pGroup ? QString::fromLocal8Bit(pGroup->gr_name) : QString::number(nGroup);
+}
+
+bool InSessionGroups(gid_t nGroup)
+{
+    if (::getegid() == nGroup)
+        return true;
+    const int nCount = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(std::max(nCount, 0));
+    if (nCount > 0 && ::getgroups(nCount, groups.data()) == nCount)
+        return std::find(groups.begin(), groups.end(), nGroup) != groups.end();
+    return false;
+}
+
+// The user's groups as the system lists them now; a new member gets them at
+// the next login only.
+bool InConfiguredGroups(gid_t nGroup)
+{
+    const passwd* pUser = ::getpwuid(::getuid());
+    if (!pUser)
+        return false;
+    int nCount = 64;
+    std::vector<gid_t> groups(nCount);
+    if (::getgrouplist(pUser->pw_name, pUser->pw_gid, groups.data(), &nCount) < 0) {
+        groups.resize(nCount);
+        if (::getgrouplist(pUser->pw_name, pUser->pw_gid, groups.data(), &nCount) < 0)
+            return false;
+    }
+    groups.resize(nCount);
+    return std::find(groups.begin(), groups.end(), nGroup) != groups.end();
+}
+
+speed_t SpeedOf(quint32 nBaudRate)
+{
+    switch (nBaudRate) {
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    default: return B0;
+    }
+}
+
+void FillHolder(CPortError& error, const std::optional<CSerialLock::CHolder>& holder)
+{
+    error.m_kind = CPortError::Kind::Held;
+    if (holder) {
+        error.m_nHolderPid = holder->m_nPid;
+        error.m_strHolderName = holder->m_strName;
+    }
+}
+
+} // namespace
+
+CSerialDeviceTransport::CSerialDeviceTransport(const QString& strDevice)
+    : m_strDevice(strDevice)
+{
+}
+
+CSerialDeviceTransport::~CSerialDeviceTransport()
+{
+    Close();
+}
+
+bool CSerialDeviceTransport::Open(CPortError& error)
+{
+    error.m_strDevice = m_strDevice;
+    if (!CheckDevice(error))
+        return false;
+    if (const std::optional<CSerialLock::CHolder> holder = CSerialLock::LiveHolder(m_strDevice)) {
+        FillHolder(error, holder);
+        return false;
+    }
+    // Qt locks by the device's own name, so open that rather than a link.
+    const QString strCanonical = QFileInfo(m_strDevice).canonicalFilePath();
+    m_port.setPortName(strCanonical);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        error.m_strSystem = m_port.errorString();
+        if (m_port.error() == QSerialPort::PermissionError)
+            FillHolder(error, CSerialLock::OtherOpener(strCanonical));
+        else
+            error.m_kind = CPortError::Kind::Other;
+        return false;
+    }
+    if (!TakeExclusively(error)) {
+        FillHolder(error, CSerialLock::OtherOpener(strCanonical));
+        m_port.close();
+        return false;
+    }
+    return true;
+}
+
+bool CSerialDeviceTransport::CheckDevice(CPortError& error) const
+{
+    struct stat info{};
+    if (::stat(m_strDevice.toLocal8Bit().constData(), &info) != 0) {
+        error.m_kind = CPortFailureText::KindOfSystemError(errno);
+        error.m_strSystem = QString::fromLocal8Bit(std::strerror(errno));
+        for (const CSerialDevice& device : CPortMap::Ordered(CSerialDevice::SystemDevices()))
+            error.m_presentDevices << device.m_strPath;
+        return false;
+    }
+    if (!S_ISCHR(info.st_mode)) {
+        error.m_kind = CPortError::Kind::NotSerial;
+        return false;
+    }
+    if (::access(m_strDevice.toLocal8Bit().constData(), R_OK | W_OK) != 0) {
+        error.m_kind = CPortError::Kind::NoPermission;
+        error.m_strSystem = QString::fromLocal8Bit(std::strerror(errno));
+        error.m_strGroup = GroupName(info.st_gid);
+        error.m_bMemberNotYetActive = !InSessionGroups(info.st_gid) && InConfiguredGroups(info.st_gid);
+        return false;
+    }
+    return true;
+}
+
+// Programs such as picocom and pyserial lock with flock; the exclusive mode
+// keeps out those that take no lock at all.
+bool CSerialDeviceTransport::TakeExclusively(CPortError& error)
+{
+    if (::flock(Descriptor(), LOCK_EX | LOCK_NB) != 0) {
+        error.m_strSystem = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (::ioctl(Descriptor(), TIOCEXCL) != 0) {
+        error.m_strSystem = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    m_bExclusive = true;
+    return true;
+}
+
+bool CSerialDeviceTransport::Configure(quint32 nBaudRate, qint64 nInputQueue, CPortError& error)
+{
+    const bool bSet = m_port.setBaudRate(static_cast<qint32>(nBaudRate)) && m_port.setDataBits(QSerialPort::Data8)
+        && m_port.setParity(QSerialPort::NoParity) && m_port.setStopBits(QSerialPort::OneStop)
+        && m_port.setFlowControl(QSerialPort::NoFlowControl);
+    // A driver may take the settings without complaint and keep others (a
+    // line whose settings are locked), so what counts is what it holds now.
+    if (!bSet || !LineIs(nBaudRate)) {
+        error.m_kind = CPortError::Kind::LineSetup;
+        error.m_strSystem = bSet ? QString() : m_port.errorString();
+        return false;
+    }
+    m_port.setReadBufferSize(nInputQueue);
+    m_port.clear(QSerialPort::AllDirections);
+    return true;
+}
+
+bool CSerialDeviceTransport::LineIs(quint32 nBaudRate) const
+{
+    termios tio{};
+    if (::tcgetattr(Descriptor(), &tio) != 0)
+        return false;
+    const speed_t speed = SpeedOf(nBaudRate);
+    return speed != B0 && ::cfgetospeed(&tio) == speed && ::cfgetispeed(&tio) == speed
+        && (tio.c_cflag & CSIZE) == CS8 && (tio.c_cflag & (PARENB | CSTOPB | CRTSCTS)) == 0
+        && (tio.c_iflag & (IXON | IXOFF)) == 0;
+}
+
+bool CSerialDeviceTransport::Write(const QByteArray& bytes, const QDeadlineTimer& deadline)
+{
+    const bool bSent = m_port.write(bytes) == bytes.size() && WaitUntilSent(deadline);
+    // Once the line has drained there is nothing left to purge; purging
+    // anyway would, on a pseudo-terminal, discard the line before the far end
+    // has read it. Only a line that did not get out in time is aborted.
+    if (!bSent)
+        m_port.clear(QSerialPort::Output);
+    return bSent;
+}
+
+bool CSerialDeviceTransport::WaitUntilSent(const QDeadlineTimer& deadline)
+{
+    while (m_port.bytesToWrite() > 0) {
+        if (deadline.hasExpired() || !m_port.waitForBytesWritten(RemainingMs(deadline)))
+            return false;
+    }
+    // Bytes the driver still holds for the wire would be lost to a purge.
+    for (;;) {
+        int nPending = 0;
+        if (::ioctl(Descriptor(), TIOCOUTQ, &nPending) != 0)
+            return false;
+        if (nPending == 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(kDrainPollInterval);
+    }
+}
+
+QByteArray CSerialDeviceTransport::ReadSome(qsizetype nMax, const QDeadlineTimer& deadline)
+{
+    if (m_port.bytesAvailable() == 0
+        && (deadline.hasExpired() || !m_port.waitForReadyRead(RemainingMs(deadline))))
+        return {};
+    return m_port.read(nMax);
+}
+
+bool CSerialDeviceTransport::HasFailed() const
+{
+    return m_port.error() != QSerialPort::NoError && m_port.error() != QSerialPort::TimeoutError;
+}
+
+void CSerialDeviceTransport::ClearError()
+{
+    m_port.clearError();
+}
+
+bool CSerialDeviceTransport::Discard()
+{
+    return m_port.clear(QSerialPort::AllDirections);
+}
+
+// The exclusive mode belongs to the terminal, not to this descriptor: left
+// set, it would keep others out after we are gone.
+void CSerialDeviceTransport::Close()
+{
+    if (!m_port.isOpen())
+        return;
+    m_port.clear(QSerialPort::Output);
+    if (m_bExclusive)
+        ::ioctl(Descriptor(), TIOCNXCL);
+    m_bExclusive = false;
+    m_port.close();
+}
+
+int CSerialDeviceTransport::Descriptor() const
+{
+    return static_cast<int>(m_port.handle());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The classic UUCP lock files that terminal programs (minicom, picocom,
+// cu, Kermit) and Qt leave in /run/lock or /var/lock: LCK..<device> holding
+// the holder's process id, as ten ASCII columns and a newline or as a
+// binary int.
+class CSerialLock
+{
+public:
+    struct CHolder
+    {
+        // 0 when the lock file names no process we can read.
+        qint64 m_nPid = 0;
+        QString m_strName;
+        QString m_strLockFile;
+    };
+
+    // The program that holds strDevice by a lock file, if any. A lock file
+    // whose process is gone is stale and removed; any other is left as it is.
+    static std::optional<CHolder> LiveHolder(const QString& strDevice);
+
+    // Another process that has strCanonicalDevice open, where the system
+    // lets us see it.
+    static std::optional<CHolder> OtherOpener(const QString& strCanonicalDevice);
+
+    // The names a lock file for strDevice may have, without directory.
+    static QStringList LockNames(const QString& strDevice);
+    // The process id a lock file holds; nothing when it holds none.
+    static std::optional<qint64> LockPid(const QByteArray& contents);
+    static bool IsProcessAlive(qint64 nPid);
+    // The command name of a running process; empty when the system hides it.
+    static QString ProcessName(qint64 nPid);
+
+    // Where lock files are looked for.
+    static QStringList LockDirectories();
+};

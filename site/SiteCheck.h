@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class CSerialPort;
+class CSiteRunner;
+
+// What one panel said when asked for its model and version.
+struct CSitePanelCheck
+{
+    enum class State { Waiting, OpenFailed, NoAnswer, Answered };
+
+    State m_state = State::Waiting;
+    // The reply whole, as the information dialog shows it.
+    QByteArray m_strReply;
+
+    bool IsAnswered() const { return m_state == State::Answered; }
+};
+
+// Asks every panel of a site for its model and version, side by side.
+class CSiteCheck
+{
+public:
+    using PrepareFunction = std::function<void(int nPanel, CSerialPort& port)>;
+    using ProgressFunction = std::function<void(int nPanel, const CSitePanelCheck& state)>;
+
+    static std::vector<CSitePanelCheck> Run(const QStringList& ports, CSiteRunner& runner,
+                                            const PrepareFunction& fnPrepare, const ProgressFunction& fnProgress);
+};

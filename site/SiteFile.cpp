@@ -1,0 +1,181 @@
+#include "SiteFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QIODevice>
+#include <QStringDecoder>
+
+namespace {
+
+const QString kPortKey = QStringLiteral("port");
+const QString kProjectKey = QStringLiteral("project");
+constexpr qsizetype kShownLength = 40;
+
+QString Shown(const QString& strText)
+{
+    return strText.size() <= kShownLength ? strText : strText.left(kShownLength) + QStringLiteral("...");
+}
+
+class SiteReader
+{
+public:
+    explicit SiteReader(CSiteFileError& error) : m_error(error) {}
+
+    bool TakeLine(int nLine, const QString& strLine);
+    bool Finish();
+    QList<CSitePanel> Panels() const { return m_panels; }
+
+private:
+    bool Fail(int nLine, const QString& strText)
+    {
+        m_error.m_nLine = nLine;
+        m_error.m_strText = strText;
+        return false;
+    }
+    bool TakeSection(int nLine, const QString& strName);
+    bool TakeAssignment(int nLine, const QString& strKey, const QString& strValue);
+    bool CheckComplete();
+
+    CSiteFileError& m_error;
+    QList<CSitePanel> m_panels;
+    QHash<QString, int> m_nameLines;
+    // The panel and line that took each port.
+    QHash<QString, std::pair<QString, int>> m_portUsers;
+};
+
+bool SiteReader::TakeLine(int nLine, const QString& strLine)
+{
+    if (strLine.isEmpty() || strLine.startsWith(u'#') || strLine.startsWith(u';'))
+        return true;
+    if (strLine.startsWith(u'[') && strLine.endsWith(u']'))
+        return TakeSection(nLine, strLine.mid(1, strLine.size() - 2).trimmed());
+    const qsizetype nEquals = strLine.indexOf(u'=');
+    const QString strKey = strLine.left(nEquals).trimmed();
+    if (nEquals < 0 || strKey.isEmpty())
+        return Fail(nLine, QStringLiteral("not understood: %1 (expected [panel] or key = value)").arg(Shown(strLine)));
+    return TakeAssignment(nLine, strKey, strLine.mid(nEquals + 1).trimmed());
+}
+
+bool SiteReader::TakeSection(int nLine, const QString& strName)
+{
+    if (!CheckComplete())
+        return false;
+    if (strName.isEmpty())
+        return Fail(nLine, QStringLiteral("a panel needs a name between the brackets"));
+    if (strName.contains(u','))
+        return Fail(nLine, QStringLiteral("the panel name [%1] holds a comma").arg(Shown(strName)));
+    if (m_nameLines.contains(strName)) {
+        return Fail(nLine, QStringLiteral("the panel [%1] is already named on line %2")
+                               .arg(Shown(strName))
+                               .arg(m_nameLines.value(strName)));
+    }
+    m_nameLines.insert(strName, nLine);
+    CSitePanel panel;
+    panel.m_strName = strName;
+    panel.m_nLine = nLine;
+    m_panels << panel;
+    return true;
+}
+
+bool SiteReader::TakeAssignment(int nLine, const QString& strKey, const QString& strValue)
+{
+    if (m_panels.isEmpty())
+        return Fail(nLine, QStringLiteral("%1 comes before the first [panel]").arg(Shown(strKey)));
+    CSitePanel& panel = m_panels.last();
+    QString* pValue = nullptr;
+    if (strKey == kPortKey)
+        pValue = &panel.m_strPort;
+    else if (strKey == kProjectKey)
+        pValue = &panel.m_strProject;
+    else
+        return Fail(nLine, QStringLiteral("unknown key %1 (a panel takes port and project)").arg(Shown(strKey)));
+    if (!pValue->isEmpty())
+        return Fail(nLine, QStringLiteral("%1 is given twice for [%2]").arg(strKey, panel.m_strName));
+    if (strValue.isEmpty())
+        return Fail(nLine, QStringLiteral("%1 of [%2] is empty").arg(strKey, panel.m_strName));
+    if (strKey == kPortKey) {
+        const auto user = m_portUsers.constFind(strValue);
+        if (user != m_portUsers.cend()) {
+            return Fail(nLine, QStringLiteral("[%1] is on the port %2 that [%3] has on line %4")
+                                   .arg(panel.m_strName, Shown(strValue), user->first)
+                                   .arg(user->second));
+        }
+        m_portUsers.insert(strValue, {panel.m_strName, nLine});
+    }
+    *pValue = strValue;
+    return true;
+}
+
+bool SiteReader::CheckComplete()
+{
+    if (m_panels.isEmpty())
+        return true;
+    const CSitePanel& panel = m_panels.last();
+    if (panel.m_strPort.isEmpty())
+        return Fail(panel.m_nLine, QStringLiteral("[%1] has no port").arg(panel.m_strName));
+    if (panel.m_strProject.isEmpty())
+        return Fail(panel.m_nLine, QStringLiteral("[%1] has no project").arg(panel.m_strName));
+    return true;
+}
+
+bool SiteReader::Finish()
+{
+    if (!CheckComplete())
+        return false;
+    if (m_panels.isEmpty())
+        return Fail(0, QStringLiteral("The site file lists no panel (a [name] section with port and project)."));
+    return true;
+}
+
+} // namespace
+
+QString CSiteFileError::Message() const
+{
+    if (m_nLine <= 0)
+        return m_strText;
+    return QStringLiteral("Line %1 of the site file: %2").arg(m_nLine).arg(m_strText);
+}
+
+QList<CSitePanel> CSiteFile::Read(QIODevice& device, CSiteFileError& error)
+{
+    SiteReader reader(error);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    qint64 nTotal = 0;
+    int nLine = 0;
+    while (!device.atEnd()) {
+        const QByteArray bytes = device.readLine(kMaxBytes + 1);
+        ++nLine;
+        nTotal += bytes.size();
+        if (nTotal > kMaxBytes) {
+            error = {nLine, QStringLiteral("the file goes on beyond %1 MiB").arg(kMaxBytes / (1024 * 1024))};
+            return {};
+        }
+        const QString strLine = QString(utf8.decode(bytes)).trimmed();
+        if (utf8.hasError()) {
+            error = {nLine, QStringLiteral("not UTF-8 text")};
+            return {};
+        }
+        if (!reader.TakeLine(nLine, strLine))
+            return {};
+    }
+    if (!reader.Finish())
+        return {};
+    return reader.Panels();
+}
+
+QList<CSitePanel> CSiteFile::Load(const QString& strPath, CSiteFileError& error)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = {0, QStringLiteral("Cannot read the site file: %1\n%2")
+                        .arg(file.errorString(), QDir::toNativeSeparators(strPath))};
+        return {};
+    }
+    QList<CSitePanel> panels = Read(file, error);
+    const QDir folder = QFileInfo(strPath).absoluteDir();
+    for (CSitePanel& panel : panels)
+        panel.m_strProject = QDir::cleanPath(folder.absoluteFilePath(panel.m_strProject));
+    return panels;
+}

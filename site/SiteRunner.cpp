@@ -1,0 +1,51 @@
+#include "SiteRunner.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+CSiteRunner::CSiteRunner(int nJobs)
+    : m_nJobs(nJobs)
+{
+}
+
+void CSiteRunner::Run(int nCount, const std::function<void(int)>& fnWork)
+{
+    const int nThreads = m_nJobs > 0 ? std::min(m_nJobs, nCount) : nCount;
+    std::atomic<int> nNext = 0;
+    const auto fnServe = [&] {
+        for (int i = nNext++; i < nCount && !StopRequested(); i = nNext++)
+            fnWork(i);
+    };
+    // QThreads, so that the ports' socket notifiers have a thread they know.
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < nThreads; ++i) {
+        threads.emplace_back(QThread::create(fnServe));
+        threads.back()->start();
+    }
+    for (const std::unique_ptr<QThread>& thread : threads)
+        thread->wait();
+}
+
+void CSiteRunner::RequestStop()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_bStop = true;
+    m_stopped.wakeAll();
+}
+
+bool CSiteRunner::StopRequested() const
+{
+    return m_bStop;
+}
+
+bool CSiteRunner::Pause(std::chrono::milliseconds pause)
+{
+    const QDeadlineTimer deadline(pause, Qt::PreciseTimer);
+    QMutexLocker lock(&m_mutex);
+    while (!m_bStop && !deadline.hasExpired())
+        m_stopped.wait(&m_mutex, deadline);
+    return !m_bStop;
+}

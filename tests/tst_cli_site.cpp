@@ -1,0 +1,305 @@
+#include "CliProjects.h"
+#include "CliRun.h"
+#include "LoggingSimulator.h"
+#include "ProjectFile.h"
+#include "TraceText.h"
+#include "UploadPlan.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kUploadLimit = 90s;
+constexpr auto kLinesBeforeInterrupt = 2;
+const QString kShortReplyTimeout = QStringLiteral("300");
+
+CProject TaggedProject(const QByteArray& strTag)
+{
+    CProject project;
+    for (int i = 0; i < CPanelKeys::kCount; ++i)
+        project.m_keys[size_t(i)].m_strCommand = strTag + QByteArray::number(i + 1);
+    return project;
+}
+
+QList<QByteArray> PlannedLines(const CProject& project)
+{
+    QList<QByteArray> lines;
+    for (const CUploadPlan::Step& step : CUploadPlan::Build(project))
+        lines << CTraceText::Escaped(step.m_strLine).toLatin1();
+    return lines;
+}
+
+struct SitePanel
+{
+    const char* pszName;
+    QString strPort;
+    QString strProject;
+};
+
+QString WriteSite(const QTemporaryDir& dir, const char* pszFile, const QList<SitePanel>& panels,
+                  const QByteArray& extra = {})
+{
+    const QString strPath = dir.filePath(QString::fromUtf8(pszFile));
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    for (const SitePanel& panel : panels) {
+        file.write("[" + QByteArray(panel.pszName) + "]\nport = " + panel.strPort.toUtf8() + "\nproject = "
+                   + panel.strProject.toUtf8() + "\n\n");
+    }
+    file.write(extra);
+    return strPath;
+}
+
+std::unique_ptr<QProcess> StartCli(const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral(DELVA_CLI_PATH), arguments);
+    process->closeWriteChannel();
+    return process;
+}
+
+bool Finish(QProcess& process)
+{
+    return process.waitForFinished(int(std::chrono::milliseconds(kUploadLimit).count()))
+        && process.exitStatus() == QProcess::NormalExit;
+}
+
+// The summary row of a panel: its name, port, result and detail in columns.
+bool HasRow(const QByteArray& table, const QString& strPanel, const QString& strResult, const QString& strDetail)
+{
+    const QRegularExpression row(QStringLiteral("^%1 +/\\S+ +%2 +%3$")
+                                     .arg(QRegularExpression::escape(strPanel), strResult,
+                                          QRegularExpression::escape(strDetail)),
+                                 QRegularExpression::MultilineOption);
+    return row.match(QString::fromUtf8(table)).hasMatch();
+}
+
+} // namespace
+
+// delva-cli's site commands against several simulated panels.
+class TestCliSite : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void uploadsTwoSites();
+    void nothingIsSentWhenTheSiteCannotBeUsed_data();
+    void nothingIsSentWhenTheSiteCannotBeUsed();
+    void checkAsksEveryPanel();
+    void interruptStopsEveryPanelAndReports();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_strClassroom;
+    QString m_strHall;
+};
+
+void TestCliSite::initTestCase()
+{
+    m_strClassroom = m_dir.filePath(QStringLiteral("classroom.tvk"));
+    m_strHall = m_dir.filePath(QStringLiteral("hall.tvk"));
+    QVERIFY(CProjectFile::SaveProject(m_strClassroom, TaggedProject("CLS")).Succeeded());
+    QVERIFY(CProjectFile::SaveProject(m_strHall, TaggedProject("HALL")).Succeeded());
+    CProject split = TaggedProject("S");
+    split.m_keys[6].m_strCommand = "PWR;ON";
+    QVERIFY(CProjectFile::SaveProject(m_dir.filePath(QStringLiteral("split.tvk")), split).Succeeded());
+}
+
+// With the real pauses: a site with failing panels and a healthy one run at
+// the same time, so the whole test takes one upload's time.
+void TestCliSite::uploadsTwoSites()
+{
+    CLoggingSimulator roomA;
+    CLoggingSimulator roomB({QStringLiteral("--silent")});
+    CLoggingSimulator roomC({QStringLiteral("--wrong-echo")});
+    CLoggingSimulator hall;
+    CLoggingSimulator good1;
+    CLoggingSimulator good2;
+    const QString strMixed = WriteSite(m_dir, "mixed.site",
+                                       {{"room-a", roomA.SlavePath(), QStringLiteral("classroom.tvk")},
+                                        {"room-b", roomB.SlavePath(), QStringLiteral("classroom.tvk")},
+                                        {"room-c", roomC.SlavePath(), QStringLiteral("classroom.tvk")},
+                                        {"hall", hall.SlavePath(), m_strHall}});
+    const QString strGood = WriteSite(m_dir, "good.site",
+                                      {{"good-1", good1.SlavePath(), QStringLiteral("hall.tvk")},
+                                       {"good-2", good2.SlavePath(), QStringLiteral("hall.tvk")}});
+    const QString strJson = m_dir.filePath(QStringLiteral("mixed.json"));
+    const auto mixed = StartCli(Args({"--trace", "--reply-timeout"})
+                                << kShortReplyTimeout << QStringLiteral("site") << QStringLiteral("upload") << strMixed
+                                << QStringLiteral("--json") << strJson);
+    const auto good = StartCli(Args({"site", "upload"}) << strGood);
+    QVERIFY(Finish(*mixed));
+    QVERIFY(Finish(*good));
+
+    const QByteArray mixedOut = mixed->readAllStandardOutput();
+    const QByteArray mixedErr = mixed->readAllStandardError();
+    QCOMPARE(mixed->exitCode(), 1);
+    QCOMPARE(roomA.ReceivedLines(), PlannedLines(TaggedProject("CLS")));
+    QCOMPARE(hall.ReceivedLines(), PlannedLines(TaggedProject("HALL")));
+    QCOMPARE(roomB.ReceivedLines(), QList<QByteArray>{"/1+01CLS1;"});
+    QCOMPARE(roomC.ReceivedLines(), QList<QByteArray>{"/1+01CLS1;"});
+    QVERIFY2(mixedOut.startsWith("panel "), mixedOut);
+    QVERIFY2(HasRow(mixedOut, QStringLiteral("room-a"), QStringLiteral("ok"), QStringLiteral("Upload Success!")), mixedOut);
+    QVERIFY2(HasRow(mixedOut, QStringLiteral("room-b"), QStringLiteral("failed"),
+                    QStringLiteral("line 1/25 /1+01CLS1; no reply")),
+             mixedOut);
+    QVERIFY2(HasRow(mixedOut, QStringLiteral("room-c"), QStringLiteral("failed"),
+                    QStringLiteral("line 1/25 /1+01CLS1; echo differs (reply OK:01CLS1~\\r\\n)")),
+             mixedOut);
+    QVERIFY2(HasRow(mixedOut, QStringLiteral("hall"), QStringLiteral("ok"), QStringLiteral("Upload Success!")), mixedOut);
+    QVERIFY2(mixedOut.endsWith("\n2 of 4 panels acknowledged all 25 lines.\n"), mixedOut);
+    // Every trace line names its panel.
+    QVERIFY2(mixedErr.contains(" room-b sent  /1+01CLS1;\n"), mixedErr);
+    QVERIFY2(mixedErr.contains(" room-b read  (nothing)\n"), mixedErr);
+    QVERIFY2(mixedErr.contains(" hall read  OK:01HALL1\\r\\n (12 bytes)\n"), mixedErr);
+
+    QFile jsonFile(strJson);
+    QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+    const QJsonArray results = QJsonDocument::fromJson(jsonFile.readAll()).array();
+    QCOMPARE(results.size(), 4);
+    const QJsonObject roomBResult = results.at(1).toObject();
+    QCOMPARE(roomBResult.value(QStringLiteral("panel")).toString(), QStringLiteral("room-b"));
+    QCOMPARE(roomBResult.value(QStringLiteral("port")).toString(), roomB.SlavePath());
+    QCOMPARE(roomBResult.value(QStringLiteral("ok")), QJsonValue(false));
+    QCOMPARE(roomBResult.value(QStringLiteral("detail")).toString(), QStringLiteral("line 1/25 /1+01CLS1; no reply"));
+    QCOMPARE(results.at(3).toObject().value(QStringLiteral("ok")), QJsonValue(true));
+
+    const QByteArray goodOut = good->readAllStandardOutput();
+    const QByteArray goodErr = good->readAllStandardError();
+    QCOMPARE(good->exitCode(), 0);
+    QVERIFY2(goodOut.endsWith("\n2 of 2 panels acknowledged all 25 lines.\n"), goodOut);
+    // Not a terminal: a line per event.
+    QVERIFY2(goodErr.contains("good-2: line 24/25 /+2702; acknowledged\n"), goodErr);
+    QVERIFY2(goodErr.contains("good-1: line 25/25 /+2812; acknowledged - Upload Success!\n"), goodErr);
+    QCOMPARE(good1.ReceivedLines(), PlannedLines(TaggedProject("HALL")));
+    QCOMPARE(good2.ReceivedLines(), PlannedLines(TaggedProject("HALL")));
+}
+
+void TestCliSite::nothingIsSentWhenTheSiteCannotBeUsed_data()
+{
+    QTest::addColumn<QString>("secondProject");
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("message");
+
+    const QString strGood = QStringLiteral("classroom.tvk");
+    QTest::newRow("unknown key") << strGood << QByteArray("[c]\nport = /dev/c\nprot = c.tvk\n") << QStringList()
+                                 << QByteArray("Line 11 of the site file: unknown key prot");
+    QTest::newRow("same port twice") << strGood << QByteArray("[c]\nport = {a}\n") << QStringList()
+                                     << QByteArray("Line 10 of the site file: [c] is on the port");
+    QTest::newRow("damaged project") << CCliProjects::Fixture("reject-class-name-case.tvk") << QByteArray()
+                                     << QStringList()
+                                     << QByteArray("\n(the project of [b], line 5 of the site file; nothing was sent)\n");
+    QTest::newRow("command holding ';'") << QStringLiteral("split.tvk") << QByteArray() << QStringList()
+                                         << QByteArray("Key 07's command holds \";\", which ends a line on the panel.");
+    QTest::newRow("missing project") << QStringLiteral("no-such.tvk") << QByteArray() << QStringList()
+                                     << QByteArray("Cannot open the project file.");
+    QTest::newRow("unknown panel") << strGood << QByteArray() << Args({"--only", "a,z"})
+                                   << QByteArray("the site file has no panel [z]");
+    QTest::newRow("no jobs") << strGood << QByteArray() << Args({"--jobs", "0"})
+                             << QByteArray("--jobs takes a number from 1 to");
+    QTest::newRow("global port") << strGood << QByteArray() << Args({"--port", "/dev/x"})
+                                 << QByteArray("leave out --port");
+}
+
+void TestCliSite::nothingIsSentWhenTheSiteCannotBeUsed()
+{
+    QFETCH(QString, secondProject);
+    QFETCH(QByteArray, extra);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, message);
+    CLoggingSimulator panelA;
+    CLoggingSimulator panelB;
+    const QString strSite = WriteSite(m_dir, "faulty.site",
+                                      {{"a", panelA.SlavePath(), QStringLiteral("classroom.tvk")},
+                                       {"b", panelB.SlavePath(), secondProject}},
+                                      extra.replace("{a}", panelA.SlavePath().toUtf8()));
+    const CCliRun run = CCliRun::Run(Args({"site", "upload"}) + options + QStringList{strSite});
+    QCOMPARE(run.m_nExitCode, 2);
+    QVERIFY2(run.m_strErr.contains(message), run.m_strErr);
+    QVERIFY(run.m_strOut.isEmpty());
+    QVERIFY(panelA.ReceivedLines().isEmpty());
+    QVERIFY(panelB.ReceivedLines().isEmpty());
+}
+
+void TestCliSite::checkAsksEveryPanel()
+{
+    CLoggingSimulator panelA;
+    CLoggingSimulator panelB({QStringLiteral("--silent")});
+    CLoggingSimulator panelC;
+    const QString strSite = WriteSite(m_dir, "check.site",
+                                      {{"a", panelA.SlavePath(), QStringLiteral("classroom.tvk")},
+                                       {"b", panelB.SlavePath(), QStringLiteral("classroom.tvk")},
+                                       {"c", panelC.SlavePath(), QStringLiteral("no-such.tvk")}});
+    const QStringList check = QStringList{QStringLiteral("--reply-timeout"), kShortReplyTimeout}
+        + Args({"site", "check"}) + QStringList{strSite};
+
+    const CCliRun all = CCliRun::Run(check + Args({"--json", "-"}));
+    QCOMPARE(all.m_nExitCode, 1);
+    const QJsonArray results = QJsonDocument::fromJson(all.m_strOut).array();
+    QCOMPARE(results.size(), 3);
+    QCOMPARE(results.at(0).toObject().value(QStringLiteral("detail")).toString(),
+             QStringLiteral("TOVIK-23 simulator V1.0"));
+    QCOMPARE(results.at(1).toObject().value(QStringLiteral("ok")), QJsonValue(false));
+    QCOMPARE(results.at(1).toObject().value(QStringLiteral("detail")).toString(), QStringLiteral("Inquire Failed!"));
+    QVERIFY2(HasRow(all.m_strErr, QStringLiteral("c"), QStringLiteral("ok"), QStringLiteral("TOVIK-23 simulator V1.0")),
+             all.m_strErr);
+    QVERIFY2(all.m_strErr.endsWith("\n2 of 3 panels answered.\n"), all.m_strErr);
+
+    const CCliRun answering = CCliRun::Run(check + Args({"--only", "c,a"}));
+    QCOMPARE(answering.m_nExitCode, 0);
+    QVERIFY2(answering.m_strOut.endsWith("\n2 of 2 panels answered.\n"), answering.m_strOut);
+    QVERIFY(answering.m_strOut.indexOf("\na ") < answering.m_strOut.indexOf("\nc "));
+
+    const CCliRun unwritten = CCliRun::Run(check + Args({"--only", "a"}), {}, QStringLiteral("/dev/full"));
+    QCOMPARE(unwritten.m_nExitCode, 2);
+    QVERIFY2(unwritten.m_strErr.contains("Cannot write to standard output: No space left on device"), unwritten.m_strErr);
+    QCOMPARE(panelB.ReceivedLines(), QList<QByteArray>{"/+2400;"});
+}
+
+// Ctrl-C in the middle of an upload with the real pauses: each panel ends
+// before its next line, and the summary says where.
+void TestCliSite::interruptStopsEveryPanelAndReports()
+{
+    CLoggingSimulator panelA;
+    CLoggingSimulator panelB;
+    const QString strSite = WriteSite(m_dir, "interrupted.site",
+                                      {{"a", panelA.SlavePath(), QStringLiteral("classroom.tvk")},
+                                       {"b", panelB.SlavePath(), QStringLiteral("hall.tvk")}});
+    const auto upload = StartCli(Args({"site", "upload"}) << strSite);
+    QVERIFY(QTest::qWaitFor([&] {
+        return panelA.ReceivedLines().size() >= kLinesBeforeInterrupt
+            && panelB.ReceivedLines().size() >= kLinesBeforeInterrupt;
+    }, 10000));
+    ::kill(pid_t(upload->processId()), SIGINT);
+    QVERIFY(Finish(*upload));
+    QCOMPARE(upload->exitCode(), 1);
+    const QByteArray out = upload->readAllStandardOutput();
+    QVERIFY2(out.endsWith("\n0 of 2 panels acknowledged all 25 lines.\n"), out);
+    for (const CLoggingSimulator* pPanel : {&panelA, &panelB}) {
+        const qsizetype nSent = pPanel->ReceivedLines().size();
+        QVERIFY(nSent < 25);
+        const QString strName = pPanel == &panelA ? QStringLiteral("a") : QStringLiteral("b");
+        QVERIFY2(HasRow(out, strName, QStringLiteral("stopped"),
+                        QStringLiteral("stopped before line %1/25").arg(nSent + 1)),
+                 out);
+    }
+    QVERIFY2(upload->readAllStandardError().contains("Stopping: each panel ends the line it is on and sends no more.\n"),
+             "no notice of the stop");
+}
+
+QTEST_GUILESS_MAIN(TestCliSite)
+#include "tst_cli_site.moc"

@@ -1,0 +1,200 @@
+// Ports across the network: tovik-sim and ser2net serving the panel raw and
+// with RFC 2217, the same read rules as on a cable, and connections that
+// fail saying why.
+#include "CliRun.h"
+#include "PanelProtocol.h"
+#include "PortFailureText.h"
+#include "Ser2NetProcess.h"
+#include "SerialPort.h"
+#include "SimulatorProcess.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString Scheme(bool bRfc2217)
+{
+    return bRfc2217 ? QStringLiteral("rfc2217") : QStringLiteral("tcp");
+}
+
+QStringList SimulatorOptions(bool bRfc2217, QStringList extra = {})
+{
+    return QStringList{QStringLiteral("--instant"), QStringLiteral("--") + Scheme(bRfc2217), QStringLiteral("0")} + extra;
+}
+
+CSerialTimeouts ShortTimeouts()
+{
+    CSerialTimeouts timeouts;
+    timeouts.m_readTotalMultiplier = 0ms;
+    timeouts.m_readTotalConstant = 3s;
+    return timeouts;
+}
+
+// Sends key 05's line with strCommand and reads the panel's echo.
+QByteArray EchoOf(const QString& strPort, const QByteArray& strCommand)
+{
+    CSerialPort port;
+    port.SetTimeouts(ShortTimeouts());
+    if (!port.Open(strPort))
+        return "open failed: " + CPortFailureText::Reason(port.LastError()).toUtf8();
+    if (!port.SendKeyCommand(2, strCommand, "05", 1))
+        return "write failed";
+    QByteArray reply;
+    port.Read(reply);
+    return reply;
+}
+
+quint16 ClosedPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+} // namespace
+
+class TestNetworkPort : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void throughTovikSim_data();
+    void throughTovikSim();
+    void throughSer2Net_data();
+    void throughSer2Net();
+    void readEndsAfterQuietGap_data();
+    void readEndsAfterQuietGap();
+    void refusedConnectionEndsAtOnce();
+    void badAddresses_data();
+    void badAddresses();
+    void rawServerOpenedAsRfc2217();
+    void cliTakesAddressesAsPorts();
+};
+
+void TestNetworkPort::throughTovikSim_data()
+{
+    QTest::addColumn<bool>("rfc2217");
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("raw") << false << QByteArray("A1B2");
+    QTest::newRow("rfc2217") << true << QByteArray("A1B2");
+    QTest::newRow("raw, 0xFF") << false << QByteArray("\xFF\x01\xFF\xFF");
+    QTest::newRow("rfc2217, 0xFF both ways") << true << QByteArray("\xFF\x01\xFF\xFF");
+}
+
+void TestNetworkPort::throughTovikSim()
+{
+    QFETCH(bool, rfc2217);
+    QFETCH(QByteArray, command);
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(rfc2217));
+    QVERIFY(simulator.SlavePath().startsWith(Scheme(rfc2217) + QStringLiteral("://")));
+    QCOMPARE(EchoOf(simulator.SlavePath(), command), "OK:05" + command + "\r\n");
+    // Again, so a port that was closed can be opened once more.
+    QCOMPARE(EchoOf(simulator.SlavePath(), command), "OK:05" + command + "\r\n");
+}
+
+void TestNetworkPort::throughSer2Net_data()
+{
+    throughTovikSim_data();
+}
+
+void TestNetworkPort::throughSer2Net()
+{
+    QFETCH(bool, rfc2217);
+    QFETCH(QByteArray, command);
+    if (CSer2NetProcess::Program().isEmpty())
+        QSKIP("ser2net is not installed (scripts/setup installs it)");
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), {QStringLiteral("--instant")});
+    QVERIFY(!simulator.SlavePath().isEmpty());
+    CSer2NetProcess server(simulator.SlavePath(), rfc2217);
+    QVERIFY(!server.Address().isEmpty());
+    QCOMPARE(EchoOf(server.Address(), command), "OK:05" + command + "\r\n");
+    QCOMPARE(EchoOf(server.Address(), command), "OK:05" + command + "\r\n");
+}
+
+void TestNetworkPort::readEndsAfterQuietGap_data()
+{
+    QTest::addColumn<bool>("rfc2217");
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("raw, gap 150 ms: first burst only") << false << 150 << QByteArray("OK:0");
+    QTest::newRow("raw, gap 20 ms: whole") << false << 20 << QByteArray("OK:05A1\r\n");
+    QTest::newRow("rfc2217, gap 150 ms: first burst only") << true << 150 << QByteArray("OK:0");
+    QTest::newRow("rfc2217, gap 20 ms: whole") << true << 20 << QByteArray("OK:05A1\r\n");
+}
+
+void TestNetworkPort::readEndsAfterQuietGap()
+{
+    QFETCH(bool, rfc2217);
+    QFETCH(int, gapMs);
+    QFETCH(QByteArray, expected);
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH),
+                                SimulatorOptions(rfc2217, {QStringLiteral("--burst-gap"), QString::number(gapMs)}));
+    QCOMPARE(EchoOf(simulator.SlavePath(), "A1"), expected);
+}
+
+void TestNetworkPort::refusedConnectionEndsAtOnce()
+{
+    const quint16 nPort = ClosedPort();
+    QVERIFY(nPort != 0);
+    for (bool bRfc2217 : {false, true}) {
+        const QString strAddress = QStringLiteral("%1://127.0.0.1:%2").arg(Scheme(bRfc2217)).arg(nPort);
+        CSerialPort port;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(!port.Open(strAddress));
+        QVERIFY(elapsed.elapsed() < 1000);
+        QCOMPARE(port.LastError().m_kind, CPortError::Kind::Refused);
+        QCOMPARE(CPortFailureText::Message(port.LastError()),
+                 QStringLiteral("Open Com Failed!\n%1 refused the connection. Check the port number and that the "
+                                "device server is on.")
+                     .arg(strAddress));
+    }
+}
+
+void TestNetworkPort::badAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("no host") << QStringLiteral("tcp://:4001");
+    QTest::newRow("no port") << QStringLiteral("tcp://10.0.0.7");
+    QTest::newRow("port 0") << QStringLiteral("rfc2217://10.0.0.7:0");
+    QTest::newRow("port too big") << QStringLiteral("tcp://10.0.0.7:70000");
+    QTest::newRow("a path") << QStringLiteral("tcp://10.0.0.7:4001/panel");
+    QTest::newRow("a user") << QStringLiteral("rfc2217://me@10.0.0.7:4001");
+}
+
+void TestNetworkPort::badAddresses()
+{
+    QFETCH(QString, address);
+    CSerialPort port;
+    QVERIFY(!port.Open(address));
+    QCOMPARE(port.LastError().m_kind, CPortError::Kind::BadAddress);
+}
+
+// A server that speaks no Telnet never agrees to port control.
+void TestNetworkPort::rawServerOpenedAsRfc2217()
+{
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(false));
+    QString strAddress = simulator.SlavePath();
+    strAddress.replace(QStringLiteral("tcp://"), QStringLiteral("rfc2217://"));
+    CSerialPort port;
+    QVERIFY(!port.Open(strAddress));
+    QCOMPARE(port.LastError().m_kind, CPortError::Kind::NoPortControl);
+}
+
+void TestNetworkPort::cliTakesAddressesAsPorts()
+{
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(true));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DELVA_COM2"), simulator.SlavePath());
+    const CCliRun viaName = CCliRun::Run(Args({"--port", "COM2", "send", "--key", "05", "--command", "ON"}), {}, {}, environment);
+    QCOMPARE(viaName.m_nExitCode, 0);
+    QVERIFY(viaName.m_strOut.contains("Send Successed!"));
+    const CCliRun direct = CCliRun::Run({QStringLiteral("--port"), simulator.SlavePath(), QStringLiteral("version")});
+    QCOMPARE(direct.m_nExitCode, 0);
+}
+
+QTEST_GUILESS_MAIN(TestNetworkPort)
+#include "tst_networkport.moc"

@@ -1,0 +1,59 @@
+#include "PortTexts.h"
+
+#include "InterfaceText.h"
+
+#include <array>
+
+namespace {
+
+struct CPortTextPair
+{
+    const char16_t* pszChinese;
+    const char16_t* pszEnglish;
+};
+
+// Each says why a port did not open and what to do about it; %1 is the port
+// (with its device or address), the other arguments as named.
+constexpr std::array<CPortTextPair, CInterfaceText::kPortTextCount> kPortTexts = {{
+    {u"%1 不存在。现有串口：%2。", u"%1 is not present. Serial ports present: %2."},
+    {u"%1 不存在，本机也没有任何串口。请插入串口适配器后重试。",
+     u"%1 is not present, and there is no serial port at all. Plug in the adapter and try again."},
+    {u"%1 的适配器（%2）已拔出。请重新插入，或选择其他串口。",
+     u"The adapter of %1 (%2) has been unplugged. Plug it in again, or choose another port."},
+    {u"%1 正被另一个程序占用：%2（进程 %3）。请关闭该程序后重试。",
+     u"%1 is in use by another program: %2 (process %3). Close it and try again."},
+    {u"%1 正被另一个程序占用。请关闭该程序后重试。", u"%1 is in use by another program. Close it and try again."},
+    {u"没有打开 %1 的权限；它属于 %2 组。请运行 sudo usermod -aG %2 $USER，然后重新登录。",
+     u"No permission to open %1; it belongs to group %2. Run sudo usermod -aG %2 $USER, then log in again."},
+    {u"没有打开 %1 的权限：您已在 %2 组中，但本次登录早于加入该组。请注销后重新登录。",
+     u"No permission to open %1: you are in group %2, but this session began before you joined it. Log out and in "
+     u"again."},
+    {u"%1 不是串口。", u"%1 is no serial port."},
+    {u"无法将 %1 设为 9600 波特、8 位数据、无校验、1 位停止位。",
+     u"%1 cannot be set to 9600 baud, 8 data bits, no parity, 1 stop bit."},
+    {u"%1 不是可用的端口名：请写设备路径、COM1 至 COM5、tcp://主机:端口 或 rfc2217://主机:端口。",
+     u"%1 is no port name: write a device path, COM1 to COM5, tcp://HOST:PORT or rfc2217://HOST:PORT."},
+    {u"找不到 %1 的主机。请检查地址。", u"The host of %1 is not known. Check the address."},
+    {u"%1 拒绝连接。请检查端口号，以及串口服务器是否开启。",
+     u"%1 refused the connection. Check the port number and that the device server is on."},
+    {u"无法到达 %1。请检查地址和网线。", u"%1 cannot be reached. Check the address and the network cable."},
+    {u"%1 在 %2 秒内没有应答。请检查地址和网络。", u"%1 did not answer within %2 seconds. Check the address and the network."},
+    {u"%1 不允许本程序设置串口参数（RFC 2217）。请改用 tcp:// 地址，并在串口服务器上设为 9600 8N1。",
+     u"%1 does not let this program set the line (RFC 2217). Name it tcp://HOST:PORT instead, and set the server's "
+     u"port to 9600 8N1."},
+    {u"%1：%2", u"%1: %2"},
+    {u"其他…", u"Other…"},
+    {u"其他串口", u"Other Port"},
+    {u"%1 的设备或地址（例如 /dev/ttyUSB0、tcp://192.168.1.50:4001、rfc2217://192.168.1.50:2217）：",
+     u"Device or address for %1 (such as /dev/ttyUSB0, tcp://192.168.1.50:4001, rfc2217://192.168.1.50:2217):"},
+}};
+
+} // namespace
+
+const char16_t* PortText(int nOffset, bool bChinese)
+{
+    const int nText = nOffset - CInterfaceText::kPortFirstOffset;
+    if (nText < 0 || nText >= CInterfaceText::kPortTextCount)
+        return nullptr;
+    return bChinese ? kPortTexts[nText].pszChinese : kPortTexts[nText].pszEnglish;
+}
