@@ -26,11 +26,16 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
         std::this_thread::sleep_for(g_pause);
         if (pStop && pStop->load())
             break;
-        result.m_nLine = i + 1;
-        result.m_strLine = step.m_strLine;
-        result.m_strKeyNo = step.m_strKeyNo;
-        result.m_strReply.clear();
-        result.m_outcome = UploadLine(port, step, result.m_strReply);
+        CUploadLineResult line;
+        line.m_nLine = i + 1;
+        line.m_strLine = step.m_strLine;
+        line.m_strKeyNo = step.m_strKeyNo;
+        line.m_outcome = UploadLine(port, step, line.m_strReply);
+        // A stop that cut the wait for the reply short is no failure of the
+        // line: the upload ends as if it had stopped before it.
+        if (!line.IsAcknowledged() && pStop && pStop->load())
+            break;
+        result = line;
         if (fnProgress)
             fnProgress(result);
         if (!result.IsAcknowledged())

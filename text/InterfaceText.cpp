@@ -108,6 +108,9 @@ constexpr std::array<CataloguePair, CInterfaceText::kReportCount> kReports = {{
      u"The key settings have changed since they were last saved to a project file. Save them?"},
     {u"不保存", u"Discard"},
     {u"正在等待面板应答…… %1 秒", u"Waiting for the panel... %1 s"},
+    {u"上传仍在进行。是否停止上传并关闭窗口？", u"An upload is still running. Stop it and close the window?"},
+    {u"停止上传", u"Stop Upload"},
+    {u"继续上传", u"Keep Uploading"},
 }};
 
 static_assert(CInterfaceText::kReportFirstOffset >= CInterfaceText::kOffsetCount

@@ -58,7 +58,7 @@ public:
     };
 
     static constexpr int kReportFirstOffset = 200;
-    static constexpr int kReportCount = 23;
+    static constexpr int kReportCount = 26;
 
     // Offsets of the project-file reports and of the texts added with them.
     // Those of the text form take the line number as %1 and the field or line
@@ -93,6 +93,10 @@ public:
         Discard,
         // The key dialog while it waits for the panel: seconds waited as %1.
         WaitingForPanel,
+        // Closing the window during an upload: the question and its answers.
+        StopUploadQuestion,
+        StopUpload,
+        KeepUploading,
     };
 
     // The texts about ports, beside the catalogue and the reports (Chinese
