@@ -38,6 +38,8 @@ public:
     // next line.
     void Abandon();
     bool IsRunning() const { return m_bRunning; }
+    // Whether the worker thread is there; Shutdown ends it.
+    bool IsWorkerRunning() const { return m_worker.isRunning(); }
     // Read by the exchange on the worker: an upload stops once it is set.
     const std::atomic_bool& AbandonFlag() const { return m_bAbandon; }
     // Runs fn on this thread as a queued call, from any thread; for the
