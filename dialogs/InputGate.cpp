@@ -12,6 +12,7 @@ const char* const kLetThroughProperty = "delvaLetThroughInputGate";
 
 CInputGate::CInputGate(CExchangeController& exchanges, QObject* pParent)
     : QObject(pParent)
+    , m_exchanges(exchanges)
 {
     connect(&exchanges, &CExchangeController::Started, this, &CInputGate::Shut);
     connect(&exchanges, &CExchangeController::Finished, this, &CInputGate::Open);
@@ -46,6 +47,9 @@ void CInputGate::Open()
     if (!m_bShut)
         return;
     QGuiApplication::sync();
+    // The fetch ran events: one of them may have started the next exchange.
+    if (m_exchanges.IsRunning())
+        return;
     QCoreApplication::instance()->removeEventFilter(this);
     QGuiApplication::restoreOverrideCursor();
     m_bShut = false;

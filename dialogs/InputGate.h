@@ -33,5 +33,6 @@ private:
     static bool IsUserInput(const QEvent& event);
     static bool PassesWhileShut(QObject& receiver, const QEvent& event);
 
+    CExchangeController& m_exchanges;
     bool m_bShut = false;
 };

@@ -79,6 +79,12 @@ CKeyParamDlg::CKeyParamDlg(CSession& session, QByteArray* pLabel, QByteArray* pC
     CInputGate::LetThrough(*m_btnCancel);
 }
 
+CKeyParamDlg::~CKeyParamDlg()
+{
+    if (m_bExchanging)
+        m_session.m_exchanges.Abandon();
+}
+
 QLabel* CKeyParamDlg::AddStatic(const char* pszId, int nX, int nY, int nWidth, int nHeight,
                                 Qt::Alignment alignment)
 {

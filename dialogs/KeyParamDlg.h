@@ -27,6 +27,8 @@ public:
     // The session gives the port and runs the exchanges.
     CKeyParamDlg(CSession& session, QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo,
                  qint32* pBaudIndex, qint32* pGroup, QByteArray* pCommand2, QWidget* pParent);
+    // An exchange still running is abandoned; its outcome is not shown.
+    ~CKeyParamDlg() override;
 
     void OpenForKey(QByteArray* pLabel);
 
