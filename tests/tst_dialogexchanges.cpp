@@ -347,8 +347,7 @@ void TestDialogExchanges::sendWhileBusyDoesNothing()
         QVERIFY(ExchangeEnds());
     });
     QCOMPARE(key.m_strCommand, QByteArray("OLD"));
-    QTest::qWait(100);
-    QCOMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{"/+2507;"});
+    QTRY_COMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{"/+2507;"});
     QVERIFY(m_pInteraction->m_messages.isEmpty());
 }
 
