@@ -337,9 +337,11 @@ void TestDialogExchanges::sendWhileBusyDoesNothing()
     CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
     StartPanel(Panel(true));
     CKeyRecord key = Record("07", "OLD");
-    RunKeyDialog(key, [](CKeyParamDlg& dialog) {
+    RunKeyDialog(key, [this](CKeyParamDlg& dialog) {
         dialog.OnQueryKey();
         QVERIFY(AppSession().IsBusy());
+        // Waits for the reply, which never comes.
+        QTRY_COMPARE(m_pPanel->ReceivedLineTexts().size(), 1);
         dialog.m_editCommand->setText(QStringLiteral("NEW"));
         dialog.OnSend();
         dialog.OnQueryKey();
@@ -347,7 +349,7 @@ void TestDialogExchanges::sendWhileBusyDoesNothing()
         QVERIFY(ExchangeEnds());
     });
     QCOMPARE(key.m_strCommand, QByteArray("OLD"));
-    QTRY_COMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{"/+2507;"});
+    QCOMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{"/+2507;"});
     QVERIFY(m_pInteraction->m_messages.isEmpty());
 }
 
