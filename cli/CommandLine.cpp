@@ -27,7 +27,9 @@ QList<QCommandLineOption> GlobalOptions()
          QStringLiteral("P")},
         {kTrace, QStringLiteral("Show each line written and each reply read, time-stamped, on standard error.")},
         {kReplyTimeout,
-         QStringLiteral("Give up on a silent panel after <ms>, sooner than the usual 20580 ms."), QStringLiteral("ms")},
+         QStringLiteral("Give up on a silent panel after <ms>, sooner than the usual 20580 ms (the wait for a "
+                        "reply's first byte; a reply that has begun is read whole)."),
+         QStringLiteral("ms")},
         {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help, or a command's help after its name.")},
     };
 }

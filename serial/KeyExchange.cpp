@@ -7,7 +7,6 @@
 
 #include <QScopeGuard>
 
-#include <thread>
 
 namespace {
 
@@ -31,15 +30,15 @@ void TakeFixedReplyText(CKeyRecord& key)
 
 } // namespace
 
-void CKeyExchange::PauseBeforeExchange()
+bool CKeyExchange::PauseBeforeExchange(CSerialPort& port)
 {
-    std::this_thread::sleep_for(g_defaultPauses.m_beforeExchange);
+    return port.Pause(g_defaultPauses.m_beforeExchange);
 }
 
 CKeySendResult CKeyExchange::Send(CSerialPort& port, const QString& strPort, const CKeyRecord& key)
 {
     CKeySendResult result{std::nullopt, key, {}};
-    if (!port.Pause(g_defaultPauses.m_beforeExchange))
+    if (!PauseBeforeExchange(port))
         return result;
     if (CPanelKeys::HasTwoCommands(key.m_strKeyNo))
         result.m_outcome = SendTwoCommands(port, strPort, key);
@@ -119,7 +118,7 @@ CKeyQueryResult CKeyExchange::Query(CSerialPort& port, const QString& strPort, c
                                     QueryButton button)
 {
     CKeyQueryResult result;
-    if (!port.Pause(g_defaultPauses.m_beforeExchange))
+    if (!PauseBeforeExchange(port))
         return result;
     if (!port.Open(strPort)) {
         result.m_outcome = CKeyQueryResult::Outcome::PortNotOpened;

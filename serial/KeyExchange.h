@@ -63,8 +63,9 @@ public:
     enum class QueryButton { Key, First, Second };
     enum class Information { Version, KeyParameters };
 
-    // The pause every Send and Query starts with, before the port is opened.
-    static void PauseBeforeExchange();
+    // The pause every Send and Query starts with, before the port is opened;
+    // false when the port's stop gate ended it.
+    static bool PauseBeforeExchange(CSerialPort& port);
 
     // The key dialog's Send: the pause, then the record's line, or both lines
     // of a two-command key.

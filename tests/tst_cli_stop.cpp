@@ -80,6 +80,8 @@ private Q_SLOTS:
     void closedPipeEndsAnUpload();
     void signalBetweenTwoCommands();
     void fileSizeLimitKillsNothing();
+    void programsIgnoreTheFileSizeSignal_data();
+    void programsIgnoreTheFileSizeSignal();
 
 private:
     QTemporaryDir m_dir;
@@ -208,6 +210,44 @@ void TestCliStop::fileSizeLimitKillsNothing()
     QCOMPARE(process.readAllStandardError(),
              "Writing the project file failed. No file was left behind.\nFile too large\n" + strOutput.toUtf8() + '\n');
     QVERIFY(!QFile::exists(strOutput));
+}
+
+void TestCliStop::programsIgnoreTheFileSizeSignal_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("delva (the window's File > Save)") << QStringLiteral(DELVA_PATH) << QStringList();
+    QTest::newRow("tovik-sim (its log)") << QStringLiteral(TOVIK_SIM_PATH) << QStringList();
+}
+
+// The window cannot be driven to a full disk from here; what it does with
+// the signal can be read from the system while it runs.
+void TestCliStop::programsIgnoreTheFileSizeSignal()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QVERIFY(std::signal(SIGXFSZ, SIG_DFL) == SIG_DFL);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    QVERIFY(process.waitForStarted());
+    const quint64 nMask = quint64(1) << (SIGXFSZ - 1);
+    const QString strStatus = QStringLiteral("/proc/%1/status").arg(process.processId());
+    const bool bIgnored = QTest::qWaitFor([&] {
+        QFile status(strStatus);
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("SigIgn:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) & nMask) != 0;
+        }
+        return false;
+    }, 5000);
+    process.terminate();
+    QVERIFY(process.waitForFinished());
+    QVERIFY(bIgnored);
 }
 
 QTEST_GUILESS_MAIN(TestCliStop)

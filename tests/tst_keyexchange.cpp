@@ -289,7 +289,8 @@ void TestKeyExchange::pauseBeforeExchangeIsHalfASecond()
     CKeyExchange::SetDefaultPauses(CExchangePauses());
     QElapsedTimer elapsed;
     elapsed.start();
-    CKeyExchange::PauseBeforeExchange();
+    CSerialPort port;
+    QVERIFY(CKeyExchange::PauseBeforeExchange(port));
     QVERIFY(elapsed.elapsed() >= 500);
 }
 
