@@ -22,13 +22,13 @@ QString CQueryCommand::Name() const
 
 QString CQueryCommand::Summary() const
 {
-    return QStringLiteral("Ask what the panel holds for a key, as the key dialog's Query.");
+    return QStringLiteral("Ask what the panel holds for a key: the key dialog's Inquire.");
 }
 
 QList<QCommandLineOption> CQueryCommand::Options() const
 {
     return {
-        {kKey, QStringLiteral("The key: 01 to 21, 27 or 28 (required; 27 and 28 ask for the version)."),
+        {kKey, QStringLiteral("The key: 01 to 21, 27 or 28 (required; 27 and 28 ask for the version; see Keys)."),
          QStringLiteral("NN")},
         {kSecond, QStringLiteral("For keys 20 and 21: ask for the second command instead of the first.")},
     };

@@ -202,6 +202,14 @@ void TestCli::exitStatus_data()
     QTest::newRow("line end in second command")
         << healthy << Args({"--port", "{sim}", "send", "--key", "21", "--command2", ";"}) << 2
         << QByteArray("--command2 holds \";\"");
+    QTest::newRow("two-command key, no second command")
+        << healthy << Args({"--port", "{sim}", "send", "--key", "20", "--command", "VOL-"}) << 2
+        << QByteArray("key 20 sends two commands: give --command2 too (--command2 '' sends an empty second command "
+                      "on purpose)");
+    QTest::newRow("trace on a file command") << healthy << Args({"--trace", "lines", "{sim}"}) << 2
+                                             << QByteArray("delva-cli lines: lines talks to no panel; leave out --trace");
+    QTest::newRow("port on a file command") << healthy << Args({"export", "--port", "{sim}", "{sim}"}) << 2
+                                            << QByteArray("export talks to no panel; leave out --port");
     QTest::newRow("no port") << healthy << Args({"send", "--key", "05"}) << 2
                              << QByteArray("Please Choosed Com Opend");
     QTest::newRow("missing port, send") << healthy << Args({"--port", "/dev/no-such-panel", "send", "--key", "05"})
@@ -212,8 +220,9 @@ void TestCli::exitStatus_data()
                                           << QByteArray("Open Com Failed!\n");
     QTest::newRow("silent panel, send") << silent << Args({"--port", "{sim}", "send", "--key", "05"}) << 1
                                         << QByteArray("Data Receiv Failed!\n");
-    QTest::newRow("silent panel, two commands") << silent << Args({"--port", "{sim}", "send", "--key", "20"}) << 1
-                                                << QByteArray("Send Error!\n");
+    QTest::newRow("silent panel, two commands")
+        << silent << Args({"--port", "{sim}", "send", "--key", "20", "--command2", ""}) << 1
+        << QByteArray("Send Error!\n");
     QTest::newRow("silent panel, query") << silent << Args({"--port", "{sim}", "query", "--key", "20"}) << 1
                                          << QByteArray("Inquire Failed!\n");
     QTest::newRow("silent panel, version") << silent << Args({"--port", "{sim}", "version"}) << 1
