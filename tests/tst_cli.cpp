@@ -34,6 +34,9 @@ class TestCli : public QObject
 private Q_SLOTS:
     void helpListsEverything();
     void commandHelp();
+    void commandHelpListsWhatItHonours_data();
+    void commandHelpListsWhatItHonours();
+    void programVersion();
     void sendThenQueryAKey();
     void sendAndQueryTwoCommands();
     void sendABaudRateKey();
@@ -67,6 +70,41 @@ void TestCli::commandHelp()
     QCOMPARE(run.m_nExitCode, 0);
     QVERIFY(run.m_strOut.contains("--second"));
     QVERIFY(!run.m_strOut.contains("--command2"));
+}
+
+void TestCli::commandHelpListsWhatItHonours_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("leftOut");
+    const QStringList panelOptions = Args({"--port", "--trace", "--reply-timeout"});
+    QTest::newRow("send") << QStringLiteral("send") << panelOptions + Args({"--command2"}) << QStringList();
+    QTest::newRow("upload") << QStringLiteral("upload") << panelOptions << QStringList();
+    QTest::newRow("site") << QStringLiteral("site") << Args({"--trace", "--reply-timeout", "--jobs"})
+                          << Args({"--port"});
+    for (const char* pszCommand : {"lines", "export", "import", "ports"})
+        QTest::newRow(pszCommand) << QString::fromLatin1(pszCommand) << Args({"--help"}) << panelOptions;
+}
+
+void TestCli::commandHelpListsWhatItHonours()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, leftOut);
+    const CCliRun run = RunCli({command, QStringLiteral("--help")}, QString());
+    QCOMPARE(run.m_nExitCode, 0);
+    for (const QString& strOption : listed)
+        QVERIFY2(run.m_strOut.contains(strOption.toUtf8() + ' '), qPrintable(strOption));
+    for (const QString& strOption : leftOut)
+        QVERIFY2(!run.m_strOut.contains(strOption.toUtf8() + ' '), qPrintable(strOption));
+}
+
+void TestCli::programVersion()
+{
+    const CCliRun run = RunCli(Args({"--version"}), QString());
+    QCOMPARE(run.m_nExitCode, 0);
+    const QRegularExpression version(QStringLiteral("^delva-cli \\d+\\.\\d+\n$"));
+    QVERIFY2(version.match(QString::fromUtf8(run.m_strOut)).hasMatch(), run.m_strOut);
 }
 
 void TestCli::sendThenQueryAKey()
