@@ -28,7 +28,7 @@ QString CQueryCommand::Summary() const
 QList<QCommandLineOption> CQueryCommand::Options() const
 {
     return {
-        {kKey, QStringLiteral("The key: 01 to 21, 27 or 28 (required; 27 and 28 ask for the version; see Keys)."),
+        {kKey, QStringLiteral("The key: 01 to 21, 27 or 28 (required; 27 and 28 ask for the version)."),
          QStringLiteral("NN")},
         {kSecond, QStringLiteral("For keys 20 and 21: ask for the second command instead of the first.")},
     };

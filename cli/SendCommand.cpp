@@ -43,7 +43,10 @@ QString CSendCommand::Summary() const
 QList<QCommandLineOption> CSendCommand::Options() const
 {
     return {
-        {kKey, QStringLiteral("The key: 01 to 21, 27 or 28 (required; see Keys)."), QStringLiteral("NN")},
+        {kKey,
+         QStringLiteral("The key: 01 to 21, 27 or 28 (required). Keys 20 and 21 send two commands, which the panel "
+                        "stores under 20 and 21, and 22 and 23."),
+         QStringLiteral("NN")},
         {kGroup, QStringLiteral("Group 1 to 5 of keys 01 to 18, or area 1 to 3 of key 28 (default 1)."),
          QStringLiteral("G")},
         {kBaud, QStringLiteral("Rate of keys 27 and 28: 1=4800 2=9600 3=19200 4=38400 5=57600 6=65500 (default 2)."),
