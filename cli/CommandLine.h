@@ -25,6 +25,7 @@ private:
     static int RunToStop(CCliCommand& command, const QCommandLineParser& parser, CCliSession& session);
     QString HelpText() const;
     QString CommandHelpText(const CCliCommand& command) const;
+    static int PrintVersion();
     static int UsageError(const QString& strText);
 
     std::vector<std::unique_ptr<CCliCommand>> m_commands;

@@ -12,6 +12,7 @@ int main(int argc, char* argv[])
     CProcessSignals::IgnoreBrokenPipe();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("delva-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(DELVA_VERSION));
     if (const std::optional<QByteArray> strArgument = CCliArguments::FirstUnrepresentable(argc, argv)) {
         QTextStream(stderr) << QStringLiteral("delva-cli: ") << CCliArguments::UnrepresentableMessage(*strArgument)
                             << Qt::endl;
