@@ -410,8 +410,9 @@ void TestCliFiles::cannotOpenSaysWhy()
     QFETCH(bool, rootOpensIt);
     if (rootOpensIt && ::geteuid() == 0)
         QSKIP("root reads any file");
-    for (const char* pszCommand : {"export", "lines", "upload"}) {
-        const CCliRun run = RunCli(Args({"--port", "/dev/null", pszCommand}) << file);
+    // upload reads the file before it opens its port.
+    for (const QStringList& command : {Args({"export"}), Args({"lines"}), Args({"--port", "/dev/null", "upload"})}) {
+        const CCliRun run = RunCli(QStringList(command) << file);
         QCOMPARE(run.m_nExitCode, 2);
         const QList<QByteArray> lines = run.m_strErr.split('\n');
         QCOMPARE(lines.value(0), QByteArray("Cannot open the project file."));
