@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void fileSizeLimitKillsNothing();
     void programsIgnoreTheFileSizeSignal_data();
     void programsIgnoreTheFileSizeSignal();
+    void simulatorEndsWhenItsReaderGoes();
 
 private:
     QTemporaryDir m_dir;
@@ -248,6 +250,25 @@ void TestCliStop::programsIgnoreTheFileSizeSignal()
     process.terminate();
     QVERIFY(process.waitForFinished());
     QVERIFY(bIgnored);
+}
+
+// The same watcher serves tovik-sim: a reader of its output that goes away
+// ends it in order, its link removed, instead of a SIGPIPE at its next line.
+void TestCliStop::simulatorEndsWhenItsReaderGoes()
+{
+    int reader[2];
+    QCOMPARE(::pipe2(reader, O_CLOEXEC), 0);
+    const QString strLink = m_dir.filePath(QStringLiteral("sim-link"));
+    QProcess simulator;
+    const int nWriteEnd = reader[1];
+    simulator.setChildProcessModifier([nWriteEnd] { ::dup2(nWriteEnd, STDOUT_FILENO); });
+    simulator.start(QStringLiteral(TOVIK_SIM_PATH), {QStringLiteral("--link"), strLink});
+    ::close(reader[1]);
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(strLink).isSymLink(); }, 5000));
+    ::close(reader[0]);
+    QVERIFY(Finish(simulator));
+    QCOMPARE(simulator.exitCode(), 0);
+    QVERIFY(!QFileInfo(strLink).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestCliStop)
