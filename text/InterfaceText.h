@@ -58,7 +58,7 @@ public:
     };
 
     static constexpr int kReportFirstOffset = 200;
-    static constexpr int kReportCount = 23;
+    static constexpr int kReportCount = 25;
 
     // Offsets of the project-file reports and of the texts added with them.
     // Those of the text form take the line number as %1 and the field or line
@@ -93,6 +93,11 @@ public:
         Discard,
         // The key dialog while it waits for the panel: seconds waited as %1.
         WaitingForPanel,
+        // A failed save where no file was before: nothing is left behind.
+        ProjectWriteFailedNoEarlier,
+        // A file name with bytes that are not valid in the system's
+        // character set: it cannot be opened or written under its own name.
+        FileNameNotRepresentable,
     };
 
     // The texts about ports, beside the catalogue and the reports (Chinese
