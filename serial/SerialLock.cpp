@@ -211,7 +211,8 @@ std::optional<qint64> CSerialLock::LockPid(const QByteArray& contents)
         const bool bCanBePid = *nNumber > 0 && *nNumber <= std::numeric_limits<pid_t>::max();
         return bCanBePid ? nNumber : std::nullopt;
     }
-    if (contents.size() == kBinaryPidSize) {
+    // A binary pid always holds a zero byte; four letters are no pid.
+    if (contents.size() == kBinaryPidSize && contents.contains('\0')) {
         qint32 nPid = 0;
         std::memcpy(&nPid, contents.constData(), sizeof nPid);
         return nPid > 0 ? std::optional<qint64>(nPid) : std::nullopt;
