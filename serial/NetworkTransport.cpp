@@ -132,8 +132,12 @@ bool CNetworkTransport::Connect(const QString& strHost, quint16 nPort, CPortErro
     }
     for (const QHostAddress& address : addresses) {
         m_socket.connectToHost(address, nPort);
-        if (m_socket.waitForConnected(RemainingMs(deadline)))
+        if (m_socket.waitForConnected(RemainingMs(deadline))) {
+            // An address tried before may have refused.
+            error.m_kind = CPortError::Kind::None;
+            error.m_strSystem.clear();
             return true;
+        }
         error.m_kind = deadline.hasExpired() ? CPortError::Kind::TimedOut : KindOf(m_socket.error());
         error.m_strSystem = m_socket.errorString();
         m_socket.abort();

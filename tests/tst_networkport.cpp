@@ -94,6 +94,7 @@ private Q_SLOTS:
     void badAddresses();
     void rawServerOpenedAsRfc2217();
     void cliTakesAddressesAsPorts();
+    void hostNameIsLookedUp();
     void schemeInAnyCase_data();
     void schemeInAnyCase();
     void floodDuringSetupIsDropped_data();
@@ -226,6 +227,18 @@ void TestNetworkPort::cliTakesAddressesAsPorts()
     QVERIFY(viaName.m_strOut.contains("Send Successed!"));
     const CCliRun direct = CCliRun::Run({QStringLiteral("--port"), simulator.SlavePath(), QStringLiteral("version")});
     QCOMPARE(direct.m_nExitCode, 0);
+}
+
+// localhost may stand for ::1 before 127.0.0.1, where the server listens:
+// each address is tried, and the one that refused leaves no failure behind.
+void TestNetworkPort::hostNameIsLookedUp()
+{
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(true));
+    QString strAddress = simulator.SlavePath();
+    strAddress.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    CSerialPort port;
+    QVERIFY(port.Open(strAddress));
+    QCOMPARE(port.LastError().m_kind, CPortError::Kind::None);
 }
 
 void TestNetworkPort::schemeInAnyCase_data()
