@@ -10,9 +10,12 @@ namespace {
 constexpr auto kStartTimeout = 10s;
 }
 
+// The system's own python3 (scripts/setup installs it) starts fastest; a
+// version manager's shim in PATH costs a second a start.
 QString CMisbehavingServer::Python()
 {
-    return QStandardPaths::findExecutable(QStringLiteral("python3"));
+    const QString strSystem = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    return strSystem.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : strSystem;
 }
 
 QString CMisbehavingServer::Script()
