@@ -399,20 +399,28 @@ void TestPortLocks::zombieHoldsNothing()
 void TestPortLocks::refusedAsAnotherUser_data()
 {
     QTest::addColumn<bool>("exclusive");
+    QTest::addColumn<QFileDevice::Permissions>("lockPermissions");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("stale lock of root") << false
-        << QStringLiteral("%1 is locked by the lock file %2, which names no running program and belongs to another user. "
-                          "If no program is using %1, have its owner remove it, or remove it with sudo: sudo rm %2");
-    QTest::newRow("exclusive mode left behind") << true
+    const QString strRootsLock = QStringLiteral(
+        "%1 is locked by the lock file %2, which names no running program and belongs to another user. "
+        "If no program is using %1, have its owner remove it, or remove it with sudo: sudo rm %2");
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
+    QTest::newRow("stale lock of root") << false << readable << strRootsLock;
+    // Its holder may be alive: it is kept, whatever it holds.
+    QTest::newRow("lock of root this user cannot read") << false << (QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                                                       << strRootsLock;
+    QTest::newRow("exclusive mode left behind") << true << readable
         << QStringLiteral("%1 is in exclusive mode, but no program this user can see has it open. Close the program that "
                           "uses it, or unplug the adapter and plug it in again; opening it once as root also frees it.");
 }
 
 // What root leaves behind keeps out everyone else: a stale lock file in the
-// sticky lock folder, or a terminal in exclusive mode.
+// sticky lock folder, one this user cannot even read, or a terminal in
+// exclusive mode.
 void TestPortLocks::refusedAsAnotherUser()
 {
     QFETCH(bool, exclusive);
+    QFETCH(QFileDevice::Permissions, lockPermissions);
     QFETCH(QString, reason);
     if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         QSKIP("needs root and setpriv to act as another user");
@@ -434,6 +442,7 @@ void TestPortLocks::refusedAsAnotherUser()
         QFile lock(strLockFile);
         QVERIFY(lock.open(QIODevice::NewOnly));
         lock.write(LockContents(FinishedPid(), false));
+        QVERIFY(lock.setPermissions(lockPermissions));
     }
 
     const CCliRun run = RunAsNobody({QStringLiteral("--port"), pty.SlavePath(), QStringLiteral("version")});
