@@ -1,6 +1,7 @@
 #include "NetworkTransport.h"
 
 #include "HostLookup.h"
+#include "TraceText.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
@@ -37,22 +38,15 @@ CPortError::Kind KindOf(QAbstractSocket::SocketError socketError)
     }
 }
 
-// The first line of what the server said, its bytes outside printable
-// ASCII shown as \xHH so that nothing it sends reaches a terminal as a
-// control sequence.
+// The first line of what the server said, escaped as a trace shows bytes,
+// so that nothing it sends reaches a terminal as a control sequence.
 QString ServerLine(const QByteArray& words)
 {
-    QString strLine;
-    for (const char ch : words.trimmed()) {
-        if (ch == '\r' || ch == '\n')
-            break;
-        const auto nByte = static_cast<std::uint8_t>(ch);
-        if (nByte >= 0x20 && nByte < 0x7F)
-            strLine += QLatin1Char(ch);
-        else
-            strLine += QStringLiteral("\\x%1").arg(nByte, 2, 16, QLatin1Char('0'));
-    }
-    return strLine;
+    const QByteArray strTrimmed = words.trimmed();
+    qsizetype nEnd = 0;
+    while (nEnd < strTrimmed.size() && strTrimmed.at(nEnd) != '\r' && strTrimmed.at(nEnd) != '\n')
+        ++nEnd;
+    return CTraceText::Escaped(strTrimmed.first(nEnd));
 }
 
 std::uint32_t AnswerValue(const QByteArray& payload)
@@ -223,7 +217,7 @@ bool CNetworkTransport::SendSetup(const QByteArray& bytes, const QDeadlineTimer&
     if (SendRaw(bytes, deadline))
         return true;
     // What the server said before it hung up may still be on its way in.
-    while (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(0))
+    while (m_nSetupBytes <= kSetupLimit && (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(0)))
         TakeIncoming();
     if (m_socket.state() != QAbstractSocket::ConnectedState)
         ClosedByServer(error);

@@ -296,7 +296,7 @@ void TestNetworkPort::hangUpDuringSetupIsNamed_data()
     QTest::addColumn<QString>("reason");
     const QString strSilent = QStringLiteral("%1: the device server closed the connection.");
     // Its words are shown, control bytes made visible, up to the line's end.
-    const QString strSaying = QStringLiteral("%1: the device server closed the connection, saying: No panel here\\x1b[2J");
+    const QString strSaying = QStringLiteral("%1: the device server closed the connection, saying: No panel here\\x1B[2J");
     QTest::newRow("raw, silent") << QStringLiteral("hang-up") << false << strSilent;
     QTest::newRow("rfc2217, silent") << QStringLiteral("hang-up") << true << strSilent;
     QTest::newRow("raw, saying why") << QStringLiteral("say-and-hang-up") << false << strSaying;
