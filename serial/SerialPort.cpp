@@ -75,6 +75,8 @@ bool CSerialPort::Write(const QByteArray& strText)
     m_hComm->ClearError();
     const bool bSent = m_hComm->Write(strText, QDeadlineTimer(m_timeouts.WriteTotal(strText.size())));
     Trace(bSent ? TraceEvent::LineWritten : TraceEvent::WriteFailed, strText);
+    if (m_hComm->HasFailed())
+        m_hComm->DescribeFailure(m_lastError);
     return bSent;
 }
 
@@ -99,6 +101,8 @@ quint32 CSerialPort::Read(QByteArray& strReply)
         const qsizetype nZero = received.indexOf('\0');
         strReply = nZero < 0 ? received : received.first(nZero);
     }
+    if (m_hComm->HasFailed())
+        m_hComm->DescribeFailure(m_lastError);
     if (!m_hComm->Discard())
         CMessageSink::Current().ShowMessage(QStringLiteral("purgecom  -- read"));
     Trace(TraceEvent::ReplyRead, received);

@@ -48,7 +48,8 @@ public:
     quint32 Read(QByteArray& strReply);
     bool Close();
     bool IsOpen() const;
-    // Why the last Open failed; Kind::None after one that succeeded.
+    // Why the last Open failed; Kind::None after one that succeeded, until a
+    // write or read finds the line gone (a device server that hung up).
     const CPortError& LastError() const;
 
     // The panel protocol. The sends only write; their callers read the reply.

@@ -104,7 +104,7 @@ public:
     // 33848 onwards, English 33961 onwards). The reasons follow "Open Com
     // Failed!" on a line of their own; %1 is the port.
     static constexpr int kPortFirstOffset = 400;
-    static constexpr int kPortTextCount = 19;
+    static constexpr int kPortTextCount = 25;
 
     enum PortOffset : int {
         PortMissing = kPortFirstOffset, // %2 the ports present
@@ -126,6 +126,12 @@ public:
         OtherPortItem,
         OtherPortCaption,
         OtherPortPrompt,
+        PortLockKept, // %2 the lock file, %3 the command that removes it
+        PortLockKeptNotOurs, // %2 the lock file, %3 the command that removes it
+        PortExclusiveLeft,
+        NetServerClosed,
+        NetServerClosedSaying, // %2 what the server said
+        NetSetupFlood, // %2 bytes
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.
