@@ -66,16 +66,14 @@ void CInfoDlg::OnInitDialog()
 void CInfoDlg::RunQuery()
 {
     auto pResult = std::make_shared<CKeyQueryResult>();
-    auto pOpenError = std::make_shared<CPortError>();
-    const auto query = [pResult, pOpenError, strPort = m_strPort, what = m_what](CSerialPort& port) {
+    const auto query = [pResult, strPort = m_strPort, what = m_what](CSerialPort& port) {
         *pResult = CKeyExchange::QueryInformation(port, strPort, what);
-        *pOpenError = port.LastError();
     };
-    const auto done = [this, pResult, pOpenError] {
+    const auto done = [this, pResult] {
         m_bQuerying = false;
         m_wait.Stop();
         m_btnClose->setText(Text(CInterfaceText::Close));
-        ShowOutcome(*pResult, *pOpenError);
+        ShowOutcome(*pResult);
     };
     if (!m_session.m_exchanges.Start(this, query, done))
         return;
@@ -84,11 +82,11 @@ void CInfoDlg::RunQuery()
     m_wait.Start();
 }
 
-void CInfoDlg::ShowOutcome(const CKeyQueryResult& result, const CPortError& openError)
+void CInfoDlg::ShowOutcome(const CKeyQueryResult& result)
 {
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        m_editResult->setPlainText(CPortFailureText::Message(openError));
+        m_editResult->setPlainText(CPortFailureText::Message(result.m_portError));
         break;
     case CKeyQueryResult::Outcome::Failed:
         m_editResult->setPlainText(Text(CInterfaceText::InquireFailed));

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-struct CPortError;
 class CSession;
 class QLabel;
 class QPlainTextEdit;
@@ -38,7 +37,7 @@ public:
 
 private:
     void OnInitDialog();
-    void ShowOutcome(const CKeyQueryResult& result, const CPortError& openError);
+    void ShowOutcome(const CKeyQueryResult& result);
 
     QLabel* m_staticCaption;
     CSession& m_session;

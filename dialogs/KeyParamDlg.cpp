@@ -348,16 +348,14 @@ void CKeyParamDlg::OnSend()
     if (!CPanelKeys::HasTwoCommands(*m_pKeyNo))
         *m_pGroup = m_cbGroup->count() > 0 ? m_cbGroup->currentIndex() + 1 : 0;
     const CKeyRecord key{*m_pLabel, *m_pBaudIndex, *m_pCommand, *m_pKeyNo, *m_pGroup, *m_pCommand2};
-    auto pResult = std::make_shared<CKeySendResult>(CKeySendResult{std::nullopt, key});
-    auto pOpenError = std::make_shared<CPortError>();
-    const auto send = [pResult, pOpenError, strPort = m_session.m_strPort, key](CSerialPort& port) {
+    auto pResult = std::make_shared<CKeySendResult>(CKeySendResult{std::nullopt, key, {}});
+    const auto send = [pResult, strPort = m_session.m_strPort, key](CSerialPort& port) {
         *pResult = CKeyExchange::Send(port, strPort, key);
-        *pOpenError = port.LastError();
     };
-    RunExchange(send, [this, pResult, pOpenError] {
+    RunExchange(send, [this, pResult] {
         *m_pCommand = pResult->m_key.m_strCommand;
         if (pResult->m_outcome == CInterfaceText::OpenComFailed)
-            ShowFeedback(CPortFailureText::Message(*pOpenError));
+            ShowFeedback(CPortFailureText::Message(pResult->m_portError));
         else if (pResult->m_outcome)
             ShowFeedback(Text(*pResult->m_outcome));
     });
@@ -383,20 +381,18 @@ void CKeyParamDlg::RunQuery(CKeyExchange::QueryButton button)
     if (!BeginExchange())
         return;
     auto pResult = std::make_shared<CKeyQueryResult>();
-    auto pOpenError = std::make_shared<CPortError>();
-    const auto query = [pResult, pOpenError, strPort = m_session.m_strPort, strKeyNo = *m_pKeyNo,
+    const auto query = [pResult, strPort = m_session.m_strPort, strKeyNo = *m_pKeyNo,
                         button](CSerialPort& port) {
         *pResult = CKeyExchange::Query(port, strPort, strKeyNo, button);
-        *pOpenError = port.LastError();
     };
-    RunExchange(query, [this, pResult, pOpenError] { ShowQueryOutcome(*pResult, *pOpenError); });
+    RunExchange(query, [this, pResult] { ShowQueryOutcome(*pResult); });
 }
 
-void CKeyParamDlg::ShowQueryOutcome(const CKeyQueryResult& result, const CPortError& openError)
+void CKeyParamDlg::ShowQueryOutcome(const CKeyQueryResult& result)
 {
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        CInteraction::Current().ShowMessage(CPortFailureText::Message(openError));
+        CInteraction::Current().ShowMessage(CPortFailureText::Message(result.m_portError));
         break;
     case CKeyQueryResult::Outcome::Failed:
         ShowFeedback(Text(CInterfaceText::InquireFailed) + QLatin1Char('\n'));

@@ -2,7 +2,6 @@
 
 #include "ExchangeController.h"
 #include "KeyExchange.h"
-#include "PortError.h"
 #include "WaitCounter.h"
 
 #include <QByteArray>
@@ -77,7 +76,7 @@ private:
     bool BeginExchange();
     void StoreEdits();
     void RunQuery(CKeyExchange::QueryButton button);
-    void ShowQueryOutcome(const CKeyQueryResult& result, const CPortError& openError);
+    void ShowQueryOutcome(const CKeyQueryResult& result);
     void ShowFeedback(const QString& strText);
     // Starts work off the window's thread and returns; the feedback area
     // counts the wait until the exchange ends, when it gets back its earlier

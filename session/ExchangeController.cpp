@@ -2,6 +2,7 @@
 
 #include "MessageSink.h"
 #include "SerialPort.h"
+#include "StopGate.h"
 
 namespace {
 
@@ -38,16 +39,19 @@ bool CExchangeController::Start(QObject* pContext, Work work, Done done)
     m_bRunning = true;
     m_bShutDown = false;
     m_bAbandon = false;
+    m_pStop = std::make_shared<CStopGate>();
     StartWorker();
     Q_EMIT Started();
     QMetaObject::invokeMethod(
         &m_onWorker,
-        [this, work = std::move(work), done = std::move(done), pContext = QPointer<QObject>(pContext)] {
+        [this, work = std::move(work), done = std::move(done), pContext = QPointer<QObject>(pContext),
+         pStop = m_pStop] {
             CCollectingSink messages;
             CMessageSink::InstallForThisThread(&messages);
             {
                 CSerialPort port;
                 port.SetAbortFlag(&m_bAbandon);
+                port.SetStopGate(pStop.get());
                 work(port);
                 port.Close();
             }
@@ -88,6 +92,8 @@ void CExchangeController::PostToWindow(std::function<void()> fn)
 void CExchangeController::Abandon()
 {
     m_bAbandon = true;
+    if (m_pStop)
+        m_pStop->Request();
 }
 
 void CExchangeController::Shutdown()
@@ -95,7 +101,7 @@ void CExchangeController::Shutdown()
     if (!m_worker.isRunning())
         return;
     m_bShutDown = m_bRunning;
-    m_bAbandon = true;
+    Abandon();
     m_worker.quit();
     m_worker.wait();
 }

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class CSerialPort;
+class CStopGate;
 
 // Runs the window's exchanges with the panel, one at a time, on one
 // long-lived worker thread. Start hands the work over and returns at once;
@@ -33,9 +35,9 @@ public:
     // on this thread, unless pContext has gone meanwhile. Refused (false)
     // while another exchange runs.
     bool Start(QObject* pContext, Work work, Done done);
-    // Ends a wait for the panel as if nothing had arrived; the exchange goes
-    // on from there as after a failed read, and an upload stops before its
-    // next line.
+    // Ends a wait for the panel as if nothing had arrived, and a pause at
+    // once; the exchange goes on from there as after a failed read, but
+    // writes no further line, and an upload stops before its next line.
     void Abandon();
     bool IsRunning() const { return m_bRunning; }
     // Whether the worker thread is there; Shutdown ends it.
@@ -63,6 +65,9 @@ private:
     // Lives on the worker while it runs; the exchanges are queued calls to it.
     QObject m_onWorker;
     std::atomic_bool m_bAbandon = false;
+    // The running exchange's: it ends the port's pauses and holds back its
+    // next line. A new one for each exchange.
+    std::shared_ptr<CStopGate> m_pStop;
     bool m_bRunning = false;
     bool m_bShutDown = false;
 };
