@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "DialogUnits.h"
 #include "FittedText.h"
+#include "InputGate.h"
 #include "Interaction.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
@@ -13,18 +14,17 @@
 #include "Session.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <array>
+#include <memory>
 
 namespace {
 
 constexpr int kMaxTextBytes = 16;
-constexpr auto kWaitShownEvery = std::chrono::milliseconds(100);
 constexpr auto& kBaudRates = CPanelKeys::kBaudRates;
 
 QString Text(int nOffset)
@@ -72,15 +72,17 @@ CKeyParamDlg::CKeyParamDlg(CSession& session, QByteArray* pLabel, QByteArray* pC
     , m_pGroup(pGroup)
     , m_pCommand2(pCommand2)
     , m_session(session)
-    , m_exchange(session)
+    , m_wait([this](const QString& strText) { ShowFeedback(strText); })
 {
     CreateControls();
-    m_waitTimer.setInterval(kWaitShownEvery);
-    connect(&m_waitTimer, &QTimer::timeout, this, &CKeyParamDlg::ShowWaiting);
-    // While an exchange runs, clicks and keys on the controls are dropped,
-    // not kept for later; Cancel and Escape abandon the wait.
-    for (QWidget* pChild : findChildren<QWidget*>())
-        pChild->installEventFilter(this);
+    // Cancel (and Escape) abandon the wait while an exchange runs.
+    CInputGate::LetThrough(*m_btnCancel);
+}
+
+CKeyParamDlg::~CKeyParamDlg()
+{
+    if (m_bExchanging)
+        m_session.m_exchanges.Abandon();
 }
 
 QLabel* CKeyParamDlg::AddStatic(const char* pszId, int nX, int nY, int nWidth, int nHeight,
@@ -288,7 +290,7 @@ void CKeyParamDlg::LimitCommand(QLineEdit& edit)
 
 void CKeyParamDlg::OnSave()
 {
-    if (m_session.IsBusy())
+    if (m_bExchanging)
         return;
     m_editCommand->setSelection(0, kMaxTextBytes);
     StoreEdits();
@@ -298,15 +300,15 @@ void CKeyParamDlg::OnSave()
 
 void CKeyParamDlg::accept()
 {
-    if (!m_session.IsBusy())
+    if (!m_bExchanging)
         QDialog::accept();
 }
 
 void CKeyParamDlg::reject()
 {
-    if (m_exchange.IsRunning())
-        m_exchange.Abandon();
-    else if (!m_session.IsBusy())
+    if (m_bExchanging)
+        m_session.m_exchanges.Abandon();
+    else
         QDialog::reject();
 }
 
@@ -346,14 +348,17 @@ void CKeyParamDlg::OnSend()
     if (!CPanelKeys::HasTwoCommands(*m_pKeyNo))
         *m_pGroup = m_cbGroup->count() > 0 ? m_cbGroup->currentIndex() + 1 : 0;
     const CKeyRecord key{*m_pLabel, *m_pBaudIndex, *m_pCommand, *m_pKeyNo, *m_pGroup, *m_pCommand2};
-    const QString strPort = m_session.m_strPort;
-    CKeySendResult result{std::nullopt, key, {}};
-    RunExchange([&](CSerialPort& port) { result = CKeyExchange::Send(port, strPort, key); });
-    *m_pCommand = result.m_key.m_strCommand;
-    if (result.m_outcome == CInterfaceText::OpenComFailed)
-        ShowFeedback(CPortFailureText::Message(result.m_portError));
-    else if (result.m_outcome)
-        ShowFeedback(Text(*result.m_outcome));
+    auto pResult = std::make_shared<CKeySendResult>(CKeySendResult{std::nullopt, key, {}});
+    const auto send = [pResult, strPort = m_session.m_strPort, key](CSerialPort& port) {
+        *pResult = CKeyExchange::Send(port, strPort, key);
+    };
+    RunExchange(send, [this, pResult] {
+        *m_pCommand = pResult->m_key.m_strCommand;
+        if (pResult->m_outcome == CInterfaceText::OpenComFailed)
+            ShowFeedback(CPortFailureText::Message(pResult->m_portError));
+        else if (pResult->m_outcome)
+            ShowFeedback(Text(*pResult->m_outcome));
+    });
 }
 
 void CKeyParamDlg::OnQueryKey()
@@ -375,10 +380,16 @@ void CKeyParamDlg::RunQuery(CKeyExchange::QueryButton button)
 {
     if (!BeginExchange())
         return;
-    const QString strPort = m_session.m_strPort;
-    const QByteArray strKeyNo = *m_pKeyNo;
-    CKeyQueryResult result;
-    RunExchange([&](CSerialPort& port) { result = CKeyExchange::Query(port, strPort, strKeyNo, button); });
+    auto pResult = std::make_shared<CKeyQueryResult>();
+    const auto query = [pResult, strPort = m_session.m_strPort, strKeyNo = *m_pKeyNo,
+                        button](CSerialPort& port) {
+        *pResult = CKeyExchange::Query(port, strPort, strKeyNo, button);
+    };
+    RunExchange(query, [this, pResult] { ShowQueryOutcome(*pResult); });
+}
+
+void CKeyParamDlg::ShowQueryOutcome(const CKeyQueryResult& result)
+{
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
         CInteraction::Current().ShowMessage(CPortFailureText::Message(result.m_portError));
@@ -397,38 +408,18 @@ void CKeyParamDlg::ShowFeedback(const QString& strText)
     m_editFeedback->setPlainText(strText);
 }
 
-void CKeyParamDlg::RunExchange(const CExchangeThread::Exchange& exchange)
+void CKeyParamDlg::RunExchange(CExchangeController::Work work, const std::function<void()>& fnDone)
 {
     // A Send whose line could not be written leaves the feedback as it was.
     const QString strBefore = m_editFeedback->toPlainText();
-    m_waited.start();
-    ShowWaiting();
-    m_waitTimer.start();
-    m_exchange.Run(exchange);
-    m_waitTimer.stop();
-    ShowFeedback(strBefore);
-}
-
-void CKeyParamDlg::ShowWaiting()
-{
-    const double dSeconds = double(m_waited.elapsed()) / 1000.0;
-    ShowFeedback(Text(CInterfaceText::WaitingForPanel).arg(dSeconds, 0, 'f', 1));
-}
-
-bool CKeyParamDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
-{
-    if (!m_exchange.IsRunning() || pWatched == m_btnCancel)
-        return QDialog::eventFilter(pWatched, pEvent);
-    switch (pEvent->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-        return true;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        return static_cast<QKeyEvent*>(pEvent)->key() != Qt::Key_Escape;
-    default:
-        return QDialog::eventFilter(pWatched, pEvent);
-    }
+    const auto done = [this, strBefore, fnDone] {
+        m_bExchanging = false;
+        m_wait.Stop();
+        ShowFeedback(strBefore);
+        fnDone();
+    };
+    if (!m_session.m_exchanges.Start(this, std::move(work), done))
+        return;
+    m_bExchanging = true;
+    m_wait.Start();
 }

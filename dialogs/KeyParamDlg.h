@@ -1,12 +1,11 @@
 #pragma once
 
-#include "ExchangeThread.h"
+#include "ExchangeController.h"
 #include "KeyExchange.h"
+#include "WaitCounter.h"
 
 #include <QByteArray>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <functional>
 
@@ -24,9 +23,11 @@ class CKeyParamDlg : public QDialog
     Q_OBJECT
 
 public:
-    // The session gives the port and the busy flag.
+    // The session gives the port and runs the exchanges.
     CKeyParamDlg(CSession& session, QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo,
                  qint32* pBaudIndex, qint32* pGroup, QByteArray* pCommand2, QWidget* pParent);
+    // An exchange still running is abandoned; its outcome is not shown.
+    ~CKeyParamDlg() override;
 
     void OpenForKey(QByteArray* pLabel);
 
@@ -35,10 +36,11 @@ public:
     void OnQueryKey();
     void OnQueryFirst();
     void OnQuerySecond();
+    // Refused while Send or a Query talks to the panel.
     void accept() override;
     // While Send or a Query waits for the panel, abandons the wait instead.
     void reject() override;
-    bool IsExchanging() const { return m_exchange.IsRunning(); }
+    bool IsExchanging() const { return m_bExchanging; }
 
     QPushButton* m_btnQueryKey;
     QPushButton* m_btnQuerySecond;
@@ -74,18 +76,17 @@ private:
     bool BeginExchange();
     void StoreEdits();
     void RunQuery(CKeyExchange::QueryButton button);
+    void ShowQueryOutcome(const CKeyQueryResult& result);
     void ShowFeedback(const QString& strText);
-    // Runs exchange off the window's thread, showing how long the dialog has
-    // been waiting for the panel meanwhile.
-    void RunExchange(const CExchangeThread::Exchange& exchange);
-    void ShowWaiting();
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    // Starts work off the window's thread and returns; the feedback area
+    // counts the wait until the exchange ends, when it gets back its earlier
+    // text and fnDone shows the outcome.
+    void RunExchange(CExchangeController::Work work, const std::function<void()>& fnDone);
     bool IsTwoCommandLayout() const;
 
     CSession& m_session;
-    CExchangeThread m_exchange;
-    QElapsedTimer m_waited;
-    QTimer m_waitTimer;
+    bool m_bExchanging = false;
+    CWaitCounter m_wait;
     QLabel* m_staticLabel;
     QLabel* m_staticBaud;
     QLabel* m_staticCommand;

@@ -61,8 +61,6 @@ void CMainButton::MoveKey(int nX, int nY)
 
 void CMainButton::OnClicked()
 {
-    if (IsHoverFrozen())
-        return;
     auto pDialog = std::make_unique<CKeyParamDlg>(*m_pSession, &m_strLabel, &m_strCommand, &m_strKeyNo, &m_nBaudIndex,
                                                   &m_nGroup, &m_strCommand2, this);
     pDialog->OpenForKey(&m_strLabel);

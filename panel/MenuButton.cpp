@@ -175,10 +175,6 @@ void CMenuButton::UpdateBothMenus()
 
 void CMenuButton::OnLButtonDown()
 {
-    // An exchange holds the port: probing it or starting another would
-    // interfere, so the click is dropped.
-    if (m_pSession->IsBusy())
-        return;
     if (m_bHover) {
         const QPoint below = mapToGlobal(QPoint(0, height()));
         m_pSession->ProbePorts();

@@ -3,7 +3,6 @@
 #include "ArtResources.h"
 #include "CodePage.h"
 #include "DialogLanguage.h"
-#include "ExchangeThread.h"
 #include "InfoDlg.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
@@ -17,9 +16,11 @@
 #include "ProjectFile.h"
 #include "SerialPort.h"
 #include "Session.h"
+#include "UploadLineText.h"
 #include "UploadProgressDlg.h"
 
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -74,6 +75,8 @@ CTOVIKView::CTOVIKView(CSession& session, QWidget* pParent)
     OnCreate();
     m_savedProject = CurrentProject();
 }
+
+CTOVIKView::~CTOVIKView() = default;
 
 void CTOVIKView::OnCreate()
 {
@@ -231,29 +234,60 @@ void CTOVIKView::OnUpload()
         ShowNotice(CKeyExchange::LineEndRefusal(steps[*nSplit].m_strKeyNo));
         return;
     }
-    ShowNotice(UploadOutcomeText(UploadAllKeys(strPort)));
+    StartUpload(strPort);
 }
 
-CTOVIKView::UploadRun CTOVIKView::UploadAllKeys(const QString& strPort)
+void CTOVIKView::StartUpload(const QString& strPort)
 {
+    CExchangeController& exchanges = m_session.m_exchanges;
     const std::array<CKeyRecord, CPanelKeys::kCount> keys = CurrentProject().m_keys;
-    CUploadProgressDlg progress(CUploadPlan::Build(keys), window());
-    UploadRun run;
-    const auto reportLine = [pProgress = &progress](const CUploadLineResult& line) {
-        QMetaObject::invokeMethod(pProgress, [pProgress, line] { pProgress->OnLineDone(line); },
-                                  Qt::QueuedConnection);
+    auto pProgress = std::make_unique<CUploadProgressDlg>(CUploadPlan::Build(keys), exchanges, window());
+    // Each line reaches the progress dialog as a queued call, through the
+    // controller, which outlives the dialog.
+    const auto reportLine = [&exchanges, pDialog = QPointer<CUploadProgressDlg>(pProgress.get())](
+                                const CUploadLineResult& line) {
+        exchanges.PostToWindow([pDialog, line] {
+            if (pDialog)
+                pDialog->OnLineDone(line);
+        });
     };
-    progress.show();
-    CExchangeThread(m_session).Run([&](CSerialPort& port) {
+    auto pRun = std::make_shared<UploadRun>();
+    const auto upload = [pRun, strPort, keys, reportLine, pStop = &exchanges.AbandonFlag()](CSerialPort& port) {
         if (!port.Open(strPort)) {
-            run.openError = port.LastError();
+            pRun->openError = port.LastError();
             return;
         }
-        run.bOpened = true;
-        run.last = CPanelUpload::UploadAllKeys(port, keys, reportLine, &progress.CancelFlag());
-    });
-    run.bCancelled = progress.IsCancelled();
-    return run;
+        pRun->bOpened = true;
+        pRun->last = CPanelUpload::UploadAllKeys(port, keys, reportLine, pStop);
+    };
+    if (!exchanges.Start(this, upload, [this, pRun] { EndUpload(*pRun); }))
+        return;
+    m_pUploadProgress = std::move(pProgress);
+    m_pUploadProgress->show();
+}
+
+void CTOVIKView::EndUpload(const UploadRun& run)
+{
+    UploadRun ended = run;
+    ended.bCancelled = m_pUploadProgress && m_pUploadProgress->IsCancelled();
+    m_pUploadProgress.reset();
+    if (m_bCloseWhenUploadEnds) {
+        window()->close();
+        return;
+    }
+    ShowNotice(UploadOutcomeText(ended));
+}
+
+bool CTOVIKView::MayClose()
+{
+    if (!IsUploading())
+        return true;
+    if (!m_bCloseWhenUploadEnds
+        && CInteraction::Current().AskToStop(m_session.LoadText(CInterfaceText::StopUploadQuestion))) {
+        m_bCloseWhenUploadEnds = true;
+        m_pUploadProgress->reject();
+    }
+    return false;
 }
 
 QString CTOVIKView::UploadOutcomeText(const UploadRun& run) const
@@ -261,7 +295,8 @@ QString CTOVIKView::UploadOutcomeText(const UploadRun& run) const
     if (!run.bOpened)
         return CPortFailureText::Message(run.openError);
     if (!run.last.IsAcknowledged())
-        return m_session.LoadText(CInterfaceText::UploadError);
+        return m_session.LoadText(CInterfaceText::UploadError) + QLatin1Char('\n')
+            + CUploadLineText::ProgressLine(run.last);
     if (run.last.m_nLine < CUploadPlan::kStepCount)
         return m_session.LoadText(CInterfaceText::UploadStopped)
             .arg(run.last.m_nLine + 1)

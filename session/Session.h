@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExchangeController.h"
 #include "LanguageState.h"
 #include "LogFont.h"
 #include "PortMap.h"
@@ -9,7 +10,7 @@
 #include <array>
 
 // One run of the window program: the port it talks through and which ports
-// the Com menu offers, the busy flag, the interface language and the font
+// the Com menu offers, the exchanges with the panel, the interface language and the font
 // and colour of the key labels. The application owns the one session and
 // hands it to the frame, which hands it to the view, the keys and the
 // dialogs; nothing reaches up for it. It makes itself the current language.
@@ -25,15 +26,15 @@ public:
     // What each of COM1..COM5 was at the last probe ("FT232R USB UART —
     // ttyUSB0", a path or a network address); empty when it has nothing.
     std::array<QString, CPortMap::kPortCount> m_portSummaries;
-    // Set while an upload talks to the panel; keys and the key dialog ignore
-    // the user meanwhile.
-    int m_bBusy = 0;
+    // Every exchange with the panel runs here, one at a time; the input gate
+    // keeps the user's clicks and keys out while one runs.
+    CExchangeController m_exchanges;
     // The labels of all keys but the two baud-rate keys. Set by the Font
     // command, replaced by opening a project, stored by saving.
     CLogFont m_lfKeyLabel = CLogFont::KeyLabelDefault();
     ColorRef m_crKeyLabel = MakeColorRef(0, 0, 0);
 
-    bool IsBusy() const { return m_bBusy != 0; }
+    bool IsBusy() const { return m_exchanges.IsRunning(); }
     bool HasPort() const { return !m_strPort.isEmpty(); }
     // The n of the selected "COMn", 0 when none is selected: the Com item
     // that carries the check mark.

@@ -71,6 +71,13 @@ bool SaysPortIsMissing(const QString& strShown)
         && lines.at(1).startsWith(QStringLiteral("COM1 (/dev/no-such-panel) is not present"));
 }
 
+// The exchange a handler started runs off the window's thread; its outcome
+// is shown once it has ended.
+bool ExchangeEnds()
+{
+    return QTest::qWaitFor([] { return !AppSession().IsBusy(); }, 30000);
+}
+
 } // namespace
 
 class TestDialogExchanges : public QObject
@@ -209,6 +216,7 @@ void TestDialogExchanges::send()
     QString strShown;
     RunKeyDialog(key, [&](CKeyParamDlg& dialog) {
         dialog.OnSend();
+        QVERIFY(ExchangeEnds());
         strShown = dialog.m_editFeedback->toPlainText();
     });
     QCOMPARE(strShown, feedback);
@@ -248,6 +256,7 @@ void TestDialogExchanges::sendAsTheCommandLineSends()
         if (dialog.m_cbBaud->isEnabled())
             dialog.m_cbBaud->setCurrentIndex(nBaud - 1);
         dialog.OnSend();
+        QVERIFY(ExchangeEnds());
         strShown = dialog.m_editFeedback->toPlainText();
     });
     QTRY_COMPARE(m_pPanel->ReceivedLineTexts().size(), nLines);
@@ -278,6 +287,7 @@ void TestDialogExchanges::sendStoresTheEditsBeforeTheExchange()
         dialog.m_editCommand->setText(QStringLiteral("SCR DN"));
         dialog.m_cbGroup->setCurrentIndex(4);
         dialog.OnSend();
+        QVERIFY(ExchangeEnds());
     });
     QCOMPARE(key.m_strLabel, CCodePage::FromUnicode(QStringLiteral("幕布")));
     QCOMPARE(key.m_strCommand, QByteArray("SCR DN"));
@@ -312,6 +322,7 @@ void TestDialogExchanges::sendOnPortThatCannotOpen()
         dialog.m_editCommand->setText(QStringLiteral("NEW"));
         dialog.m_cbGroup->setCurrentIndex(1);
         dialog.OnSend();
+        QVERIFY(ExchangeEnds());
         strShown = dialog.m_editFeedback->toPlainText();
     });
     QVERIFY2(SaysPortIsMissing(strShown), qPrintable(strShown));
@@ -319,19 +330,26 @@ void TestDialogExchanges::sendOnPortThatCannotOpen()
     QCOMPARE(key.m_nGroup, 2);
 }
 
+// While a Query waits on a panel that never answers, neither Send nor
+// another Query starts: the record keeps its command and one line goes out.
 void TestDialogExchanges::sendWhileBusyDoesNothing()
 {
-    StartPanel(Panel());
+    CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
+    StartPanel(Panel(true));
     CKeyRecord key = Record("07", "OLD");
-    RunKeyDialog(key, [](CKeyParamDlg& dialog) {
+    RunKeyDialog(key, [this](CKeyParamDlg& dialog) {
+        dialog.OnQueryKey();
+        QVERIFY(AppSession().IsBusy());
+        // Waits for the reply, which never comes.
+        QTRY_COMPARE(m_pPanel->ReceivedLineTexts().size(), 1);
         dialog.m_editCommand->setText(QStringLiteral("NEW"));
-        AppSession().m_bBusy = 1;
         dialog.OnSend();
         dialog.OnQueryKey();
-        AppSession().m_bBusy = 0;
+        dialog.reject();
+        QVERIFY(ExchangeEnds());
     });
     QCOMPARE(key.m_strCommand, QByteArray("OLD"));
-    QVERIFY(m_pPanel->ReceivedLineTexts().isEmpty());
+    QCOMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{"/+2507;"});
     QVERIFY(m_pInteraction->m_messages.isEmpty());
 }
 
@@ -375,6 +393,7 @@ void TestDialogExchanges::query()
         case CKeyExchange::QueryButton::First: dialog.OnQueryFirst(); break;
         case CKeyExchange::QueryButton::Second: dialog.OnQuerySecond(); break;
         }
+        QVERIFY(ExchangeEnds());
         strShown = dialog.m_editFeedback->toPlainText();
     });
     QTRY_COMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{line});
@@ -391,6 +410,7 @@ void TestDialogExchanges::queryOnPortThatCannotOpenShowsMessageBox()
     QString strShown;
     RunKeyDialog(key, [&](CKeyParamDlg& dialog) {
         dialog.OnQueryFirst();
+        QVERIFY(ExchangeEnds());
         strShown = dialog.m_editFeedback->toPlainText();
     });
     QCOMPARE(m_pInteraction->m_messages.size(), 1);
@@ -421,6 +441,7 @@ void TestDialogExchanges::information()
     QString strTitle;
     m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
         auto& info = static_cast<CInfoDlg&>(dialog);
+        QTest::qWaitFor([&info] { return !info.IsQuerying(); }, 10000);
         strShown = info.m_editResult->toPlainText();
         strTitle = info.windowTitle();
         return int(QDialog::Accepted);
@@ -440,7 +461,9 @@ void TestDialogExchanges::informationOnPortThatCannotOpen()
     qputenv("DELVA_COM1", "/dev/no-such-panel");
     QString strShown;
     m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
-        strShown = static_cast<CInfoDlg&>(dialog).m_editResult->toPlainText();
+        auto& info = static_cast<CInfoDlg&>(dialog);
+        QTest::qWaitFor([&info] { return !info.IsQuerying(); }, 10000);
+        strShown = info.m_editResult->toPlainText();
         return int(QDialog::Accepted);
     };
     m_pFrame->View()->OnVersion();
@@ -458,8 +481,8 @@ void TestDialogExchanges::uploadSendsTheProject()
     project.m_keys[20].m_strCommand2 = "UP";
     m_pInteraction->m_strOpenAnswer = SaveProject(project);
     m_pFrame->View()->OnUpload();
+    QVERIFY(ExchangeEnds());
     QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload Success!")});
-    QCOMPARE(AppSession().m_bBusy, 0);
 
     const QList<CBackgroundSimulator::CReceivedLine> received = m_pPanel->ReceivedLines();
     QList<QByteArray> expected;
@@ -478,10 +501,11 @@ void TestDialogExchanges::uploadEndsAtTheFirstUnansweredLine()
     StartPanel(Panel(false, false, 23));
     m_pInteraction->m_strOpenAnswer = SaveProject(CProject());
     m_pFrame->View()->OnUpload();
-    QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload Error\uFF01")});
+    QVERIFY(ExchangeEnds());
+    QCOMPARE(m_pInteraction->m_notices,
+             QStringList{QStringLiteral("Upload Error\uFF01\nline 24/25 /+2702; no reply")});
     QCOMPARE(m_pPanel->ReceivedLineTexts().size(), 24);
     QCOMPARE(m_pPanel->ReceivedLineTexts().last(), QByteArray("/+2702;"));
-    QCOMPARE(AppSession().m_bBusy, 0);
 }
 
 void TestDialogExchanges::uploadWithoutPortAsksForNoFile()
@@ -520,6 +544,7 @@ void TestDialogExchanges::uploadOnPortThatCannotOpenKeepsTheProject()
     CSerialPort holder;
     QVERIFY(holder.Open(QStringLiteral("COM1")));
     m_pFrame->View()->OnUpload();
+    QVERIFY(ExchangeEnds());
     QCOMPARE(m_pInteraction->m_notices.size(), 1);
     const QString strNotice = m_pInteraction->m_notices.constFirst();
     QVERIFY2(strNotice.startsWith(QStringLiteral("Open Com Failed!\nCOM1 (%1) is in use by another program: ")
@@ -551,6 +576,7 @@ void TestDialogExchanges::loadedLineEndIsNeverSent()
     QString strShown;
     RunKeyDialog(key, [&](CKeyParamDlg& dialog) {
         dialog.OnSend();
+        QVERIFY(ExchangeEnds());
         strShown = dialog.m_editFeedback->toPlainText();
     });
     QCOMPARE(strShown, QStringLiteral("Key %1's command holds \";\", which ends a line on the panel. "

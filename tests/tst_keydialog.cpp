@@ -3,6 +3,7 @@
 #include "KeyParamDlg.h"
 #include "KeyRecord.h"
 #include "ProgramState.h"
+#include "PtyPair.h"
 #include "ScriptedInteraction.h"
 
 #include <QComboBox>
@@ -287,16 +288,24 @@ void TestKeyDialog::saveThenCancelKeepsTheValues()
     QCOMPARE(key.m_nGroup, 5);
 }
 
+// While a Query waits on a line that never answers, accept is refused and
+// reject abandons the wait instead of closing; once it has ended, reject
+// closes.
 void TestKeyDialog::busyDialogCannotBeClosed()
 {
+    CPtyPair silentLine;
+    CProgramState::Reset({silentLine.SlavePath()});
+    AppSession().SelectComPort(1);
     CKeyRecord key = Record("09", 2, 2);
     RunDialog(key, [](CKeyParamDlg& dialog) {
         dialog.setResult(-1);
-        AppSession().m_bBusy = 1;
-        dialog.reject();
+        dialog.OnQueryKey();
+        QVERIFY(dialog.IsExchanging());
         dialog.accept();
+        dialog.reject();
         QCOMPARE(dialog.result(), -1);
-        AppSession().m_bBusy = 0;
+        QTRY_VERIFY(!AppSession().IsBusy());
+        QCOMPARE(dialog.m_editFeedback->toPlainText(), QStringLiteral("Inquire Failed!\n"));
         dialog.reject();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     });

@@ -12,6 +12,7 @@
 #include "ScriptedInteraction.h"
 #include "SerialPort.h"
 #include "TOVIKView.h"
+#include "UploadProgressDlg.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -550,23 +551,39 @@ void TestWindow::keyClickOpensKeyDialog()
     QCOMPARE(key.m_strLabel, QByteArray("Proj"));
 }
 
+// While an upload waits on a panel that never answers, a click on a key
+// opens no dialog and the keys keep their face; once it has been cancelled
+// they answer again.
 void TestWindow::busyKeyIgnoresTheUser()
 {
+    CPtyPair silentLine;
+    CProgramState::Reset({silentLine.SlavePath()});
     CreateFrame();
+    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
+    QTemporaryDir folder;
+    const QString strPath = folder.filePath(QStringLiteral("busy.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strPath, CProject()).Succeeded());
+    m_pInteraction->m_strOpenAnswer = strPath;
     CMainButton& key = View().m_keys[4];
-    AppSession().m_bBusy = 1;
-    QTest::mouseClick(&key, Qt::LeftButton);
-    QVERIFY(m_pInteraction->m_dialogsRun.isEmpty());
-    Hover(key);
-    QVERIFY(!key.m_bTracking);
-
-    AppSession().m_bBusy = 0;
     Hover(key);
     QTRY_VERIFY(key.m_bHover);
-    AppSession().m_bBusy = 1;
+
+    View().OnUpload();
+    QVERIFY(AppSession().IsBusy());
     Leave(key);
     QVERIFY(key.m_bHover);
     QVERIFY(key.m_bTracking);
+    QTest::mouseClick(&key, Qt::LeftButton);
+    QTest::mouseClick(&View().m_keys[6], Qt::LeftButton);
+    QVERIFY(m_pInteraction->m_dialogsRun.isEmpty());
+
+    auto* pProgress = m_pFrame->findChild<CUploadProgressDlg*>();
+    QVERIFY(pProgress);
+    pProgress->reject();
+    QTRY_VERIFY(!AppSession().IsBusy());
+    QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload cancelled before line 1 of 25.")});
+    QTest::mouseClick(&key, Qt::LeftButton);
+    QCOMPARE(m_pInteraction->m_dialogsRun.size(), 1);
 }
 
 void TestWindow::keyFace_data()

@@ -58,7 +58,7 @@ public:
     };
 
     static constexpr int kReportFirstOffset = 200;
-    static constexpr int kReportCount = 25;
+    static constexpr int kReportCount = 28;
 
     // Offsets of the project-file reports and of the texts added with them.
     // Those of the text form take the line number as %1 and the field or line
@@ -98,6 +98,10 @@ public:
         // A file name with bytes that are not valid in the system's
         // character set: it cannot be opened or written under its own name.
         FileNameNotRepresentable,
+        // Closing the window during an upload: the question and its answers.
+        StopUploadQuestion,
+        StopUpload,
+        KeepUploading,
     };
 
     // The texts about ports, beside the catalogue and the reports (Chinese

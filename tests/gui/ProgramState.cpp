@@ -16,7 +16,6 @@ void CProgramState::Reset(const QStringList& comDevices)
     CSession& session = CTOVIKApp::Instance()->Session();
     session.SwitchToEnglish();
     CDialogLanguage::Follow(false);
-    session.m_bBusy = 0;
     session.m_bComEnabled.fill(0);
     session.m_strPort.clear();
     session.m_lfKeyLabel = CLogFont::KeyLabelDefault();
