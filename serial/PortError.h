@@ -42,9 +42,11 @@ struct CPortError
     // Held: the holder's process id (0 when unknown) and name.
     qint64 m_nHolderPid = 0;
     QString m_strHolderName;
-    // NoPermission: the device's group, and whether this user is a member
-    // already (though not yet in this session).
+    // NoPermission: the device's group when that group may use it, and
+    // whether this user is a member already (though not yet in this
+    // session); the owner when only the owner may.
     QString m_strGroup;
+    QString m_strOwner;
     bool m_bMemberNotYetActive = false;
     // Missing: the serial devices present now.
     QStringList m_presentDevices;

@@ -36,7 +36,20 @@ bool CSerialPort::Open(const QString& strPort)
         Close();
     m_lastError = CPortError();
     m_lastError.m_strPort = strPort;
-    const QString strTarget = CPortMap::Resolve(strPort, m_lastError);
+    return OpenTarget(CPortMap::Resolve(strPort, m_lastError));
+}
+
+bool CSerialPort::Open(const QString& strPort, const QList<CSerialDevice>& present)
+{
+    if (m_hComm)
+        Close();
+    m_lastError = CPortError();
+    m_lastError.m_strPort = strPort;
+    return OpenTarget(CPortMap::Resolve(strPort, present, m_lastError));
+}
+
+bool CSerialPort::OpenTarget(const QString& strTarget)
+{
     if (strTarget.isEmpty())
         return false;
     std::unique_ptr<CPortTransport> transport = CPortTransport::Create(strTarget);

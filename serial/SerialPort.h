@@ -2,6 +2,7 @@
 
 #include "KeyRecord.h"
 #include "PortError.h"
+#include "SerialDevice.h"
 #include "SerialTimeouts.h"
 
 #include <QByteArray>
@@ -38,6 +39,8 @@ public:
     // missing, another program holds it or the line cannot be set to 9600
     // 8N1; LastError() then says why.
     bool Open(const QString& strPort);
+    // As Open, with COMn taken from the devices the caller listed already.
+    bool Open(const QString& strPort, const QList<CSerialDevice>& present);
     bool Configure(quint32 nBaudRate, quint32 nInputQueue, quint32 nOutputQueue);
     // True once every byte has left within the write time-out.
     bool Write(const QByteArray& strText);
@@ -70,6 +73,7 @@ public:
     static CSerialTimeouts DefaultTimeouts();
 
 private:
+    bool OpenTarget(const QString& strTarget);
     bool Query(const QByteArray& strLine, QByteArray& strReply);
     QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& wait);
     bool IsAborted() const;

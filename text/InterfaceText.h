@@ -99,7 +99,7 @@ public:
     // 33848 onwards, English 33961 onwards). The reasons follow "Open Com
     // Failed!" on a line of their own; %1 is the port.
     static constexpr int kPortFirstOffset = 400;
-    static constexpr int kPortTextCount = 19;
+    static constexpr int kPortTextCount = 22;
 
     enum PortOffset : int {
         PortMissing = kPortFirstOffset, // %2 the ports present
@@ -121,6 +121,9 @@ public:
         OtherPortItem,
         OtherPortCaption,
         OtherPortPrompt,
+        PortChecking,
+        PortNoReply,
+        PortNoPermissionOwner, // %2 the device's owner
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.

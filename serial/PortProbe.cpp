@@ -1,0 +1,49 @@
+#include "PortProbe.h"
+
+#include "SerialPort.h"
+
+#include <future>
+#include <vector>
+
+namespace {
+
+void TryOpen(CPortStatus& status, const QList<CSerialDevice>& present)
+{
+    CSerialPort port;
+    const bool bOpened = port.Open(CPortMap::PortName(status.m_nPort), present);
+    port.Close();
+    status.m_bOpened = bOpened;
+    status.m_error = port.LastError();
+}
+
+} // namespace
+
+CPortProbe::Statuses CPortProbe::Describe(const QList<CSerialDevice>& present)
+{
+    Statuses statuses;
+    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
+        CPortStatus& status = statuses[nPort - 1];
+        status.m_nPort = nPort;
+        status.m_origin = CPortMap::OriginOf(nPort);
+        CPortError error;
+        status.m_strTarget = CPortMap::Resolve(CPortMap::PortName(nPort), present, error);
+        for (const CSerialDevice& device : present) {
+            if (device.m_strPath == status.m_strTarget)
+                status.m_device = device;
+        }
+    }
+    return statuses;
+}
+
+CPortProbe::Statuses CPortProbe::Run()
+{
+    const QList<CSerialDevice> present = CSerialDevice::SystemDevices();
+    CPortMap::Bind(present);
+    Statuses statuses = Describe(present);
+    std::vector<std::future<void>> tries;
+    for (CPortStatus& status : statuses)
+        tries.push_back(std::async(std::launch::async, [&status, &present] { TryOpen(status, present); }));
+    for (std::future<void>& attempt : tries)
+        attempt.get();
+    return statuses;
+}
