@@ -2,7 +2,9 @@
 
 #include "SerialPort.h"
 
-#include <future>
+#include <QThread>
+
+#include <memory>
 #include <vector>
 
 namespace {
@@ -40,10 +42,13 @@ CPortProbe::Statuses CPortProbe::Run()
     const QList<CSerialDevice> present = CSerialDevice::SystemDevices();
     CPortMap::Bind(present);
     Statuses statuses = Describe(present);
-    std::vector<std::future<void>> tries;
-    for (CPortStatus& status : statuses)
-        tries.push_back(std::async(std::launch::async, [&status, &present] { TryOpen(status, present); }));
-    for (std::future<void>& attempt : tries)
-        attempt.get();
+    // Qt's ports and sockets want threads of its own.
+    std::vector<std::unique_ptr<QThread>> tries;
+    for (CPortStatus& status : statuses) {
+        tries.emplace_back(QThread::create([&status, &present] { TryOpen(status, present); }));
+        tries.back()->start();
+    }
+    for (const std::unique_ptr<QThread>& attempt : tries)
+        attempt->wait();
     return statuses;
 }
