@@ -62,15 +62,17 @@ void CSession::StartProbe()
     m_pProbe->setFuture(QtConcurrent::run(&CPortProbe::Run));
 }
 
-// What the environment or "Other..." names is known at once; only the
-// ports themselves wait for the probe.
+// What the environment or "Other..." names is known at once; a network
+// address not tried before says it is being checked until the probe has
+// tried it (a device is tried in no time).
 void CSession::MarkChecking()
 {
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
         const std::optional<QString> strNamed = CPortMap::Named(nPort);
-        if (strNamed)
-            m_portSummaries[nPort - 1] = *strNamed;
-        m_bPortChecking[nPort - 1] = strNamed && CPortMap::IsNetworkAddress(*strNamed);
+        if (!strNamed || *strNamed == m_portSummaries[nPort - 1])
+            continue;
+        m_portSummaries[nPort - 1] = *strNamed;
+        m_bPortChecking[nPort - 1] = CPortMap::IsNetworkAddress(*strNamed);
     }
 }
 

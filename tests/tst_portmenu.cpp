@@ -88,6 +88,7 @@ void TestPortMenu::comItemsSayWhatEachPortIs()
     QCOMPARE(english, (QStringList{QStringLiteral("COM1  ") + com1.SlavePath(), QStringLiteral("COM2  /dev/no-such-panel"),
                                    QStringLiteral("COM3  ") + strAddress + QStringLiteral("  checking…"),
                                    QStringLiteral("COM4"), QStringLiteral("COM5"), QStringLiteral("Other…")}));
+    QCOMPARE(ComItems(View().m_btnFunction.m_menuChinese).at(2), QStringLiteral("COM3  ") + strAddress + QStringLiteral("  检查中…"));
     QTRY_VERIFY(!AppSession().IsProbing());
     DropFunctionMenu();
     QCOMPARE(english.at(2), QStringLiteral("COM3  ") + strAddress);
@@ -96,7 +97,7 @@ void TestPortMenu::comItemsSayWhatEachPortIs()
     DropFunctionMenu();
     QCOMPARE(chinese.last(), QStringLiteral("其他…"));
     QCOMPARE(chinese.first(), english.first());
-    QCOMPARE(chinese.at(2), QStringLiteral("COM3  ") + strAddress + QStringLiteral("  检查中…"));
+    QCOMPARE(chinese.at(2), english.at(2));
 }
 
 void TestPortMenu::otherNamesTheChosenPortAndIsKept()
