@@ -12,9 +12,7 @@ namespace {
 void TryOpen(CPortStatus& status, const QList<CSerialDevice>& present)
 {
     CSerialPort port;
-    const bool bOpened = port.Open(CPortMap::PortName(status.m_nPort), present);
-    port.Close();
-    status.m_bOpened = bOpened;
+    status.m_bOpened = port.Try(CPortMap::PortName(status.m_nPort), present);
     status.m_error = port.LastError();
 }
 

@@ -9,10 +9,13 @@
 #include "PortTransport.h"
 
 #include <QDeadlineTimer>
+#include <QReadWriteLock>
 
 namespace {
 
 CSerialTimeouts g_defaultTimeouts;
+// Held by every Try while its port is open; an Open waits for them.
+QReadWriteLock g_tries;
 
 // How often a read that can be abandoned looks at its abort flag.
 constexpr std::chrono::milliseconds kAbortPollInterval{20};
@@ -32,6 +35,9 @@ CSerialPort::~CSerialPort()
 
 bool CSerialPort::Open(const QString& strPort)
 {
+    // Waits for the probe's tries of the moment; they are short.
+    g_tries.lockForWrite();
+    g_tries.unlock();
     if (m_hComm)
         Close();
     m_lastError = CPortError();
@@ -39,13 +45,16 @@ bool CSerialPort::Open(const QString& strPort)
     return OpenTarget(CPortMap::Resolve(strPort, m_lastError));
 }
 
-bool CSerialPort::Open(const QString& strPort, const QList<CSerialDevice>& present)
+bool CSerialPort::Try(const QString& strPort, const QList<CSerialDevice>& present)
 {
+    const QReadLocker trying(&g_tries);
     if (m_hComm)
         Close();
     m_lastError = CPortError();
     m_lastError.m_strPort = strPort;
-    return OpenTarget(CPortMap::Resolve(strPort, present, m_lastError));
+    const bool bOpened = OpenTarget(CPortMap::Resolve(strPort, present, m_lastError));
+    Close();
+    return bOpened;
 }
 
 bool CSerialPort::OpenTarget(const QString& strTarget)

@@ -39,8 +39,11 @@ public:
     // missing, another program holds it or the line cannot be set to 9600
     // 8N1; LastError() then says why.
     bool Open(const QString& strPort);
-    // As Open, with COMn taken from the devices the caller listed already.
-    bool Open(const QString& strPort, const QList<CSerialDevice>& present);
+    // Opens and closes the port again, with COMn taken from the devices the
+    // caller listed already; LastError() says why it did not open. An Open
+    // made meanwhile waits until the port is closed again, so a probe never
+    // takes a port from under an exchange.
+    bool Try(const QString& strPort, const QList<CSerialDevice>& present);
     bool Configure(quint32 nBaudRate, quint32 nInputQueue, quint32 nOutputQueue);
     // True once every byte has left within the write time-out.
     bool Write(const QByteArray& strText);

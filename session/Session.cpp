@@ -51,12 +51,13 @@ void CSession::ProbeAndSelectPort()
 
 bool CSession::IsProbing() const
 {
-    return m_pProbe->isRunning() || m_bProbeAgain;
+    return m_bProbing;
 }
 
 void CSession::StartProbe()
 {
     m_bProbeAgain = false;
+    m_bProbing = true;
     m_nChoicesAtProbe = m_nPortChoices;
     MarkChecking();
     m_pProbe->setFuture(QtConcurrent::run(&CPortProbe::Run));
@@ -92,6 +93,7 @@ void CSession::TakeProbe(const CPortProbe::Statuses& statuses)
         }
     }
     m_bSelectWhenProbed = false;
+    m_bProbing = false;
     if (m_bProbeAgain)
         StartProbe();
     if (m_fnPortsProbed)

@@ -68,6 +68,9 @@ private:
     void TakeProbe(const CPortProbe::Statuses& statuses);
 
     std::unique_ptr<QFutureWatcher<CPortProbe::Statuses>> m_pProbe;
+    // From a probe's start until its findings have been taken (the
+    // watcher stops running before they arrive).
+    bool m_bProbing = false;
     bool m_bProbeAgain = false;
     bool m_bSelectWhenProbed = false;
     // Counts the user's port choices, so that findings older than the last
