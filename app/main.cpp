@@ -1,7 +1,10 @@
+#include "StartOptions.h"
 #include "TOVIKApp.h"
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> nAnswered = CStartOptions::AnswerAtOnce(argc, argv))
+        return *nAnswered;
     CTOVIKApp app(argc, argv);
     app.InitInstance(app.arguments());
     return app.exec();

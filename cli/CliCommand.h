@@ -24,6 +24,9 @@ public:
     virtual QStringList Arguments() const { return {}; }
     // Commands that talk to the panel need --port.
     virtual bool NeedsPort() const { return true; }
+    // Commands that talk to panels take --trace and --reply-timeout; the
+    // others refuse them, as they would have no effect.
+    virtual bool TalksToPanels() const { return NeedsPort(); }
 
     // Runs the command with its options parsed; returns the exit status.
     virtual int Run(const QCommandLineParser& parser, CCliSession& session) = 0;

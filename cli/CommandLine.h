@@ -22,6 +22,7 @@ private:
     int RunCommand(CCliCommand& command, const QStringList& arguments);
     QString HelpText() const;
     QString CommandHelpText(const CCliCommand& command) const;
+    static int PrintVersion();
     static int UsageError(const QString& strText);
 
     std::vector<std::unique_ptr<CCliCommand>> m_commands;

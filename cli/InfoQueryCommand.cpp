@@ -13,7 +13,7 @@ QString CInfoQueryCommand::Name() const
 QString CInfoQueryCommand::Summary() const
 {
     return m_what == CKeyExchange::Information::Version ? QStringLiteral("Ask the panel for its model and version.")
-                                   : QStringLiteral("Ask the panel for the parameters of all keys.");
+                                   : QStringLiteral("Ask the panel for what all keys hold, under its numbers 01 to 23, 27, 28.");
 }
 
 int CInfoQueryCommand::Run(const QCommandLineParser&, CCliSession& session)

@@ -22,7 +22,7 @@ QString CQueryCommand::Name() const
 
 QString CQueryCommand::Summary() const
 {
-    return QStringLiteral("Ask what the panel holds for a key, as the key dialog's Query.");
+    return QStringLiteral("Ask what the panel holds for a key: the key dialog's Inquire.");
 }
 
 QList<QCommandLineOption> CQueryCommand::Options() const

@@ -43,14 +43,18 @@ QString CSendCommand::Summary() const
 QList<QCommandLineOption> CSendCommand::Options() const
 {
     return {
-        {kKey, QStringLiteral("The key: 01 to 21, 27 or 28 (required)."), QStringLiteral("NN")},
+        {kKey,
+         QStringLiteral("The key: 01 to 21, 27 or 28 (required). Keys 20 and 21 send two commands, which the panel "
+                        "stores under 20 and 21, and 22 and 23."),
+         QStringLiteral("NN")},
         {kGroup, QStringLiteral("Group 1 to 5 of keys 01 to 18, or area 1 to 3 of key 28 (default 1)."),
          QStringLiteral("G")},
         {kBaud, QStringLiteral("Rate of keys 27 and 28: 1=4800 2=9600 3=19200 4=38400 5=57600 6=65500 (default 2)."),
          QStringLiteral("I")},
         {kCommand, QStringLiteral("The command text, at most 16 bytes in GBK (not for 27 and 28)."),
          QStringLiteral("TEXT")},
-        {kCommand2, QStringLiteral("The second command text of keys 20 and 21."), QStringLiteral("TEXT")},
+        {kCommand2, QStringLiteral("The second command text of keys 20 and 21 (required for them; '' for none)."),
+         QStringLiteral("TEXT")},
     };
 }
 
@@ -125,6 +129,14 @@ bool CSendCommand::TakeCommands(const QCommandLineParser& parser, CKeyRecord& ke
     }
     if (parser.isSet(kCommand2) && !CPanelKeys::HasTwoCommands(key.m_strKeyNo)) {
         strError = QStringLiteral("--command2 applies to keys 20 and 21 only");
+        return false;
+    }
+    // Send writes both of the key's lines, so a forgotten second command
+    // would blank what the panel holds there.
+    if (!parser.isSet(kCommand2) && CPanelKeys::HasTwoCommands(key.m_strKeyNo)) {
+        strError = QStringLiteral("key %1 sends two commands: give --command2 too (--command2 '' sends an empty "
+                                  "second command on purpose)")
+                       .arg(QString::fromLatin1(key.m_strKeyNo));
         return false;
     }
     const std::optional<QByteArray> strCommand = CCliArguments::CommandText(kCommand, parser.value(kCommand), strError);

@@ -49,7 +49,8 @@ void CSimulatorProgram::AddOptions()
         "Simulates a TOVIK key panel at the far end of a pseudo-terminal.\n"
         "Prints the device (or with --tcp or --rfc2217 the address) to use as the\n"
         "program's serial port as its first line,\n"
-        "then answers every command line until it gets SIGINT or SIGTERM."));
+        "then answers every command line until it gets SIGINT or SIGTERM.\n"
+        "On the network it listens on every address, IPv4 and IPv6."));
     m_parser.addHelpOption();
     m_parser.addOptions({
         {kInstant, QStringLiteral("Answer at once instead of at the pace of a 9600-baud line.")},

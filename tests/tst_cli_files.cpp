@@ -271,7 +271,7 @@ void TestCliFiles::exportToAFullDisk()
 {
     const CCliRun run = RunCli({QStringLiteral("export"), Projects::Fixture("default.tvk")}, {}, QStringLiteral("/dev/full"));
     QCOMPARE(run.m_nExitCode, 2);
-    QCOMPARE(run.m_strErr, QByteArray("Cannot write the project text to standard output.\n"));
+    QCOMPARE(run.m_strErr, QByteArray("Cannot write to standard output: No space left on device\n"));
 }
 
 // The operating system itself refuses the bytes: a file-size limit in the

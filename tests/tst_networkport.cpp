@@ -63,6 +63,8 @@ class TestNetworkPort : public QObject
 private Q_SLOTS:
     void throughTovikSim_data();
     void throughTovikSim();
+    void simulatorListensOnIpv6Too_data();
+    void simulatorListensOnIpv6Too();
     void throughSer2Net_data();
     void throughSer2Net();
     void readEndsAfterQuietGap_data();
@@ -93,6 +95,27 @@ void TestNetworkPort::throughTovikSim()
     QCOMPARE(EchoOf(simulator.SlavePath(), command), "OK:05" + command + "\r\n");
     // Again, so a port that was closed can be opened once more.
     QCOMPARE(EchoOf(simulator.SlavePath(), command), "OK:05" + command + "\r\n");
+}
+
+void TestNetworkPort::simulatorListensOnIpv6Too_data()
+{
+    QTest::addColumn<bool>("rfc2217");
+    QTest::newRow("raw") << false;
+    QTest::newRow("rfc2217") << true;
+}
+
+void TestNetworkPort::simulatorListensOnIpv6Too()
+{
+    QFETCH(bool, rfc2217);
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHostIPv6, 0))
+        QSKIP("this machine has no IPv6 loopback");
+    probe.close();
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(rfc2217));
+    QString strAddress = simulator.SlavePath();
+    strAddress.replace(QStringLiteral("127.0.0.1"), QStringLiteral("[::1]"));
+    QVERIFY2(strAddress.contains(QStringLiteral("[::1]")), qPrintable(strAddress));
+    QCOMPARE(EchoOf(strAddress, "A1B2"), QByteArray("OK:05A1B2\r\n"));
 }
 
 void TestNetworkPort::throughSer2Net_data()
