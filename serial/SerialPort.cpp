@@ -35,7 +35,7 @@ CSerialPort::~CSerialPort()
 
 bool CSerialPort::Open(const QString& strPort)
 {
-    // Waits for the probe's tries of the moment; they are short.
+    // Waits for the probe's tries of the moment: at most one open's time-outs.
     g_tries.lockForWrite();
     g_tries.unlock();
     if (m_hComm)

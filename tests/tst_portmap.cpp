@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TestLanguage.h"
@@ -59,6 +60,26 @@ const QString kAdapterB = QStringLiteral("/dev/ttyUSB1|/dev/serial/by-id/usb-FTD
 // Two adapters without serial numbers share a by-id name; their sockets differ.
 const QString kPlainC = QStringLiteral("/dev/ttyUSB2|/dev/serial/by-id/usb-1a86_Serial-if00|/dev/serial/by-path/usb-1.4||usb");
 const QString kPlainD = QStringLiteral("/dev/ttyUSB3|/dev/serial/by-id/usb-1a86_Serial-if00|/dev/serial/by-path/usb-1.5||usb");
+
+// A settings folder of the test's own: the test mode's is shared by every
+// test program, which may run side by side.
+class CPrivateConfig
+{
+public:
+    CPrivateConfig()
+    {
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.path()));
+    }
+    ~CPrivateConfig()
+    {
+        qunsetenv("XDG_CONFIG_HOME");
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
 
 } // namespace
 
@@ -240,7 +261,7 @@ void TestPortMap::rememberedAssignments()
 // A FIFO in the settings file's place would block the first read for good.
 void TestPortMap::settingsOnlyFromARegularFile()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    const CPrivateConfig config;
     const QString strFile = CPortSettings::FileName();
     QVERIFY(QDir().mkpath(QFileInfo(strFile).path()));
     QFile::remove(strFile);
@@ -265,7 +286,7 @@ void TestPortMap::settingsOnlyFromARegularFile()
 
 void TestPortMap::overlongRememberedValueIgnored()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    const CPrivateConfig config;
     qunsetenv("DELVA_COM1");
     qunsetenv("DELVA_COM2");
     const QString strLong = QStringLiteral("/dev/") + QString(CPortSettings::kLongestValue, QLatin1Char('x'));

@@ -16,7 +16,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QScopeGuard>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -190,8 +190,10 @@ void TestWindowProbe::settingsFileThatIsAFifo()
 
 int main(int argc, char** argv)
 {
+    // A settings folder of its own: other tests may run beside it.
+    const QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     CTOVIKApp app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
     app.setQuitOnLastWindowClosed(false);
     TestWindowProbe test;
     return QTest::qExec(&test, argc, argv);
