@@ -50,6 +50,11 @@ QString CPortSettings::FileName()
 
 void CPortSettings::Remember(int nPort, const QString& strTarget)
 {
+    if (strTarget.size() > kLongestValue) {
+        qWarning().noquote() << QStringLiteral("delva: a port name longer than %1 characters is not taken.")
+                                    .arg(kLongestValue);
+        return;
+    }
     CPortMap::Assign(nPort, strTarget);
     const QString strFile = FileName();
     if (!IsUsable(strFile))

@@ -11,7 +11,8 @@ public:
     // Longer values were never written by "Other...": they are ignored.
     static constexpr qsizetype kLongestValue = 4096;
 
-    // Keeps strTarget for COMn and assigns it now; empty forgets it.
+    // Keeps strTarget for COMn and assigns it now; empty forgets it, and
+    // one longer than kLongestValue is not taken.
     static void Remember(int nPort, const QString& strTarget);
     static QString Remembered(int nPort);
     // Assigns what was kept to every COMn that DELVA_COMn does not name: a

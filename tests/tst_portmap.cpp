@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -290,7 +291,13 @@ void TestPortMap::overlongRememberedValueIgnored()
     qunsetenv("DELVA_COM1");
     qunsetenv("DELVA_COM2");
     const QString strLong = QStringLiteral("/dev/") + QString(CPortSettings::kLongestValue, QLatin1Char('x'));
+    QTest::ignoreMessage(QtWarningMsg, "delva: a port name longer than 4096 characters is not taken.");
     CPortSettings::Remember(1, strLong);
+    QVERIFY(CPortMap::Assigned(1).isEmpty());
+    {
+        QSettings file(CPortSettings::FileName(), QSettings::IniFormat);
+        file.setValue(QStringLiteral("ports/COM1"), strLong);
+    }
     CPortSettings::Remember(2, strLong.left(CPortSettings::kLongestValue));
     CPortMap::Assign(1, QString());
     CPortMap::Assign(2, QString());
