@@ -1,8 +1,10 @@
+#include "ProcessSignals.h"
 #include "StartOptions.h"
 #include "TOVIKApp.h"
 
 int main(int argc, char** argv)
 {
+    CProcessSignals::IgnoreFileSizeLimit();
     if (const std::optional<int> nAnswered = CStartOptions::AnswerAtOnce(argc, argv))
         return *nAnswered;
     CTOVIKApp app(argc, argv);

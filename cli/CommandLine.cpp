@@ -8,6 +8,7 @@
 #include "PortMap.h"
 #include "PortSettings.h"
 #include "SerialPort.h"
+#include "StopSignals.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -35,7 +36,9 @@ QCommandLineOption TraceOption()
 
 QCommandLineOption ReplyTimeoutOption()
 {
-    return {kReplyTimeout, QStringLiteral("Give up on a silent panel after <ms>, sooner than the usual 20580 ms."),
+    return {kReplyTimeout,
+            QStringLiteral("Give up on a silent panel after <ms>, sooner than the usual 20580 ms (the wait for a "
+                           "reply's first byte; a reply that has begun is read whole)."),
             QStringLiteral("ms")};
 }
 
@@ -183,13 +186,25 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
     // means now, for the whole command.
     if (command.NeedsPort())
         CPortMap::BindSystemDevices();
-    const int nStatus = command.Run(parser, session);
+    int nStatus = command.TalksToPanels() ? RunToStop(command, parser, session) : command.Run(parser, session);
     // A command that reported its own failed output has already said so.
     if (session.OutputFailed() && nStatus != kExitUsage) {
         session.PrintError(session.OutputFailure());
         return kExitUsage;
     }
     return nStatus;
+}
+
+int CCommandLine::RunToStop(CCliCommand& command, const QCommandLineParser& parser, CCliSession& session)
+{
+    const CStopSignals stopSignals([&session](CStopSignals::Cause cause) { session.RequestStop(cause); });
+    const int nStatus = command.Run(parser, session);
+    if (!session.StopRequested())
+        return nStatus;
+    if (!session.StopReported())
+        session.PrintError(QStringLiteral("%1: stopped after the exchange in progress.")
+                               .arg(QString::fromLatin1(CStopSignals::CauseName(stopSignals.StopCause()))));
+    return nStatus == kExitAnswered ? kExitNotAnswered : nStatus;
 }
 
 QString CCommandLine::HelpText() const

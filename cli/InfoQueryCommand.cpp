@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "ExitStatus.h"
 #include "SerialPort.h"
+#include "VisibleText.h"
 
 QString CInfoQueryCommand::Name() const
 {
@@ -23,13 +24,16 @@ int CInfoQueryCommand::Run(const QCommandLineParser&, CCliSession& session)
     const CKeyQueryResult result = CKeyExchange::QueryInformation(port, session.Port(), m_what);
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        return session.ReportOpenFailed(port);
+        return session.ReportOpenFailed(result.m_portError);
     case CKeyQueryResult::Outcome::Failed:
+        if (port.HeldBack())
+            return session.ReportStopByLinesWritten(1);
         return session.Report(CInterfaceText::InquireFailed, kExitNotAnswered);
     case CKeyQueryResult::Outcome::Answered:
         break;
     }
-    QString strText = CCodePage::ToUnicode(result.m_strReply);
+    // The reply is shown, not obeyed: a control byte becomes \\xHH.
+    QString strText = CVisibleText::Shown(CCodePage::ToUnicode(result.m_strReply));
     if (!strText.endsWith(QLatin1Char('\n')))
         strText += QLatin1Char('\n');
     session.Print(strText);

@@ -154,6 +154,8 @@ int CSendCommand::Send(CCliSession& session, const CKeyRecord& key)
     CSerialPort port;
     session.PreparePort(port);
     const CKeySendResult result = CKeyExchange::Send(port, session.Port(), key);
+    if (port.HeldBack())
+        return session.ReportStopByLinesWritten(CPanelKeys::HasTwoCommands(key.m_strKeyNo) ? 2 : 1);
     // A failed write has already shown its own message.
     if (!result.m_outcome)
         return kExitNotAnswered;
@@ -161,7 +163,7 @@ int CSendCommand::Send(CCliSession& session, const CKeyRecord& key)
     case CInterfaceText::SendSuccessed:
         return session.Report(*result.m_outcome, kExitAnswered);
     case CInterfaceText::OpenComFailed:
-        return session.ReportOpenFailed(port);
+        return session.ReportOpenFailed(result.m_portError);
     default:
         return session.Report(*result.m_outcome, kExitNotAnswered);
     }

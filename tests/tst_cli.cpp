@@ -52,6 +52,10 @@ private Q_SLOTS:
     void lineEndInCommandSendsNothing();
     void resultNobodyReceivedIsAFailure_data();
     void resultNobodyReceivedIsAFailure();
+    void replyTimeoutLimitsOnlyTheFirstByte_data();
+    void replyTimeoutLimitsOnlyTheFirstByte();
+    void controlBytesFromThePanelAreShown_data();
+    void controlBytesFromThePanelAreShown();
 };
 
 void TestCli::helpListsEverything()
@@ -343,6 +347,59 @@ void TestCli::resultNobodyReceivedIsAFailure()
                                      QStringLiteral("/dev/full"));
     QCOMPARE(run.m_nExitCode, 2);
     QCOMPARE(run.m_strErr, QByteArray("Cannot write to standard output: No space left on device\n"));
+}
+
+void TestCli::replyTimeoutLimitsOnlyTheFirstByte_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("version") << Args({"--reply-timeout", "300", "--port", "{sim}", "version"})
+                             << QByteArray("TOVIK-23 simulator V1.0\r\n");
+    QTest::newRow("send") << Args({"--reply-timeout", "40", "--port", "{sim}", "send", "--key", "05", "--command", "A1"})
+                          << QByteArray("Send Successed!\n");
+}
+
+// A panel that drips its reply, a byte every 40 ms: well inside the 50 ms
+// quiet gap, so the whole reply is read however short the first wait is.
+void TestCli::replyTimeoutLimitsOnlyTheFirstByte()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, output);
+    CLoggingSimulator panel({QStringLiteral("--byte-gap"), QStringLiteral("40")});
+    const CCliRun run = RunCli(arguments, panel.SlavePath());
+    QCOMPARE(run.m_strErr, QByteArray());
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(run.m_strOut, output);
+}
+
+void TestCli::controlBytesFromThePanelAreShown_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("shown");
+
+    const QByteArray strShown("\\x1B]0;owned\\x07V1\\x1B[2J\\x7F");
+    QTest::newRow("version") << Args({"--port", "{sim}", "version"}) << strShown;
+    QTest::newRow("version, traced") << Args({"--trace", "--port", "{sim}", "version"}) << strShown;
+    QTest::newRow("query of key 27") << Args({"--port", "{sim}", "query", "--key", "27"}) << strShown;
+}
+
+// ESC ] 0; ... BEL retitles a terminal and ESC [2J clears it: shown, not
+// obeyed, on standard output and in the trace.
+void TestCli::controlBytesFromThePanelAreShown()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, shown);
+    CLoggingSimulator panel({QStringLiteral("--version-text"), QStringLiteral("\x1b]0;owned\x07V1\x1b[2J\x7f")});
+    const CCliRun run = RunCli(arguments, panel.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    QVERIFY2(run.m_strOut.startsWith(shown), run.m_strOut);
+    for (const QByteArray& output : {run.m_strOut, run.m_strErr}) {
+        for (const char ch : output) {
+            const auto uch = static_cast<unsigned char>(ch);
+            QVERIFY2(uch == '\n' || uch == '\r' || (uch >= ' ' && uch != 0x7F), output);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)
