@@ -49,5 +49,7 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
         return session.Report(CInterfaceText::UploadSuccess, kExitAnswered);
     session.PrintError(CLanguageState::Current().LoadText(CInterfaceText::UploadError) + QLatin1Char(' ')
                        + CUploadLineText::ProgressLine(last));
+    if (last.m_outcome == CUploadLineResult::Outcome::NoReply)
+        session.ReportNoReply();
     return kExitNotAnswered;
 }

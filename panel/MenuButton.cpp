@@ -71,6 +71,13 @@ CMenuButton::CMenuButton(QWidget* pParent)
 {
 }
 
+// The session outlives the window in the tests, which make many.
+CMenuButton::~CMenuButton()
+{
+    if (m_pSession && m_nMenuId == FunctionMenu)
+        m_pSession->m_fnPortsProbed = nullptr;
+}
+
 void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, const QRect& rect, QWidget* pParent,
                                 int nId)
 {
@@ -78,7 +85,16 @@ void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, co
     m_nMenuId = nId;
     switch (nId) {
     case FileMenu: BuildFileMenu(); break;
-    case FunctionMenu: BuildFunctionMenu(); break;
+    case FunctionMenu:
+        BuildFunctionMenu();
+        // The probe's findings reach the menus as they arrive, even one
+        // that is open.
+        session.m_fnPortsProbed = [this] {
+            UpdatePortTexts();
+            UpdateBothMenus();
+            update();
+        };
+        break;
     case HelpMenu: BuildHelpMenu(); break;
     default: break;
     }
@@ -119,9 +135,7 @@ void CMenuButton::BuildHelpMenu()
 
 void CMenuButton::SelectPort(int nPort)
 {
-    const int nEnabled = (nPort >= 2 && nPort <= CPortMap::kPortCount) ? nPort : 1;
-    for (int n = 1; n <= CPortMap::kPortCount; ++n)
-        m_pSession->m_bComEnabled[n - 1] = n == nEnabled ? 1 : 0;
+    m_pSession->EnableOnlyPort((nPort >= 2 && nPort <= CPortMap::kPortCount) ? nPort : 1);
     update();
 }
 
@@ -159,12 +173,25 @@ void CMenuButton::UpdatePortTexts()
     for (QMenu* pMenu : {&m_menuChinese, &m_menuEnglish}) {
         for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
             QAction* pItem = FindItem(*pMenu, CPortMap::PortName(nPort));
-            const QString& strSummary = m_pSession->m_portSummaries[nPort - 1];
             if (pItem)
-                pItem->setText(strSummary.isEmpty() ? CPortMap::PortName(nPort)
-                                                    : CPortMap::PortName(nPort) + QStringLiteral("  ") + strSummary);
+                pItem->setText(PortItemText(nPort, pMenu == &m_menuChinese));
         }
     }
+}
+
+// "COM3  tcp://10.0.0.7:4001", and while the probe has not yet reached
+// it, "checking…" after it in the menu's language.
+QString CMenuButton::PortItemText(int nPort, bool bChinese) const
+{
+    QString strText = CPortMap::PortName(nPort);
+    const QString& strSummary = m_pSession->m_portSummaries[nPort - 1];
+    if (!strSummary.isEmpty())
+        strText += QStringLiteral("  ") + strSummary;
+    if (m_pSession->m_bPortChecking[nPort - 1]) {
+        const int nBase = bChinese ? CInterfaceText::kChineseBase : CInterfaceText::kEnglishBase;
+        strText += QStringLiteral("  ") + CInterfaceText::Load(nBase + CInterfaceText::PortChecking);
+    }
+    return strText;
 }
 
 void CMenuButton::UpdateBothMenus()
@@ -177,8 +204,11 @@ void CMenuButton::OnLButtonDown()
 {
     if (m_bHover) {
         const QPoint below = mapToGlobal(QPoint(0, height()));
-        m_pSession->ProbePorts();
-        UpdatePortTexts();
+        // Only the Function menu shows the ports.
+        if (m_nMenuId == FunctionMenu) {
+            m_pSession->ProbePorts();
+            UpdatePortTexts();
+        }
         QMenu& menu = m_pSession->IsChinese() ? m_menuChinese : m_menuEnglish;
         CInteraction::Current().PopupMenu(menu, below);
         UpdateBothMenus();

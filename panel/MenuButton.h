@@ -32,6 +32,7 @@ public:
     static inline const QString kOtherPortItem = QStringLiteral("OtherPort");
 
     explicit CMenuButton(QWidget* pParent = nullptr);
+    ~CMenuButton() override;
 
     void CreateCaption(CSession& session, const QString& strCaption, const QRect& rect, QWidget* pParent, int nId);
     // Leaves only port n enabled (1 for anything outside 2..5) until the
@@ -62,6 +63,7 @@ private:
     void BuildHelpMenu();
     void UpdateBothMenus();
     void UpdatePortTexts();
+    QString PortItemText(int nPort, bool bChinese) const;
     void DrawCaptionText(QPainter& painter) const;
 
     CSession* m_pSession = nullptr;

@@ -154,7 +154,7 @@ void TestDialogExchanges::StartPanel(const CSimulatorOptions& options)
     m_pPanel = std::make_unique<CBackgroundSimulator>(options);
     CProgramState::Reset({m_pPanel->SlavePath()});
     m_pFrame = std::make_unique<CMainFrame>(AppSession());
-    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
+    QTRY_COMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
 }
 
 void TestDialogExchanges::RunKeyDialog(CKeyRecord& key, const std::function<void(CKeyParamDlg&)>& fnWhileOpen)

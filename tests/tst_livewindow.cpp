@@ -169,7 +169,7 @@ void TestLiveWindow::StartPanel(const QStringList& options)
     m_pFrame = std::make_unique<CMainFrame>(AppSession());
     m_pFrame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
-    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
+    QTRY_COMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
 }
 
 void TestLiveWindow::OfferForUpload(const CProject& project)

@@ -196,6 +196,9 @@ void TestWindow::cleanup()
 void TestWindow::CreateFrame()
 {
     m_pFrame = std::make_unique<CMainFrame>(AppSession());
+    // The start-up probe runs off the window's thread; these tests look at
+    // what it found.
+    QTRY_VERIFY(!AppSession().IsProbing());
 }
 
 void TestWindow::childGeometry_data()
@@ -460,10 +463,11 @@ void TestWindow::portMenuFollowsProbeAndSelection()
     QVERIFY(!function.m_bHover);
     function.OnMouseHover();
     function.OnLButtonDown();
+    QTRY_VERIFY(!AppSession().IsProbing());
     function.OnMouseHover();
     function.OnLButtonDown();
     // What a drop shows is the state of the last paint or popup; the probe
-    // made while dropping shows at the next drop.
+    // started while dropping shows once it has finished.
     QCOMPARE(seen, (QStringList{QStringLiteral("e*gegg"), QStringLiteral("gge*gg"), QStringLiteral("ege*gg")}));
 
     QVERIFY(CMenuButton::FindItem(function.m_menuEnglish, CMenuButton::kEnglishItem)->isChecked());

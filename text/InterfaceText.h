@@ -108,7 +108,7 @@ public:
     // 33848 onwards, English 33961 onwards). The reasons follow "Open Com
     // Failed!" on a line of their own; %1 is the port.
     static constexpr int kPortFirstOffset = 400;
-    static constexpr int kPortTextCount = 25;
+    static constexpr int kPortTextCount = 28;
 
     enum PortOffset : int {
         PortMissing = kPortFirstOffset, // %2 the ports present
@@ -136,6 +136,9 @@ public:
         NetServerClosed,
         NetServerClosedSaying, // %2 what the server said
         NetSetupFlood, // %2 bytes
+        PortChecking,
+        PortNoReply,
+        PortNoPermissionOwner, // %2 the device's owner
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.
