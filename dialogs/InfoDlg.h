@@ -28,6 +28,7 @@ public:
 
 private:
     void OnInitDialog();
+    void ShowOwnText(const QString& strText);
 
     QLabel* m_staticCaption;
     CSession& m_session;

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "LanguageState.h"
-#include "LogFont.h"
 #include "PortMap.h"
+#include "ProjectDocument.h"
 
 #include <QString>
 
 #include <array>
 
 // One run of the window program: the port it talks through and which ports
-// the Com menu offers, the busy flag, the interface language and the font
-// and colour of the key labels. The application owns the one session and
+// the Com menu offers, the busy flag, the interface language and the project
+// the keys show. The application owns the one session and
 // hands it to the frame, which hands it to the view, the keys and the
 // dialogs; nothing reaches up for it. It makes itself the current language.
 class CSession : public CLanguageState
@@ -28,10 +28,10 @@ public:
     // Set while an upload talks to the panel; keys and the key dialog ignore
     // the user meanwhile.
     int m_bBusy = 0;
-    // The labels of all keys but the two baud-rate keys. Set by the Font
-    // command, replaced by opening a project, stored by saving.
-    CLogFont m_lfKeyLabel = CLogFont::KeyLabelDefault();
-    ColorRef m_crKeyLabel = MakeColorRef(0, 0, 0);
+    // The keys' records and the font and colour of their labels. The keys
+    // paint from it and their dialog edits it; Font, Open, Save and Upload
+    // change or replace it.
+    CProjectDocument m_document;
 
     bool IsBusy() const { return m_bBusy != 0; }
     bool HasPort() const { return !m_strPort.isEmpty(); }

@@ -55,7 +55,7 @@ void Upload(CTOVIKApp& app, const QDir& output)
     QTemporaryDir folder;
     CProjectChoice choice;
     choice.m_strProject = folder.filePath(QStringLiteral("room.tvk"));
-    CProjectFile::SaveProject(choice.m_strProject, app.MainWindow()->View()->CurrentProject());
+    CProjectFile::SaveProject(choice.m_strProject, app.Session().m_document.Project());
     CInteraction* pPrevious = CInteraction::Install(&choice);
     QTimer::singleShot(kUploadShown, [&] {
         GrabScreenOver(*app.MainWindow(), output.filePath(QStringLiteral("upload-progress.png")));
@@ -77,14 +77,14 @@ int main(int argc, char** argv)
     const QDir output(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     app.InitInstance({app.arguments().constFirst()});
     CTOVIKView& view = *app.MainWindow()->View();
-    view.m_keys[4].m_strLabel = "Proj";
-    view.m_keys[4].m_strCommand = "PWR ON";
+    CKeyRecord key05 = app.Session().m_document.Key(4);
+    key05.m_strLabel = "Proj";
+    key05.m_strCommand = "PWR ON";
+    app.Session().m_document.ReplaceKey(4, key05);
 
     QTimer::singleShot(kSettle, [&] {
         Grab(*app.MainWindow(), output.filePath(QStringLiteral("window.png")));
-        CMainButton& key = view.m_keys[4];
-        CKeyParamDlg dialog(app.Session(), &key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex,
-                            &key.m_nGroup, &key.m_strCommand2, &key);
+        CKeyParamDlg dialog(app.Session(), key05, &view.m_keys[4]);
         QTimer::singleShot(kSettle, [&] {
             dialog.OnSend();
             QTimer::singleShot(kSettle, [&] {
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
                 QTimer::singleShot(kSettle, [&] { Upload(app, output); });
             });
         });
-        dialog.OpenForKey(&key.m_strLabel);
+        dialog.OpenForKey();
     });
     return app.exec();
 }

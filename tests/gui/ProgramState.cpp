@@ -19,6 +19,5 @@ void CProgramState::Reset(const QStringList& comDevices)
     session.m_bBusy = 0;
     session.m_bComEnabled.fill(0);
     session.m_strPort.clear();
-    session.m_lfKeyLabel = CLogFont::KeyLabelDefault();
-    session.m_crKeyLabel = MakeColorRef(0, 0, 0);
+    session.m_document = CProjectDocument();
 }
