@@ -58,14 +58,21 @@ void CCaptionKeyboard::OnMenuShortcut(std::optional<QChar> chLetter)
         if (nOpen)
             LeaveMenu(*nOpen, kClosesOnly);
         else
-            m_captions[0]->OnMenuKey();
+            DropMenu(0);
         return;
     }
     const std::optional<int> nNext = NextWithLetter(nOpen.value_or(-1), *chLetter);
     if (nOpen)
         LeaveMenu(*nOpen, *nNext);
     else
-        m_captions[*nNext]->OnMenuKey();
+        DropMenu(*nNext);
+}
+
+void CCaptionKeyboard::DropMenu(int nCaption)
+{
+    m_pDropping = &m_captions[nCaption]->CurrentMenu();
+    m_captions[nCaption]->OnMenuKey();
+    m_pDropping = nullptr;
 }
 
 std::optional<int> CCaptionKeyboard::OpenCaption() const
@@ -83,7 +90,7 @@ void CCaptionKeyboard::LeaveMenu(int nCaption, int nNext)
     m_captions[nCaption]->CurrentMenu().close();
     // The next menu drops once this one's popup has returned.
     if (nNext != kClosesOnly)
-        QMetaObject::invokeMethod(m_captions[nNext], &CMenuButton::OnMenuKey, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, nNext] { DropMenu(nNext); }, Qt::QueuedConnection);
 }
 
 // The menus show the keys beside their items; the window's shortcut is what
@@ -137,6 +144,9 @@ std::optional<int> CCaptionKeyboard::Destination(int nCaption, const QMenu& menu
 
 bool CCaptionKeyboard::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    // Chosen as it shows, so that the keys already on their way find it.
+    if (pEvent->type() == QEvent::Show && pWatched == m_pDropping && !m_pDropping->actions().isEmpty())
+        m_pDropping->setActiveAction(m_pDropping->actions().constFirst());
     if (pEvent->type() != QEvent::KeyPress)
         return false;
     for (int nCaption = 0; nCaption < int(m_captions.size()); ++nCaption) {

@@ -47,6 +47,11 @@ private:
     std::optional<int> OpenCaption() const;
     // Closes the open menu of nCaption and drops the menu of nNext after it.
     void LeaveMenu(int nCaption, int nNext);
+    // Drops the menu with its first item chosen, as a menu bar's menu opens
+    // from the keyboard.
+    void DropMenu(int nCaption);
 
     Captions m_captions;
+    // The menu about to drop from the keyboard.
+    QMenu* m_pDropping = nullptr;
 };

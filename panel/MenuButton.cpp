@@ -7,7 +7,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 namespace {
 
@@ -199,12 +198,6 @@ void CMenuButton::OnMenuKey()
 {
     if (m_pSession->IsBusy())
         return;
-    QMenu& menu = CurrentMenu();
-    QTimer::singleShot(0, &menu, [&menu] {
-        const QList<QAction*> items = menu.actions();
-        if (menu.isVisible() && !menu.activeAction() && !items.isEmpty())
-            menu.setActiveAction(items.constFirst());
-    });
     DropMenu();
     update();
 }

@@ -47,8 +47,7 @@ public:
     void ConnectItem(const QString& strItem, const std::function<void()>& fnCommand);
 
     void OnLButtonDown();
-    // The keyboard's way to the menu: drops it at once, hovered or not, with
-    // its first item chosen as a menu bar's menu opens.
+    // The keyboard's way to the menu: drops it at once, hovered or not.
     void OnMenuKey();
     // As choosing the item in the menu does; dropped while an exchange runs.
     void ChooseItem(const QString& strItem);
