@@ -2,8 +2,6 @@
 
 #include "SerialPort.h"
 
-#include <thread>
-
 namespace {
 std::chrono::milliseconds g_pause = CPanelUpload::kPauseBeforeLine;
 }
@@ -23,14 +21,19 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
     }
     for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
         const CUploadPlan::Step& step = steps[i];
-        std::this_thread::sleep_for(g_pause);
-        if (pStop && pStop->load())
+        if (!port.Pause(g_pause) || (pStop && pStop->load()))
+            break;
+        QByteArray strReply;
+        const CUploadLineResult::Outcome outcome = UploadLine(port, step, strReply);
+        // Held back by a stop, the line was never sent: the result stays the
+        // last line that was.
+        if (port.HeldBack())
             break;
         result.m_nLine = i + 1;
         result.m_strLine = step.m_strLine;
         result.m_strKeyNo = step.m_strKeyNo;
-        result.m_strReply.clear();
-        result.m_outcome = UploadLine(port, step, result.m_strReply);
+        result.m_strReply = strReply;
+        result.m_outcome = outcome;
         if (fnProgress)
             fnProgress(result);
         if (!result.IsAcknowledged())

@@ -43,8 +43,9 @@ public:
 
     // On an open port. Reports every line as it is done and returns the last
     // line attempted: line 25, acknowledged, when the whole upload went in.
-    // Once *pStop turns true the upload stops before its next line; the
-    // result is then the last line sent (line 0 when none was), acknowledged.
+    // Once *pStop turns true, or the port's stop gate closes, the upload
+    // stops before its next line; the result is then the last line sent
+    // (line 0 when none was), acknowledged.
     // Touches nothing but the port and its arguments, so it may run on any
     // thread that owns the port.
     // A project with a line that a ";" would split sends nothing and returns

@@ -20,6 +20,7 @@ std::vector<CSitePanelUpload> CSiteUpload::Run(const std::vector<Panel>& panels,
             fnPrepare(nPanel, port);
         if (!port.Open(panels[size_t(nPanel)].m_strPort)) {
             result.m_state = CSitePanelUpload::State::OpenFailed;
+            result.m_openError = port.LastError();
             fnReport(result);
             return;
         }
@@ -61,6 +62,12 @@ CSitePanelUpload CSiteUpload::UploadPanel(CSerialPort& port, const CProject& pro
         line.m_strLine = step.m_strLine;
         line.m_strKeyNo = step.m_strKeyNo;
         line.m_outcome = CPanelUpload::UploadLine(port, step, line.m_strReply);
+        // A stop that came after the pause held the line back unsent.
+        if (port.HeldBack()) {
+            state.m_state = CSitePanelUpload::State::Stopped;
+            fnProgress(state);
+            return state;
+        }
         state.m_last = line;
         if (!line.IsAcknowledged())
             state.m_state = CSitePanelUpload::State::Failed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelUpload.h"
+#include "PortError.h"
 #include "Project.h"
 
 #include <QString>
@@ -25,6 +26,8 @@ struct CSitePanelUpload
 
     State m_state = State::Waiting;
     CUploadLineResult m_last;
+    // OpenFailed: why.
+    CPortError m_openError;
 
     bool IsAcknowledged() const { return m_state == State::Acknowledged; }
     bool IsFinished() const { return m_state != State::Waiting && m_state != State::Running; }
