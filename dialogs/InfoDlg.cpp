@@ -86,10 +86,10 @@ void CInfoDlg::ShowOutcome(const CKeyQueryResult& result)
 {
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        m_editResult->setPlainText(CPortFailureText::Message(result.m_portError));
+        ShowOwnText(CPortFailureText::Message(result.m_portError));
         break;
     case CKeyQueryResult::Outcome::Failed:
-        m_editResult->setPlainText(Text(CInterfaceText::InquireFailed));
+        ShowOwnText(Text(CInterfaceText::InquireFailed));
         break;
     case CKeyQueryResult::Outcome::Answered:
         m_editResult->setPlainText(CCodePage::ToUnicode(result.m_strReply));
@@ -111,4 +111,14 @@ void CInfoDlg::reject()
         m_session.m_exchanges.Abandon();
     else
         QDialog::reject();
+}
+
+// The panel's answer keeps its lines as they came, scrolling sideways; the
+// program's own texts, a port's failure reason among them, wrap to the
+// width of the field so that all of them is in sight.
+void CInfoDlg::ShowOwnText(const QString& strText)
+{
+    m_editResult->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_editResult->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_editResult->setPlainText(strText);
 }

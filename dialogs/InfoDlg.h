@@ -38,6 +38,7 @@ public:
 private:
     void OnInitDialog();
     void ShowOutcome(const CKeyQueryResult& result);
+    void ShowOwnText(const QString& strText);
 
     QLabel* m_staticCaption;
     CSession& m_session;

@@ -3,6 +3,7 @@
 #include "ExchangeController.h"
 #include "KeyExchange.h"
 #include "WaitCounter.h"
+#include "KeyRecord.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -16,20 +17,24 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// Edits one key's record in place: label, command texts, rate and group,
+// Edits a copy of one key's record: label, command texts, rate and group,
 // laid out for the kind of key; Send and the Queries talk to the panel.
+// Save and Send store the edits into the copy, which the key takes back
+// when the dialog closes, however it was closed.
 class CKeyParamDlg : public QDialog
 {
     Q_OBJECT
 
 public:
     // The session gives the port and runs the exchanges.
-    CKeyParamDlg(CSession& session, QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo,
-                 qint32* pBaudIndex, qint32* pGroup, QByteArray* pCommand2, QWidget* pParent);
+    CKeyParamDlg(CSession& session, const CKeyRecord& record, QWidget* pParent);
     // An exchange still running is abandoned; its outcome is not shown.
     ~CKeyParamDlg() override;
 
-    void OpenForKey(QByteArray* pLabel);
+    // Runs the dialog modally.
+    void OpenForKey();
+    // The record with what Save and Send stored.
+    const CKeyRecord& Record() const { return m_record; }
 
     void OnSave();
     void OnSend();
@@ -52,19 +57,13 @@ public:
     QLineEdit* m_editLabel;
     QComboBox* m_cbBaud;
 
-    QByteArray* m_pLabel;
-    QByteArray* m_pCommand;
-    qint32* m_pBaudIndex;
-    QByteArray* m_pKeyNo;
-    qint32* m_pGroup;
-    QByteArray* m_pCommand2;
-
 private:
     void CreateControls();
     QLabel* AddStatic(const char* pszId, int nX, int nY, int nWidth, int nHeight, Qt::Alignment alignment);
     QPushButton* AddButton(const char* pszId, int nX, int nY, int nWidth, int nHeight);
     void OnInitDialog();
     void SetTexts();
+    void SetTabOrder();
     void LayOutAllBaudKey();
     void PlaceWideLabelEdit();
     void LayOutTwoCommandKey();
@@ -85,6 +84,7 @@ private:
     bool IsTwoCommandLayout() const;
 
     CSession& m_session;
+    CKeyRecord m_record;
     bool m_bExchanging = false;
     CWaitCounter m_wait;
     QLabel* m_staticLabel;

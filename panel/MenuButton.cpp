@@ -20,6 +20,12 @@ QAction* AddItem(QMenu& menu, const QString& strText, const QString& strItem)
     return pAction;
 }
 
+// An item that opens a dialog says so, as menus do, after its own text.
+QString OpensDialog(const QString& strText)
+{
+    return strText + QStringLiteral("…");
+}
+
 void SetChecked(const QMenu& menu, const QString& strItem, bool bChecked)
 {
     if (QAction* pAction = CMenuButton::FindItem(menu, strItem)) {
@@ -49,10 +55,10 @@ constexpr FunctionTexts kEnglishFunction = {u"Infomation", u"Version", u"Protoco
 void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts, int nBase)
 {
     QMenu* pInformation = menu.addMenu(QString::fromUtf16(texts.pszInformation));
-    AddItem(*pInformation, QString::fromUtf16(texts.pszVersion), CMenuButton::kVersionItem);
-    AddItem(*pInformation, QString::fromUtf16(texts.pszProtocol), CMenuButton::kKeyParamsItem);
+    AddItem(*pInformation, OpensDialog(QString::fromUtf16(texts.pszVersion)), CMenuButton::kVersionItem);
+    AddItem(*pInformation, OpensDialog(QString::fromUtf16(texts.pszProtocol)), CMenuButton::kKeyParamsItem);
     menu.addSeparator();
-    AddItem(menu, QString::fromUtf16(texts.pszUpload), CMenuButton::kUploadItem);
+    AddItem(menu, OpensDialog(QString::fromUtf16(texts.pszUpload)), CMenuButton::kUploadItem);
     QMenu* pCom = menu.addMenu(QString::fromUtf16(texts.pszCom));
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
         AddItem(*pCom, CPortMap::PortName(nPort), CPortMap::PortName(nPort));
@@ -61,7 +67,7 @@ void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts, int nBase)
     AddItem(*pLanguage, QString::fromUtf16(texts.pszChinese), CMenuButton::kChineseItem);
     AddItem(*pLanguage, QString::fromUtf16(texts.pszEnglish), CMenuButton::kEnglishItem);
     menu.addSeparator();
-    AddItem(menu, QString::fromUtf16(texts.pszFont), CMenuButton::kFontItem);
+    AddItem(menu, OpensDialog(QString::fromUtf16(texts.pszFont)), CMenuButton::kFontItem);
 }
 
 } // namespace
@@ -110,8 +116,8 @@ void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, co
 void CMenuButton::BuildFileMenu()
 {
     const auto fill = [](QMenu& menu, int nBase) {
-        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::OpenItem), kOpenItem);
-        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::SaveItem), kSaveItem);
+        AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::OpenItem)), kOpenItem);
+        AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::SaveItem)), kSaveItem);
         menu.addSeparator();
         AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::ExitItem), kExitItem);
     };
@@ -127,9 +133,9 @@ void CMenuButton::BuildFunctionMenu()
 
 void CMenuButton::BuildHelpMenu()
 {
-    AddItem(m_menuChinese, CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::AboutItem),
+    AddItem(m_menuChinese, OpensDialog(CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::AboutItem)),
             kAboutItem);
-    AddItem(m_menuEnglish, CInterfaceText::Load(CInterfaceText::kEnglishBase + CInterfaceText::AboutItem),
+    AddItem(m_menuEnglish, OpensDialog(CInterfaceText::Load(CInterfaceText::kEnglishBase + CInterfaceText::AboutItem)),
             kAboutItem);
 }
 
@@ -203,20 +209,45 @@ void CMenuButton::UpdateBothMenus()
 void CMenuButton::OnLButtonDown()
 {
     if (m_bHover) {
-        const QPoint below = mapToGlobal(QPoint(0, height()));
-        // Only the Function menu shows the ports.
-        if (m_nMenuId == FunctionMenu) {
-            m_pSession->ProbePorts();
-            UpdatePortTexts();
-        }
-        QMenu& menu = m_pSession->IsChinese() ? m_menuChinese : m_menuEnglish;
-        CInteraction::Current().PopupMenu(menu, below);
-        UpdateBothMenus();
+        DropMenu();
         // The mouse has been over the menu, not the button, since it opened.
         m_bHover = false;
         m_bTracking = false;
     }
     update();
+}
+
+void CMenuButton::OnMenuKey()
+{
+    if (m_pSession->IsBusy())
+        return;
+    DropMenu();
+    update();
+}
+
+void CMenuButton::ChooseItem(const QString& strItem)
+{
+    if (m_pSession->IsBusy())
+        return;
+    if (QAction* pItem = FindItem(CurrentMenu(), strItem))
+        pItem->trigger();
+}
+
+QMenu& CMenuButton::CurrentMenu()
+{
+    return m_pSession->IsChinese() ? m_menuChinese : m_menuEnglish;
+}
+
+void CMenuButton::DropMenu()
+{
+    const QPoint below = mapToGlobal(QPoint(0, height()));
+    // Only the Function menu shows the ports.
+    if (m_nMenuId == FunctionMenu) {
+        m_pSession->ProbePorts();
+        UpdatePortTexts();
+    }
+    CInteraction::Current().PopupMenu(CurrentMenu(), below);
+    UpdateBothMenus();
 }
 
 void CMenuButton::mousePressEvent(QMouseEvent* pEvent)

@@ -48,6 +48,12 @@ public:
     void ConnectItem(const QString& strItem, const std::function<void()>& fnCommand);
 
     void OnLButtonDown();
+    // The keyboard's way to the menu: drops it at once, hovered or not.
+    void OnMenuKey();
+    // As choosing the item in the menu does; dropped while an exchange runs.
+    void ChooseItem(const QString& strItem);
+    // The menu of the current language.
+    QMenu& CurrentMenu();
 
     int m_nMenuId = 0;
     QMenu m_menuChinese;
@@ -61,6 +67,7 @@ private:
     void BuildFileMenu();
     void BuildFunctionMenu();
     void BuildHelpMenu();
+    void DropMenu();
     void UpdateBothMenus();
     void UpdatePortTexts();
     QString PortItemText(int nPort, bool bChinese) const;

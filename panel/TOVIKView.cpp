@@ -1,6 +1,7 @@
 #include "TOVIKView.h"
 
 #include "ArtResources.h"
+#include "CaptionKeyboard.h"
 #include "CodePage.h"
 #include "DialogLanguage.h"
 #include "InfoDlg.h"
@@ -13,7 +14,6 @@
 #include "PortFailureText.h"
 #include "PortMap.h"
 #include "PortSettings.h"
-#include "ProjectFile.h"
 #include "SerialPort.h"
 #include "Session.h"
 #include "UploadLineText.h"
@@ -45,7 +45,6 @@ constexpr int kMovedByMoveKey = 18;
 const QRect kLargePlaceholder(0, 0, 50, 50);
 const QRect kSmallPlaceholder(0, 0, 20, 20);
 const QRect kCaptionPlaceholder(0, 0, 30, 30);
-constexpr qint32 kCreationGroup = 1;
 
 const QString kWebAddress = QStringLiteral("www.harvok.com");
 constexpr int kWebBoxWidth = 250;
@@ -73,7 +72,6 @@ CTOVIKView::CTOVIKView(CSession& session, QWidget* pParent)
     , m_session(session)
 {
     OnCreate();
-    m_savedProject = CurrentProject();
 }
 
 CTOVIKView::~CTOVIKView() = default;
@@ -81,12 +79,8 @@ CTOVIKView::~CTOVIKView() = default;
 void CTOVIKView::OnCreate()
 {
     m_bmpPanel = CArtResources::PanelPicture(devicePixelRatioF() > 1 ? 2 : 1);
-    const auto& table = CPanelKeys::Table();
-    for (int i = 0; i < CPanelKeys::kCount; ++i) {
-        m_keys[i].CreateKey(m_session, table[i].pszCaption,
-                            i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder, this, table[i].pszKeyNo,
-                            kCreationGroup);
-    }
+    for (int i = 0; i < CPanelKeys::kCount; ++i)
+        m_keys[i].CreateKey(m_session, i, i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder, this);
     for (int i = 0; i < CPanelKeys::kCount; ++i) {
         const KeyPlace& place = kKeyPlaces[i];
         if (i < kMovedByMoveKey)
@@ -102,6 +96,7 @@ void CTOVIKView::OnCreate()
     m_btnFunction.setGeometry(560, 65, 70, 20);
     m_btnHelp.setGeometry(660, 65, 70, 20);
     ConnectMenuItems();
+    new CCaptionKeyboard({&m_btnFile, &m_btnFunction, &m_btnHelp}, this);
 }
 
 void CTOVIKView::ConnectMenuItems()
@@ -155,21 +150,12 @@ bool CTOVIKView::SaveToFile()
     const QString strPath = CInteraction::Current().GetSaveFileName(kSaveRequest);
     if (strPath.isEmpty())
         return false;
-    const CProject project = CurrentProject();
-    if (!CProjectFile::SaveProject(strPath, project).Report())
-        return false;
-    m_savedProject = project;
-    return true;
-}
-
-bool CTOVIKView::HasUnsavedKeys() const
-{
-    return !(CurrentProject() == m_savedProject);
+    return m_session.m_document.Save(strPath, m_session).Report();
 }
 
 bool CTOVIKView::MayReplaceKeys()
 {
-    if (!HasUnsavedKeys())
+    if (!m_session.m_document.IsModified())
         return true;
     switch (CInteraction::Current().AskToSave(m_session.LoadText(CInterfaceText::UnsavedKeysQuestion))) {
     case CInteraction::SaveChoice::Save:
@@ -184,31 +170,10 @@ bool CTOVIKView::MayReplaceKeys()
 
 bool CTOVIKView::LoadProject(const QString& strPath)
 {
-    CProject project;
-    if (!CProjectFile::LoadProject(strPath, project).Report())
+    if (!m_session.m_document.Open(strPath).Report())
         return false;
-    ApplyProject(project);
-    m_savedProject = project;
     update();
     return true;
-}
-
-CProject CTOVIKView::CurrentProject() const
-{
-    CProject project;
-    project.m_lfKeyLabel = m_session.m_lfKeyLabel;
-    project.m_crKeyLabel = m_session.m_crKeyLabel;
-    for (int i = 0; i < CPanelKeys::kCount; ++i)
-        project.m_keys[i] = m_keys[i];
-    return project;
-}
-
-void CTOVIKView::ApplyProject(const CProject& project)
-{
-    m_session.m_lfKeyLabel = project.m_lfKeyLabel;
-    m_session.m_crKeyLabel = project.m_crKeyLabel;
-    for (int i = 0; i < CPanelKeys::kCount; ++i)
-        static_cast<CKeyRecord&>(m_keys[i]) = project.m_keys[i];
 }
 
 void CTOVIKView::OnExit()
@@ -229,7 +194,7 @@ void CTOVIKView::OnUpload()
     const QString strPath = CInteraction::Current().GetOpenFileName(kOpenRequest);
     if (strPath.isEmpty() || !LoadProject(strPath))
         return;
-    const CUploadPlan::Steps steps = CUploadPlan::Build(CurrentProject());
+    const CUploadPlan::Steps steps = CUploadPlan::Build(m_session.m_document.Project());
     if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
         ShowNotice(CKeyExchange::LineEndRefusal(steps[*nSplit].m_strKeyNo));
         return;
@@ -240,7 +205,7 @@ void CTOVIKView::OnUpload()
 void CTOVIKView::StartUpload(const QString& strPort)
 {
     CExchangeController& exchanges = m_session.m_exchanges;
-    const std::array<CKeyRecord, CPanelKeys::kCount> keys = CurrentProject().m_keys;
+    const std::array<CKeyRecord, CPanelKeys::kCount> keys = m_session.m_document.Project().m_keys;
     auto pProgress = std::make_unique<CUploadProgressDlg>(CUploadPlan::Build(keys), exchanges, window());
     // Each line reaches the progress dialog as a queued call, through the
     // controller, which outlives the dialog.
@@ -306,17 +271,17 @@ QString CTOVIKView::UploadOutcomeText(const UploadRun& run) const
 
 void CTOVIKView::OnFont()
 {
-    QFont font = CKeyLabelFont::ToQFont(m_session.m_lfKeyLabel);
+    QFont font = CKeyLabelFont::ToQFont(m_session.m_document.Project().m_lfKeyLabel);
     if (font.pixelSize() > 0)
         font.setPointSizeF(font.pixelSize() * kPointsPerInch / kScreenDpi);
     font.setStretch(QFont::Unstretched);
     QColor colour(Qt::black);
     if (!CInteraction::Current().ChooseFont(font, colour))
         return;
-    m_session.m_lfKeyLabel = CKeyLabelFont::FromQFont(font);
-    m_session.m_crKeyLabel = CKeyLabelFont::FromQColor(colour);
+    CLogFont chosen = CKeyLabelFont::FromQFont(font);
     // The width field takes the size in whole points, as labels always have.
-    m_session.m_lfKeyLabel.lfWidth = qRound(font.pointSizeF() * 10) / 10;
+    chosen.lfWidth = qRound(font.pointSizeF() * 10) / 10;
+    m_session.m_document.SetKeyLabelFont(chosen, CKeyLabelFont::FromQColor(colour));
     update();
 }
 

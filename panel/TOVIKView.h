@@ -6,7 +6,6 @@
 #include "PanelUpload.h"
 #include "PanelKeys.h"
 #include "PortError.h"
-#include "Project.h"
 
 #include <QImage>
 #include <QWidget>
@@ -53,15 +52,10 @@ public:
     // Reads a project file into the label font, its colour and the keys; a
     // file that cannot be read is reported and changes nothing.
     bool LoadProject(const QString& strPath);
-    CProject CurrentProject() const;
-    // Whether the keys, or the label font, differ from what was last opened
-    // or saved.
-    bool HasUnsavedKeys() const;
-    // Before the keys are replaced or the program ends: when they hold
-    // unsaved changes, asks whether to save them. False when the user
-    // cancels or the save did not happen.
+    // Before the keys are replaced or the program ends: when the user has
+    // changed them since the last Open or Save, asks whether to save them.
+    // False when the user cancels or the save did not happen.
     bool MayReplaceKeys();
-    void ApplyProject(const CProject& project);
 
     void ShowNotice(const QString& strText);
     struct UploadRun
@@ -95,7 +89,6 @@ private:
     void EndUpload(const UploadRun& run);
 
     CSession& m_session;
-    CProject m_savedProject;
     std::unique_ptr<CUploadProgressDlg> m_pUploadProgress;
     bool m_bCloseWhenUploadEnds = false;
 };

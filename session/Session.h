@@ -2,9 +2,9 @@
 
 #include "ExchangeController.h"
 #include "LanguageState.h"
-#include "LogFont.h"
 #include "PortMap.h"
 #include "PortProbe.h"
+#include "ProjectDocument.h"
 
 #include <QFutureWatcher>
 #include <QString>
@@ -14,8 +14,8 @@
 #include <memory>
 
 // One run of the window program: the port it talks through and which ports
-// the Com menu offers, the exchanges with the panel, the interface language and the font
-// and colour of the key labels. The application owns the one session and
+// the Com menu offers, the exchanges with the panel, the interface language
+// and the project the keys show. The application owns the one session and
 // hands it to the frame, which hands it to the view, the keys and the
 // dialogs; nothing reaches up for it. It makes itself the current language.
 class CSession : public CLanguageState
@@ -36,10 +36,10 @@ public:
     // Every exchange with the panel runs here, one at a time; the input gate
     // keeps the user's clicks and keys out while one runs.
     CExchangeController m_exchanges;
-    // The labels of all keys but the two baud-rate keys. Set by the Font
-    // command, replaced by opening a project, stored by saving.
-    CLogFont m_lfKeyLabel = CLogFont::KeyLabelDefault();
-    ColorRef m_crKeyLabel = MakeColorRef(0, 0, 0);
+    // The keys' records and the font and colour of their labels. The keys
+    // paint from it and their dialog edits it; Font, Open, Save and Upload
+    // change or replace it.
+    CProjectDocument m_document;
     // Runs on the window's thread whenever a probe's findings have reached
     // the port state above.
     std::function<void()> m_fnPortsProbed;

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -51,8 +52,7 @@ CSerialTimeouts ShortTimeouts()
 
 CKeyRecord Record(const char* pszKeyNo, const QByteArray& strCommand, const QByteArray& strCommand2 = {})
 {
-    CKeyRecord key;
-    key.AssignKey(pszKeyNo, pszKeyNo, 1);
+    CKeyRecord key = CPanelKeys::NewRecord(pszKeyNo, pszKeyNo, 1);
     key.m_strCommand = strCommand;
     key.m_strCommand2 = strCommand2;
     return key;
@@ -94,6 +94,8 @@ private Q_SLOTS:
     void sendAsTheCommandLineSends_data();
     void sendAsTheCommandLineSends();
     void sendStoresTheEditsBeforeTheExchange();
+    void sendAsksToSaveOnlyAfterAnEdit_data();
+    void sendAsksToSaveOnlyAfterAnEdit();
     void sendWithoutPortStoresNothing();
     void sendOnPortThatCannotOpen();
     void sendWhileBusyDoesNothing();
@@ -164,9 +166,9 @@ void TestDialogExchanges::RunKeyDialog(CKeyRecord& key, const std::function<void
             fnWhileOpen(*pKeyDialog);
         return int(QDialog::Rejected);
     };
-    CKeyParamDlg dialog(AppSession(), &key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex,
-                        &key.m_nGroup, &key.m_strCommand2, nullptr);
-    dialog.OpenForKey(&key.m_strLabel);
+    CKeyParamDlg dialog(AppSession(), key, nullptr);
+    dialog.OpenForKey();
+    key = dialog.Record();
 }
 
 QString TestDialogExchanges::SaveProject(const CProject& project)
@@ -294,6 +296,48 @@ void TestDialogExchanges::sendStoresTheEditsBeforeTheExchange()
     QCOMPARE(key.m_nGroup, 5);
     QCOMPARE(key.m_nBaudIndex, 1);
     QTRY_COMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{"/5+07SCR DN;"});
+}
+
+void TestDialogExchanges::sendAsksToSaveOnlyAfterAnEdit_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("storesSomething");
+    QTest::addColumn<bool>("asks");
+    for (int nIndex : {4, 18, 19, 20, 21, 22}) {
+        const bool bStores = !CPanelKeys::HasTwoCommands(CPanelKeys::Table()[nIndex].pszKeyNo);
+        QTest::newRow(CPanelKeys::Table()[nIndex].pszKeyNo) << nIndex << QString() << bStores << false;
+    }
+    QTest::newRow("05, command typed") << 4 << QStringLiteral("SCR UP") << true << true;
+}
+
+// Send stores what the dialog shows into the key (an ordinary key's hidden
+// rate becomes 1, a baud-rate key keeps the panel's reply as its command),
+// but unless the user edited something there is nothing to save.
+void TestDialogExchanges::sendAsksToSaveOnlyAfterAnEdit()
+{
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(bool, storesSomething);
+    QFETCH(bool, asks);
+    StartPanel(Panel());
+    CProject project;
+    for (CKeyRecord& key : project.m_keys)
+        key.m_strCommand = "PWR ON";
+    QVERIFY(m_pFrame->View()->LoadProject(SaveProject(project)));
+    m_pInteraction->m_fnRunModal = [&typed](QDialog& dialog) {
+        auto& keyDialog = static_cast<CKeyParamDlg&>(dialog);
+        if (!typed.isEmpty())
+            keyDialog.m_editCommand->setText(typed);
+        QTest::mouseClick(keyDialog.findChild<QPushButton*>(QStringLiteral("3")), Qt::LeftButton);
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(&m_pFrame->View()->m_keys[index], Qt::LeftButton);
+    QTRY_VERIFY(!m_pPanel->ReceivedLineTexts().isEmpty());
+    QCOMPARE(AppSession().m_document.Key(index) == project.m_keys[index], !storesSomething);
+    m_pInteraction->m_saveAnswer = CInteraction::SaveChoice::Cancel;
+    m_pFrame->close();
+    QCOMPARE(m_pInteraction->m_saveQuestions.size(), asks ? 1 : 0);
 }
 
 void TestDialogExchanges::sendWithoutPortStoresNothing()
@@ -493,7 +537,7 @@ void TestDialogExchanges::uploadSendsTheProject()
     QCOMPARE(expected[22], QByteArray("/*+23UP;"));
     for (int i = 1; i < received.size(); ++i)
         QVERIFY(received[i].m_arrival - received[i - 1].m_arrival >= 400ms);
-    QVERIFY(m_pFrame->View()->CurrentProject() == project);
+    QVERIFY(AppSession().m_document.Project() == project);
 }
 
 void TestDialogExchanges::uploadEndsAtTheFirstUnansweredLine()
@@ -551,7 +595,7 @@ void TestDialogExchanges::uploadOnPortThatCannotOpenKeepsTheProject()
                                       .arg(qEnvironmentVariable("DELVA_COM1"))),
              qPrintable(strNotice));
     QVERIFY2(strNotice.contains(QStringLiteral("(process %1)").arg(QCoreApplication::applicationPid())), qPrintable(strNotice));
-    QCOMPARE(m_pFrame->View()->m_keys[2].m_strLabel, QByteArray("Lights"));
+    QCOMPARE(AppSession().m_document.Key(2).m_strLabel, QByteArray("Lights"));
 }
 
 // A ";" that came in with a project file would end the line early and put

@@ -523,7 +523,9 @@ void TestLiveWindow::closeAsksToSaveUnsavedKeys()
     m_pFrame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pFrame.get()));
 
-    View().m_keys[2].m_strLabel = "Lights";
+    CKeyRecord lights = AppSession().m_document.Key(2);
+    lights.m_strLabel = "Lights";
+    AppSession().m_document.ReplaceKey(2, lights);
     const QString strPath = m_folder.filePath(QStringLiteral("kept.tvk"));
     QFile::remove(strPath);
     m_pInteraction->m_strSaveAnswer = strPath;

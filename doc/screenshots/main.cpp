@@ -54,7 +54,7 @@ public:
 // the program then quits.
 void Upload(CTOVIKApp& app, const QDir& output, CProjectChoice& choice)
 {
-    CProjectFile::SaveProject(choice.m_strProject, app.MainWindow()->View()->CurrentProject());
+    CProjectFile::SaveProject(choice.m_strProject, app.Session().m_document.Project());
     CInteraction* pPrevious = CInteraction::Install(&choice);
     QTimer::singleShot(kUploadShown, [&app, output] {
         GrabScreenOver(*app.MainWindow(), output.filePath(QStringLiteral("upload-progress.png")));
@@ -81,14 +81,14 @@ int main(int argc, char** argv)
     CProjectChoice choice;
     choice.m_strProject = folder.filePath(QStringLiteral("room.tvk"));
     CTOVIKView& view = *app.MainWindow()->View();
-    view.m_keys[4].m_strLabel = "Proj";
-    view.m_keys[4].m_strCommand = "PWR ON";
+    CKeyRecord key05 = app.Session().m_document.Key(4);
+    key05.m_strLabel = "Proj";
+    key05.m_strCommand = "PWR ON";
+    app.Session().m_document.ReplaceKey(4, key05);
 
     QTimer::singleShot(kSettle, [&] {
         Grab(*app.MainWindow(), output.filePath(QStringLiteral("window.png")));
-        CMainButton& key = view.m_keys[4];
-        CKeyParamDlg dialog(app.Session(), &key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex,
-                            &key.m_nGroup, &key.m_strCommand2, &key);
+        CKeyParamDlg dialog(app.Session(), key05, &view.m_keys[4]);
         QTimer::singleShot(kSettle, [&] {
             dialog.OnSend();
             // The Send waits its pause before the line, then the reply.
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
                 QTimer::singleShot(kSettle, [&] { Upload(app, output, choice); });
             });
         });
-        dialog.OpenForKey(&key.m_strLabel);
+        dialog.OpenForKey();
     });
     return app.exec();
 }

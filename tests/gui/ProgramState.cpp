@@ -23,6 +23,5 @@ void CProgramState::Reset(const QStringList& comDevices)
     session.m_bComEnabled.fill(0);
     session.m_strPort.clear();
     session.m_portSummaries.fill(QString());
-    session.m_lfKeyLabel = CLogFont::KeyLabelDefault();
-    session.m_crKeyLabel = MakeColorRef(0, 0, 0);
+    session.m_document = CProjectDocument();
 }
