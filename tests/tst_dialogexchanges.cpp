@@ -330,6 +330,7 @@ void TestDialogExchanges::sendAsksToSaveOnlyAfterAnEdit()
         if (!typed.isEmpty())
             keyDialog.m_editCommand->setText(typed);
         QTest::mouseClick(keyDialog.findChild<QPushButton*>(QStringLiteral("3")), Qt::LeftButton);
+        [] { QVERIFY(ExchangeEnds()); }();
         return int(QDialog::Rejected);
     };
     QTest::mouseClick(&m_pFrame->View()->m_keys[index], Qt::LeftButton);
