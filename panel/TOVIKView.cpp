@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "DialogLanguage.h"
 #include "ExchangeThread.h"
+#include "FileSave.h"
 #include "InfoDlg.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
@@ -15,10 +16,14 @@
 #include "PortMap.h"
 #include "PortSettings.h"
 #include "ProjectFile.h"
+#include "ReportDocument.h"
+#include "ReportOptions.h"
 #include "SerialPort.h"
 #include "Session.h"
 #include "UploadProgressDlg.h"
 
+#include <QBuffer>
+#include <QLocale>
 #include <QPainter>
 
 namespace {
@@ -64,6 +69,8 @@ constexpr double kPointsPerInch = 72.0;
 const CInteraction::FileRequest kOpenRequest{QStringLiteral("(*.tvk)"), QStringLiteral("tvk"), QString()};
 const CInteraction::FileRequest kSaveRequest{QStringLiteral("*.tvk (*.tvk)"), QStringLiteral("tvk"),
                                              QStringLiteral("default.tvk")};
+const CInteraction::FileRequest kReportRequest{QStringLiteral("*.pdf (*.pdf)"), QStringLiteral("pdf"),
+                                               QStringLiteral("report.pdf")};
 
 } // namespace
 
@@ -105,6 +112,7 @@ void CTOVIKView::ConnectMenuItems()
 {
     m_btnFile.ConnectItem(CMenuButton::kOpenItem, [this] { OnFileOpen(); });
     m_btnFile.ConnectItem(CMenuButton::kSaveItem, [this] { OnFileSave(); });
+    m_btnFile.ConnectItem(CMenuButton::kExportReportItem, [this] { OnExportReport(); });
     m_btnFile.ConnectItem(CMenuButton::kExitItem, [this] { OnExit(); });
     m_btnFunction.ConnectItem(CMenuButton::kVersionItem, [this] { OnVersion(); });
     m_btnFunction.ConnectItem(CMenuButton::kKeyParamsItem, [this] { OnKeyParams(); });
@@ -157,6 +165,32 @@ bool CTOVIKView::SaveToFile()
         return false;
     m_savedProject = project;
     return true;
+}
+
+// The keys as they are in the window, in the window's language; the
+// checksum is that of the project file they would be saved as.
+void CTOVIKView::OnExportReport()
+{
+    const QString strPath = CInteraction::Current().GetSaveFileName(kReportRequest);
+    if (strPath.isEmpty())
+        return;
+    CProjectReport::Source source;
+    source.m_project = CurrentProject();
+    QBuffer written(&source.m_fileBytes);
+    written.open(QIODevice::WriteOnly);
+    CProjectFile::Write(written, source.m_project);
+    CReportOptions options;
+    options.m_bChinese = m_session.IsChinese();
+    if (QLocale::system().measurementSystem() == QLocale::ImperialUSSystem)
+        options.m_pageSize = QPageSize::Letter;
+    const CFileSave::Result saved = CFileSave::Save(strPath, CReportDocument::Project(source, options));
+    if (saved.Succeeded())
+        return;
+    const QString strReason = saved.m_fault == CFileSave::Fault::NotRegularFile
+        ? m_session.LoadText(CInterfaceText::ProjectNotRegularFile)
+        : saved.m_strReason;
+    CInteraction::Current().ShowMessage(m_session.LoadText(CInterfaceText::ReportWriteFailed) + QLatin1Char('\n')
+                                        + strReason);
 }
 
 bool CTOVIKView::HasUnsavedKeys() const

@@ -112,6 +112,9 @@ constexpr std::array<CataloguePair, CInterfaceText::kReportCount> kReports = {{
     {u"文件名含有本系统字符集（UTF-8）无法表示的字节，无法以其本名打开或写入。未读写任何内容。",
      u"The file name holds bytes that are not valid in this system's character set (UTF-8), so the file "
      u"cannot be opened or written under its own name. Nothing was read or written."},
+    {u"导出报告…", u"Export Report…"},
+    {u"写入报告失败，同名的原有文件保持不变。",
+     u"Writing the report failed. An earlier file of that name is unchanged."},
 }};
 
 static_assert(CInterfaceText::kReportFirstOffset >= CInterfaceText::kOffsetCount

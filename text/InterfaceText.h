@@ -58,7 +58,7 @@ public:
     };
 
     static constexpr int kReportFirstOffset = 200;
-    static constexpr int kReportCount = 25;
+    static constexpr int kReportCount = 27;
 
     // Offsets of the project-file reports and of the texts added with them.
     // Those of the text form take the line number as %1 and the field or line
@@ -98,6 +98,9 @@ public:
         // A file name with bytes that are not valid in the system's
         // character set: it cannot be opened or written under its own name.
         FileNameNotRepresentable,
+        // File -> Export Report... and its failure (the system's words follow).
+        ExportReportItem,
+        ReportWriteFailed,
     };
 
     // The texts about ports, beside the catalogue and the reports (Chinese
