@@ -10,6 +10,7 @@
 #include "Interaction.h"
 #include "KeyExchange.h"
 #include "KeyLabelFont.h"
+#include "KeyPlaces.h"
 #include "AboutDlg.h"
 #include "PanelUpload.h"
 #include "PortFailureText.h"
@@ -28,23 +29,6 @@
 
 namespace {
 
-struct KeyPlace
-{
-    int nLeft;
-    int nTop;
-    int nWidth;
-    int nHeight;
-};
-
-// Key positions in the order of CPanelKeys::Table().
-constexpr std::array<KeyPlace, CPanelKeys::kCount> kKeyPlaces = {{
-    {90, 150, 50, 50},  {180, 150, 50, 50}, {270, 150, 50, 50}, {360, 150, 50, 50},
-    {90, 260, 50, 50},  {180, 260, 50, 50}, {270, 260, 50, 50}, {360, 260, 50, 50},
-    {90, 370, 50, 50},  {180, 370, 50, 50}, {270, 370, 50, 50}, {360, 370, 50, 50},
-    {460, 370, 50, 50}, {560, 370, 50, 50}, {660, 370, 50, 50}, {660, 290, 50, 50},
-    {660, 210, 50, 50}, {660, 130, 50, 50}, {520, 260, 28, 28}, {460, 260, 30, 30},
-    {580, 260, 30, 30}, {360, 450, 140, 30}, {540, 450, 160, 30},
-}};
 constexpr int kMovedByMoveKey = 18;
 const QRect kLargePlaceholder(0, 0, 50, 50);
 const QRect kSmallPlaceholder(0, 0, 20, 20);
@@ -92,11 +76,11 @@ void CTOVIKView::OnCreate()
                             kCreationGroup);
     }
     for (int i = 0; i < CPanelKeys::kCount; ++i) {
-        const KeyPlace& place = kKeyPlaces[i];
+        const QRect& place = CKeyPlaces::Keys()[size_t(i)];
         if (i < kMovedByMoveKey)
-            m_keys[i].MoveKey(place.nLeft, place.nTop);
+            m_keys[i].MoveKey(place.left(), place.top());
         else
-            m_keys[i].setGeometry(place.nLeft, place.nTop, place.nWidth, place.nHeight);
+            m_keys[i].setGeometry(place);
     }
     m_btnFile.CreateCaption(m_session, QStringLiteral("File"), kCaptionPlaceholder, this, CMenuButton::FileMenu);
     m_btnFunction.CreateCaption(m_session, QStringLiteral("Function"), kCaptionPlaceholder, this,

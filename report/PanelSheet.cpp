@@ -4,26 +4,14 @@
 #include "CodePage.h"
 #include "InterfaceText.h"
 #include "KeyLabelFont.h"
+#include "KeyPlaces.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 
-#include <array>
-
 namespace {
 
-// The picture's own size in window pixels, and where the window puts each
-// key on it, in the order of CPanelKeys::Table().
-constexpr QSize kPictureSize(758, 494);
-constexpr std::array<QRect, CPanelKeys::kCount> kKeyRects = {{
-    {90, 150, 50, 50},  {180, 150, 50, 50}, {270, 150, 50, 50}, {360, 150, 50, 50},
-    {90, 260, 50, 50},  {180, 260, 50, 50}, {270, 260, 50, 50}, {360, 260, 50, 50},
-    {90, 370, 50, 50},  {180, 370, 50, 50}, {270, 370, 50, 50}, {360, 370, 50, 50},
-    {460, 370, 50, 50}, {560, 370, 50, 50}, {660, 370, 50, 50}, {660, 290, 50, 50},
-    {660, 210, 50, 50}, {660, 130, 50, 50}, {520, 260, 28, 28}, {460, 260, 30, 30},
-    {580, 260, 30, 30}, {360, 450, 140, 30}, {540, 450, 160, 30},
-}};
 // Printed at twice the window's pixels, as a screen at 200 % shows it.
 constexpr int kPictureScale = 2;
 constexpr int kLabelInset = 3;
@@ -102,22 +90,22 @@ QString CPanelSheet::Label(const CKeyRecord& record, bool bChinese)
 
 QSizeF CPanelSheet::Size()
 {
-    return kPictureSize;
+    return CKeyPlaces::kPictureSize;
 }
 
 void CPanelSheet::Paint(QPainter& painter, const QRectF& target, const CProject& project, bool bChinese)
 {
     painter.save();
     painter.translate(target.topLeft());
-    painter.scale(target.width() / kPictureSize.width(), target.height() / kPictureSize.height());
+    painter.scale(target.width() / CKeyPlaces::kPictureSize.width(), target.height() / CKeyPlaces::kPictureSize.height());
     // Decoded once: a site report prints it for every project.
     static const QImage picture = CArtResources::PanelPicture(kPictureScale);
-    painter.drawImage(QRect(QPoint(0, 0), kPictureSize), picture);
+    painter.drawImage(QRect(QPoint(0, 0), CKeyPlaces::kPictureSize), picture);
     for (int i = 0; i < CPanelKeys::kCount; ++i) {
         const CKeyRecord& record = project.m_keys[size_t(i)];
-        PaintFace(painter, kKeyRects[size_t(i)]);
-        PaintKeyNumber(painter, kKeyRects[size_t(i)], record.m_strKeyNo);
-        PaintLabel(painter, kKeyRects[size_t(i)], record, project, bChinese);
+        PaintFace(painter, CKeyPlaces::Keys()[size_t(i)]);
+        PaintKeyNumber(painter, CKeyPlaces::Keys()[size_t(i)], record.m_strKeyNo);
+        PaintLabel(painter, CKeyPlaces::Keys()[size_t(i)], record, project, bChinese);
     }
     painter.restore();
 }
