@@ -26,6 +26,8 @@ const QString kPage = QStringLiteral("page");
 const QString kLang = QStringLiteral("lang");
 const QString kResults = QStringLiteral("results");
 const QString kSiteSuffix = QStringLiteral("site");
+// For a pipe to a printer: "-o - | lp".
+const QString kStandardOutput = QStringLiteral("-");
 // A results file is a few hundred bytes a panel.
 constexpr qint64 kLargestResults = 16 * 1024 * 1024;
 
@@ -89,10 +91,17 @@ std::optional<QHash<QString, QString>> LoadResults(CCliSession& session, const Q
 
 int Saved(CCliSession& session, const QString& strPath, const QByteArray& pdf)
 {
+    if (strPath == kStandardOutput) {
+        if (session.PrintBytes(pdf))
+            return kExitAnswered;
+        session.PrintError(session.OutputFailure());
+        return kExitUsage;
+    }
     const CFileSave::Result saved = CFileSave::Save(strPath, pdf);
     if (saved.Succeeded())
         return kExitAnswered;
-    session.PrintError(CSaveFailureText::Message(saved, QStringLiteral("the report"), strPath));
+    session.PrintError(CSaveFailureText::Message(saved, QStringLiteral("the report"), strPath,
+                                                 QStringLiteral("; give - for standard output")));
     return kExitUsage;
 }
 
@@ -154,7 +163,7 @@ QString CReportCommand::Summary() const
 QList<QCommandLineOption> CReportCommand::Options() const
 {
     return {
-        {{QStringLiteral("o"), kOutput}, QStringLiteral("Write the PDF to <file> (required)."), QStringLiteral("file")},
+        {{QStringLiteral("o"), kOutput}, QStringLiteral("Write the PDF to <file> (required; - for standard output)."), QStringLiteral("file")},
         {kPage, QStringLiteral("Paper: a4 (the default) or letter."), QStringLiteral("size")},
         {kLang, QStringLiteral("Language of the report: en (the default) or zh."), QStringLiteral("language")},
         {kResults,

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void siteReportHasOneSectionPerDistinctProject();
     void failedWriteKeepsTheEarlierFile_data();
     void failedWriteKeepsTheEarlierFile();
+    void toStandardOutput();
     void refusedOptions_data();
     void refusedOptions();
 
@@ -247,6 +248,21 @@ void TestCliReport::failedWriteKeepsTheEarlierFile()
         QCOMPARE(FileBytes(strPdf), earlier);
     QCOMPARE(QDir(m_dir.path()).entryList({QFileInfo(strPdf).fileName() + QLatin1Char('*')}, QDir::AllEntries | QDir::System | QDir::Hidden),
              QStringList{QFileInfo(strPdf).fileName()});
+}
+
+// As a pipe to a printer takes it; a full disk there is a failure.
+void TestCliReport::toStandardOutput()
+{
+    const CCliRun run = CCliRun::Run(
+        {QStringLiteral("report"), Projects::Fixture("default.tvk"), QStringLiteral("-o"), QStringLiteral("-")});
+    QCOMPARE(run.m_nExitCode, 0);
+    QVERIFY(run.m_strOut.startsWith("%PDF-"));
+    QVERIFY(run.m_strOut.trimmed().endsWith("%%EOF"));
+    const CCliRun full = CCliRun::Run(
+        {QStringLiteral("report"), Projects::Fixture("default.tvk"), QStringLiteral("-o"), QStringLiteral("-")}, {},
+        QStringLiteral("/dev/full"));
+    QCOMPARE(full.m_nExitCode, 2);
+    QCOMPARE(full.m_strErr, QByteArray("Cannot write to standard output: No space left on device\n"));
 }
 
 void TestCliReport::refusedOptions_data()
