@@ -29,6 +29,10 @@ public:
     // a signal or a closed pipe: the line in progress is finished and no
     // other is sent.
     virtual bool TalksToPanels() const { return NeedsPort(); }
+    // Commands that paint (fonts, pictures) run under a QGuiApplication on
+    // the offscreen platform; the others under a QCoreApplication, which
+    // starts faster and needs no platform at all.
+    virtual bool NeedsGuiApplication() const { return false; }
 
     // Runs the command with its options parsed; returns the exit status.
     virtual int Run(const QCommandLineParser& parser, CCliSession& session) = 0;

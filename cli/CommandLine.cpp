@@ -134,6 +134,15 @@ int CCommandLine::Run(const QStringList& arguments)
     return RunCommand(*pCommand, arguments);
 }
 
+bool CCommandLine::NeedsGuiApplication(const QStringList& arguments) const
+{
+    QCommandLineParser firstLook;
+    Prepare(firstLook, {});
+    firstLook.parse(arguments);
+    const CCliCommand* pCommand = FindCommand(firstLook.positionalArguments().value(0));
+    return pCommand && pCommand->NeedsGuiApplication() && !firstLook.isSet(kHelp) && !firstLook.isSet(kVersion);
+}
+
 CCliCommand* CCommandLine::FindCommand(const QString& strName) const
 {
     for (const std::unique_ptr<CCliCommand>& command : m_commands) {

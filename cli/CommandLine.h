@@ -16,6 +16,9 @@ public:
 
     // Returns the exit status.
     int Run(const QStringList& arguments);
+    // Whether the command named in the arguments paints, and so must run
+    // under a QGuiApplication; asked before any application exists.
+    bool NeedsGuiApplication(const QStringList& arguments) const;
 
 private:
     CCliCommand* FindCommand(const QString& strName) const;

@@ -6,6 +6,7 @@
 #include "LinesCommand.h"
 #include "PortsCommand.h"
 #include "QueryCommand.h"
+#include "ReportCommand.h"
 #include "SendCommand.h"
 #include "SiteCommand.h"
 #include "UploadCommand.h"
@@ -21,6 +22,7 @@ std::vector<std::unique_ptr<CCliCommand>> CCommandTable::Commands()
     commands.push_back(std::make_unique<CSiteCommand>());
     commands.push_back(std::make_unique<CLinesCommand>());
     commands.push_back(std::make_unique<CPortsCommand>());
+    commands.push_back(std::make_unique<CReportCommand>());
     commands.push_back(std::make_unique<CExportCommand>());
     commands.push_back(std::make_unique<CImportCommand>());
     return commands;

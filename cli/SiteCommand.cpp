@@ -10,6 +10,7 @@
 #include "MessageSink.h"
 #include "PortFailureText.h"
 #include "ProjectFile.h"
+#include "SaveFailureText.h"
 #include "SiteCheck.h"
 #include "SiteConsole.h"
 #include "SiteReport.h"
@@ -148,25 +149,8 @@ QString CheckDetail(const CSitePanelCheck& state)
 // earlier file, then the file.
 QString ResultsFileFailure(const CFileSave::Result& result, const QString& strPath)
 {
-    QString strReason = result.m_strReason;
-    switch (result.m_fault) {
-    case CFileSave::Fault::NotRegularFile:
-        strReason = QStringLiteral("the target is not a regular file (it is a device, a pipe or standard output; "
-                                   "give - for standard output)");
-        break;
-    case CFileSave::Fault::NameNotRepresentable:
-        strReason = QStringLiteral("the name holds bytes that are not valid in this system's character set (UTF-8)");
-        break;
-    case CFileSave::Fault::None:
-    case CFileSave::Fault::CannotCreate:
-    case CFileSave::Fault::WriteFailed:
-        break;
-    }
-    const QString strEarlier = result.m_bEarlierFile && result.m_fault == CFileSave::Fault::WriteFailed
-        ? QStringLiteral(" The earlier file is unchanged.")
-        : QString();
-    return QStringLiteral("Cannot write the results: %1.%2\n%3")
-        .arg(strReason, strEarlier, QDir::toNativeSeparators(strPath));
+    return CSaveFailureText::Message(result, QStringLiteral("the results"), strPath,
+                                     QStringLiteral("; give - for standard output"));
 }
 
 // What keeps a project from being uploaded at all: a file that cannot be

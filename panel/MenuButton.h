@@ -21,6 +21,7 @@ public:
     // "COM5".
     static inline const QString kOpenItem = QStringLiteral("Open");
     static inline const QString kSaveItem = QStringLiteral("Save");
+    static inline const QString kExportReportItem = QStringLiteral("ExportReport");
     static inline const QString kExitItem = QStringLiteral("Exit");
     static inline const QString kVersionItem = QStringLiteral("Version");
     static inline const QString kKeyParamsItem = QStringLiteral("Protocol");

@@ -4,43 +4,33 @@
 #include "CaptionKeyboard.h"
 #include "CodePage.h"
 #include "DialogLanguage.h"
+#include "FileSave.h"
 #include "InfoDlg.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
 #include "KeyExchange.h"
 #include "KeyLabelFont.h"
+#include "KeyPlaces.h"
 #include "AboutDlg.h"
 #include "PanelUpload.h"
 #include "PortFailureText.h"
 #include "PortMap.h"
 #include "PortSettings.h"
+#include "ProjectFile.h"
+#include "ReportDocument.h"
+#include "ReportOptions.h"
 #include "SerialPort.h"
 #include "Session.h"
 #include "UploadLineText.h"
 #include "UploadProgressDlg.h"
 
+#include <QBuffer>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 
 namespace {
 
-struct KeyPlace
-{
-    int nLeft;
-    int nTop;
-    int nWidth;
-    int nHeight;
-};
-
-// Key positions in the order of CPanelKeys::Table().
-constexpr std::array<KeyPlace, CPanelKeys::kCount> kKeyPlaces = {{
-    {90, 150, 50, 50},  {180, 150, 50, 50}, {270, 150, 50, 50}, {360, 150, 50, 50},
-    {90, 260, 50, 50},  {180, 260, 50, 50}, {270, 260, 50, 50}, {360, 260, 50, 50},
-    {90, 370, 50, 50},  {180, 370, 50, 50}, {270, 370, 50, 50}, {360, 370, 50, 50},
-    {460, 370, 50, 50}, {560, 370, 50, 50}, {660, 370, 50, 50}, {660, 290, 50, 50},
-    {660, 210, 50, 50}, {660, 130, 50, 50}, {520, 260, 28, 28}, {460, 260, 30, 30},
-    {580, 260, 30, 30}, {360, 450, 140, 30}, {540, 450, 160, 30},
-}};
 constexpr int kMovedByMoveKey = 18;
 const QRect kLargePlaceholder(0, 0, 50, 50);
 const QRect kSmallPlaceholder(0, 0, 20, 20);
@@ -64,6 +54,8 @@ constexpr double kPointsPerInch = 72.0;
 const CInteraction::FileRequest kOpenRequest{QStringLiteral("(*.tvk)"), QStringLiteral("tvk"), QString()};
 const CInteraction::FileRequest kSaveRequest{QStringLiteral("*.tvk (*.tvk)"), QStringLiteral("tvk"),
                                              QStringLiteral("default.tvk")};
+const CInteraction::FileRequest kReportRequest{QStringLiteral("*.pdf (*.pdf)"), QStringLiteral("pdf"),
+                                               QStringLiteral("report.pdf")};
 
 } // namespace
 
@@ -82,11 +74,11 @@ void CTOVIKView::OnCreate()
     for (int i = 0; i < CPanelKeys::kCount; ++i)
         m_keys[i].CreateKey(m_session, i, i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder, this);
     for (int i = 0; i < CPanelKeys::kCount; ++i) {
-        const KeyPlace& place = kKeyPlaces[i];
+        const QRect& place = CKeyPlaces::Keys()[size_t(i)];
         if (i < kMovedByMoveKey)
-            m_keys[i].MoveKey(place.nLeft, place.nTop);
+            m_keys[i].MoveKey(place.left(), place.top());
         else
-            m_keys[i].setGeometry(place.nLeft, place.nTop, place.nWidth, place.nHeight);
+            m_keys[i].setGeometry(place);
     }
     m_btnFile.CreateCaption(m_session, QStringLiteral("File"), kCaptionPlaceholder, this, CMenuButton::FileMenu);
     m_btnFunction.CreateCaption(m_session, QStringLiteral("Function"), kCaptionPlaceholder, this,
@@ -103,6 +95,7 @@ void CTOVIKView::ConnectMenuItems()
 {
     m_btnFile.ConnectItem(CMenuButton::kOpenItem, [this] { OnFileOpen(); });
     m_btnFile.ConnectItem(CMenuButton::kSaveItem, [this] { OnFileSave(); });
+    m_btnFile.ConnectItem(CMenuButton::kExportReportItem, [this] { OnExportReport(); });
     m_btnFile.ConnectItem(CMenuButton::kExitItem, [this] { OnExit(); });
     m_btnFunction.ConnectItem(CMenuButton::kVersionItem, [this] { OnVersion(); });
     m_btnFunction.ConnectItem(CMenuButton::kKeyParamsItem, [this] { OnKeyParams(); });
@@ -151,6 +144,33 @@ bool CTOVIKView::SaveToFile()
     if (strPath.isEmpty())
         return false;
     return m_session.m_document.Save(strPath, m_session).Report();
+}
+
+// The keys as they are in the window, in the window's language; the
+// checksum is that of the project file they would be saved as.
+void CTOVIKView::OnExportReport()
+{
+    const QString strPath = CInteraction::Current().GetSaveFileName(kReportRequest);
+    if (strPath.isEmpty())
+        return;
+    CProjectReport::Source source;
+    source.m_project = m_session.m_document.Project().WithShownLabels(m_session);
+    QBuffer written(&source.m_fileBytes);
+    written.open(QIODevice::WriteOnly);
+    CProjectFile::Write(written, source.m_project);
+    CReportOptions options;
+    options.m_bChinese = m_session.IsChinese();
+    if (QLocale::system().measurementSystem() == QLocale::ImperialUSSystem)
+        options.m_pageSize = QPageSize::Letter;
+    const CFileSave::Result saved = CFileSave::Save(strPath, CReportDocument::Project(source, options));
+    if (saved.Succeeded())
+        return;
+    const QString strReason = saved.m_fault == CFileSave::Fault::NotRegularFile
+        ? m_session.LoadText(CInterfaceText::ProjectNotRegularFile)
+        : saved.m_strReason;
+    CInteraction::Current().ShowMessage(m_session.LoadText(CInterfaceText::ReportWriteFailed) + QLatin1Char('\n')
+                                        + strReason);
+}
 }
 
 bool CTOVIKView::MayReplaceKeys()

@@ -38,6 +38,7 @@ public:
 
     void OnFileOpen();
     void OnFileSave();
+    void OnExportReport();
     void OnExit();
     void OnUpload();
     void OnFont();

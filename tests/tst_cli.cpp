@@ -88,6 +88,8 @@ void TestCli::commandHelpListsWhatItHonours_data()
                           << Args({"--port"});
     for (const char* pszCommand : {"lines", "export", "import", "ports"})
         QTest::newRow(pszCommand) << QString::fromLatin1(pszCommand) << Args({"--help"}) << panelOptions;
+    QTest::newRow("report") << QStringLiteral("report") << Args({"--output", "--page", "--lang", "--results"})
+                            << panelOptions;
 }
 
 void TestCli::commandHelpListsWhatItHonours()

@@ -25,6 +25,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
@@ -41,6 +44,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -207,6 +212,8 @@ private Q_SLOTS:
     void fileDialogsAskForProjects();
     void rejectedFileIsReportedAndChangesNothing();
     void failedSaveIsReported();
+    void exportReportWritesTheKeysOnScreen();
+    void failedReportKeepsTheEarlierFile();
     void commandLineProjectIsOpened();
     void unreadableCommandLineProjectIsReported();
     void asksToSaveOnlyAfterAnEdit_data();
@@ -471,8 +478,8 @@ void TestWindow::menuContents_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("File, English") << 1 << false << QStringList{QStringLiteral("Open…"), QStringLiteral("Save…"), QStringLiteral("-"), QStringLiteral("Exit")};
-    QTest::newRow("File, Chinese") << 1 << true << QStringList{QStringLiteral("打开…"), QStringLiteral("保存…"), QStringLiteral("-"), QStringLiteral("退出")};
+    QTest::newRow("File, English") << 1 << false << QStringList{QStringLiteral("Open…"), QStringLiteral("Save…"), QStringLiteral("Export Report…"), QStringLiteral("-"), QStringLiteral("Exit")};
+    QTest::newRow("File, Chinese") << 1 << true << QStringList{QStringLiteral("打开…"), QStringLiteral("保存…"), QStringLiteral("导出报告…"), QStringLiteral("-"), QStringLiteral("退出")};
     QTest::newRow("Help, English") << 3 << false << QStringList{QStringLiteral("About…")};
     QTest::newRow("Help, Chinese") << 3 << true << QStringList{QStringLiteral("关于TOVIK…")};
     QTest::newRow("Function, English")
@@ -818,6 +825,39 @@ void TestWindow::failedSaveIsReported()
     View().OnFileSave();
     QCOMPARE(m_pInteraction->m_messages.size(), 1);
     QVERIFY(m_pInteraction->m_messages[0].contains(QStringLiteral("x.tvk")));
+}
+
+// In the window's language, with the labels as they are on screen.
+void TestWindow::exportReportWritesTheKeysOnScreen()
+{
+    QTemporaryDir folder;
+    CreateFrame();
+    View().OnChinese();
+    View().m_keys[0].m_strLabel = CCodePage::FromUnicode(QStringLiteral("投影机"));
+    m_pInteraction->m_strSaveAnswer = folder.filePath(QStringLiteral("room.pdf"));
+    View().OnExportReport();
+    QVERIFY(m_pInteraction->m_messages.isEmpty());
+    QCOMPARE(m_pInteraction->m_fileRequests.last().strDefaultSuffix, QStringLiteral("pdf"));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {m_pInteraction->m_strSaveAnswer, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished());
+    const QString strText = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(strText.contains(QStringLiteral("项目报告")), qPrintable(strText));
+    QVERIFY(strText.contains(QStringLiteral("投影机")));
+}
+
+void TestWindow::failedReportKeepsTheEarlierFile()
+{
+    QTemporaryDir folder;
+    const QString strFifo = folder.filePath(QStringLiteral("room.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(strFifo).constData(), 0600), 0);
+    CreateFrame();
+    m_pInteraction->m_strSaveAnswer = strFifo;
+    View().OnExportReport();
+    QCOMPARE(m_pInteraction->m_messages.size(), 1);
+    QVERIFY2(m_pInteraction->m_messages[0].startsWith(QStringLiteral("Writing the report failed.")),
+             qPrintable(m_pInteraction->m_messages[0]));
+    QVERIFY(QFileInfo(strFifo).exists() && !QFileInfo(strFifo).isFile());
 }
 
 void TestWindow::commandLineProjectIsOpened()

@@ -115,6 +115,9 @@ constexpr std::array<CataloguePair, CInterfaceText::kReportCount> kReports = {{
     {u"上传仍在进行。是否停止上传并关闭窗口？", u"An upload is still running. Stop it and close the window?"},
     {u"停止上传", u"Stop Upload"},
     {u"继续上传", u"Keep Uploading"},
+    {u"导出报告", u"Export Report"},
+    {u"写入报告失败，同名的原有文件保持不变。",
+     u"Writing the report failed. An earlier file of that name is unchanged."},
 }};
 
 static_assert(CInterfaceText::kReportFirstOffset >= CInterfaceText::kOffsetCount

@@ -58,7 +58,7 @@ public:
     };
 
     static constexpr int kReportFirstOffset = 200;
-    static constexpr int kReportCount = 28;
+    static constexpr int kReportCount = 30;
 
     // Offsets of the project-file reports and of the texts added with them.
     // Those of the text form take the line number as %1 and the field or line
@@ -102,6 +102,9 @@ public:
         StopUploadQuestion,
         StopUpload,
         KeepUploading,
+        // File -> Export Report... and its failure (the system's words follow).
+        ExportReportItem,
+        ReportWriteFailed,
     };
 
     // The texts about ports, beside the catalogue and the reports (Chinese

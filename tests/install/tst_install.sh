@@ -66,7 +66,7 @@ for section in ENVIRONMENT FILES EXAMPLES "SEE ALSO"; do
     done
 done
 check "man page of tovik-sim has EXAMPLES" grep -q '^\.SH EXAMPLES$' "$work/tovik-sim.1"
-for command in send query version params upload site lines export import ports; do
+for command in send query version params upload site lines export report import ports; do
     check "man page of delva-cli has a subsection for $command" grep -q "^\.SS \"$command\b" "$work/delva-cli.1"
 done
 for section in "SITE FILE" "TEXT FORM"; do

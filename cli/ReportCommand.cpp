@@ -1,0 +1,197 @@
+#include "ReportCommand.h"
+
+#include "CliProjectFile.h"
+#include "CliSession.h"
+#include "ExitStatus.h"
+#include "FileSave.h"
+#include "ReportDocument.h"
+#include "ReportOptions.h"
+#include "SaveFailureText.h"
+#include "SiteFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <optional>
+
+namespace {
+
+const QString kOutput = QStringLiteral("output");
+const QString kPage = QStringLiteral("page");
+const QString kLang = QStringLiteral("lang");
+const QString kResults = QStringLiteral("results");
+const QString kSiteSuffix = QStringLiteral("site");
+// For a pipe to a printer: "-o - | lp".
+const QString kStandardOutput = QStringLiteral("-");
+// A results file is a few hundred bytes a panel.
+constexpr qint64 kLargestResults = 16 * 1024 * 1024;
+
+std::optional<CReportOptions> ChosenOptions(const QCommandLineParser& parser, CCliSession& session)
+{
+    CReportOptions options;
+    const QString strPage = parser.value(kPage).toLower();
+    if (strPage == QLatin1String("letter"))
+        options.m_pageSize = QPageSize::Letter;
+    else if (!strPage.isEmpty() && strPage != QLatin1String("a4")) {
+        session.PrintError(QStringLiteral("--page takes a4 or letter, not '%1'.").arg(parser.value(kPage)));
+        return std::nullopt;
+    }
+    const QString strLang = parser.value(kLang).toLower();
+    if (!strLang.isEmpty() && strLang != QLatin1String("zh") && strLang != QLatin1String("en")) {
+        session.PrintError(QStringLiteral("--lang takes zh or en, not '%1'.").arg(parser.value(kLang)));
+        return std::nullopt;
+    }
+    options.m_bChinese = strLang == QLatin1String("zh");
+    return options;
+}
+
+std::optional<CProjectReport::Source> LoadSource(CCliSession& session, const QString& strPath)
+{
+    CProjectReport::Source source;
+    std::optional<CProject> project = CCliProjectFile::Load(session, strPath, source.m_fileBytes);
+    if (!project)
+        return std::nullopt;
+    source.m_project = *project;
+    source.m_strFileName = QDir::toNativeSeparators(strPath);
+    return source;
+}
+
+// The last result of each panel by name, as "site --json" wrote them.
+std::optional<QHash<QString, QString>> LoadResults(CCliSession& session, const QString& strPath)
+{
+    QFile file(strPath);
+    QJsonParseError error{};
+    QJsonDocument document;
+    if (file.open(QIODevice::ReadOnly))
+        document = QJsonDocument::fromJson(file.read(kLargestResults), &error);
+    if (!file.isOpen() || error.error != QJsonParseError::NoError || !document.isArray()) {
+        const QString strReason = !file.isOpen() ? file.errorString()
+            : error.error != QJsonParseError::NoError ? error.errorString()
+                                                      : QStringLiteral("not the results of 'site --json'");
+        session.PrintError(QStringLiteral("Cannot read the results: %1\n%2")
+                               .arg(strReason, QDir::toNativeSeparators(strPath)));
+        return std::nullopt;
+    }
+    QHash<QString, QString> results;
+    for (const QJsonValue& value : document.array()) {
+        const QJsonObject row = value.toObject();
+        const QString strDetail = row.value(QStringLiteral("detail")).toString();
+        QString strResult = row.value(QStringLiteral("result")).toString();
+        if (!strDetail.isEmpty())
+            strResult += QStringLiteral(": ") + strDetail;
+        results.insert(row.value(QStringLiteral("panel")).toString(), strResult);
+    }
+    return results;
+}
+
+int Saved(CCliSession& session, const QString& strPath, const QByteArray& pdf)
+{
+    if (strPath == kStandardOutput) {
+        if (session.PrintBytes(pdf))
+            return kExitAnswered;
+        session.PrintError(session.OutputFailure());
+        return kExitUsage;
+    }
+    const CFileSave::Result saved = CFileSave::Save(strPath, pdf);
+    if (saved.Succeeded())
+        return kExitAnswered;
+    session.PrintError(CSaveFailureText::Message(saved, QStringLiteral("the report"), strPath,
+                                                 QStringLiteral("; give - for standard output")));
+    return kExitUsage;
+}
+
+int ProjectReport(const QCommandLineParser& parser, CCliSession& session, const QString& strPath,
+                  const CReportOptions& options)
+{
+    const std::optional<CProjectReport::Source> source = LoadSource(session, strPath);
+    if (!source)
+        return kExitUsage;
+    return Saved(session, parser.value(kOutput), CReportDocument::Project(*source, options));
+}
+
+int SiteReport(const QCommandLineParser& parser, CCliSession& session, const QString& strPath,
+               const CReportOptions& options)
+{
+    CSiteFileError error;
+    const QList<CSitePanel> panels = CSiteFile::Load(strPath, error);
+    if (panels.isEmpty()) {
+        session.PrintError(error.Message() + QLatin1Char('\n') + QDir::toNativeSeparators(strPath));
+        return kExitUsage;
+    }
+    QHash<QString, QString> results;
+    if (parser.isSet(kResults)) {
+        const std::optional<QHash<QString, QString>> loaded = LoadResults(session, parser.value(kResults));
+        if (!loaded)
+            return kExitUsage;
+        results = *loaded;
+    }
+    QList<CSiteSummary::Panel> summary;
+    QList<CProjectReport::Source> projects;
+    QStringList reported;
+    for (const CSitePanel& panel : panels) {
+        summary.append({panel.m_strName, panel.m_strPort, QFileInfo(panel.m_strProject).fileName(),
+                        results.value(panel.m_strName)});
+        if (reported.contains(panel.m_strProject))
+            continue;
+        const std::optional<CProjectReport::Source> source = LoadSource(session, panel.m_strProject);
+        if (!source)
+            return kExitUsage;
+        reported.append(panel.m_strProject);
+        projects.append(*source);
+    }
+    return Saved(session, parser.value(kOutput),
+                 CReportDocument::Site(QDir::toNativeSeparators(strPath), summary, projects, options));
+}
+
+} // namespace
+
+QString CReportCommand::Name() const
+{
+    return QStringLiteral("report");
+}
+
+QString CReportCommand::Summary() const
+{
+    return QStringLiteral("Write a printable PDF report of a project file or of a site file.");
+}
+
+QList<QCommandLineOption> CReportCommand::Options() const
+{
+    return {
+        {{QStringLiteral("o"), kOutput}, QStringLiteral("Write the PDF to <file> (required; - for standard output)."), QStringLiteral("file")},
+        {kPage, QStringLiteral("Paper: a4 (the default) or letter."), QStringLiteral("size")},
+        {kLang, QStringLiteral("Language of the report: en (the default) or zh."), QStringLiteral("language")},
+        {kResults,
+         QStringLiteral("For a site: show each panel's last result from <file>, as 'site --json' wrote it."),
+         QStringLiteral("file")},
+    };
+}
+
+QStringList CReportCommand::Arguments() const
+{
+    return {QStringLiteral("FILE.tvk|SITE.site")};
+}
+
+int CReportCommand::Run(const QCommandLineParser& parser, CCliSession& session)
+{
+    const QString strPath = Argument(parser, 0);
+    const bool bSite = QFileInfo(strPath).suffix().compare(kSiteSuffix, Qt::CaseInsensitive) == 0;
+    if (parser.value(kOutput).isEmpty()) {
+        session.PrintError(QStringLiteral("report needs -o FILE.pdf."));
+        return kExitUsage;
+    }
+    if (!bSite && parser.isSet(kResults)) {
+        session.PrintError(QStringLiteral("--results is for a site file's report."));
+        return kExitUsage;
+    }
+    const std::optional<CReportOptions> options = ChosenOptions(parser, session);
+    if (!options)
+        return kExitUsage;
+    return bSite ? SiteReport(parser, session, strPath, *options)
+                 : ProjectReport(parser, session, strPath, *options);
+}
