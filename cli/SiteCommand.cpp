@@ -157,8 +157,7 @@ bool LoadProjects(const QList<CSitePanel>& sitePanels, CCliSession& session, std
             if (strFault) {
                 session.PrintError(*strFault
                                    + QStringLiteral("\n(the project of [%1], line %2 of the site file; nothing was sent)")
-                                         .arg(panel.m_strName)
-                                         .arg(panel.m_nLine));
+                                         .arg(panel.m_strName, QString::number(panel.m_nLine)));
                 return false;
             }
             found = projects.emplace(panel.m_strProject, project).first;
