@@ -1,4 +1,4 @@
-// Times "delva-cli site upload" to 1, 8 and 32 simulated panels, each a
+// Times "delva-cli site upload" to 1, 8, 32 and 100 simulated panels, each a
 // tovik-sim of its own on a 9600-baud line with the real pauses, and sets
 // the wall time against the floor of a single upload: 25 pauses, every line
 // and reply on the wire, and the quiet gap that ends each read. Side by side,
@@ -34,7 +34,9 @@ namespace {
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-constexpr int kPanelCounts[] = {1, 8, 32};
+constexpr int kPanelCounts[] = {1, 8, 32, 100};
+constexpr double kWallGoal = 1.03;
+constexpr auto kCpuGoal = std::chrono::seconds(1);
 constexpr auto kStartLimit = std::chrono::seconds(10);
 
 CProject RoomProject()
@@ -147,9 +149,10 @@ int main(int argc, char* argv[])
         site.close();
         const Measured measured = RunCli(site.fileName());
         out << nPanels << (nPanels == 1 ? " panel: " : " panels: ") << Ms(measured.wall) << " wall, "
-            << QString::number(measured.wall / floor, 'f', 3) << " x the floor of one (goal: within 1.05), "
-            << "beyond it " << Ms(measured.wall - floor) << "; CPU " << Ms(measured.cpu)
-            << " (goal: under 1 s); " << (measured.nExit == 0 ? "all acknowledged" : "FAILED") << Qt::endl;
+            << QString::number(measured.wall / floor, 'f', 3) << " x the floor of one (goal: within "
+            << QString::number(kWallGoal, 'f', 2) << "), beyond it " << Ms(measured.wall - floor) << "; CPU "
+            << Ms(measured.cpu) << " (goal: under " << Ms(kCpuGoal) << "); "
+            << (measured.nExit == 0 ? "all acknowledged" : "FAILED") << Qt::endl;
         for (const auto& simulator : simulators) {
             simulator->terminate();
             simulator->waitForFinished();

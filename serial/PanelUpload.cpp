@@ -1,16 +1,28 @@
 #include "PanelUpload.h"
 
 #include "SerialPort.h"
-
-#include <thread>
+#include "StopSignal.h"
 
 namespace {
+
 std::chrono::milliseconds g_pause = CPanelUpload::kPauseBeforeLine;
+
+// One line of the plan: written, its reply read and checked.
+CUploadLineResult::Outcome UploadLine(CSerialPort& port, const CUploadPlan::Step& step, QByteArray& strReply)
+{
+    if (!port.SendLine(step.m_strLine))
+        return CUploadLineResult::Outcome::WriteFailed;
+    if (port.Read(strReply) == 0)
+        return CUploadLineResult::Outcome::NoReply;
+    return step.IsAcknowledged(strReply) ? CUploadLineResult::Outcome::Acknowledged
+                                         : CUploadLineResult::Outcome::EchoDiffers;
 }
+
+} // namespace
 
 CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
                                               const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
-                                              const ProgressFunction& fnProgress, const std::atomic_bool* pStop)
+                                              const ProgressFunction& fnProgress, CStopSignal& stop)
 {
     const CUploadPlan::Steps steps = CUploadPlan::Build(keys);
     CUploadLineResult result;
@@ -23,8 +35,7 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
     }
     for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
         const CUploadPlan::Step& step = steps[i];
-        std::this_thread::sleep_for(g_pause);
-        if (pStop && pStop->load())
+        if (!stop.Pause(g_pause))
             break;
         result.m_nLine = i + 1;
         result.m_strLine = step.m_strLine;
@@ -39,15 +50,12 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
     return result;
 }
 
-CUploadLineResult::Outcome CPanelUpload::UploadLine(CSerialPort& port, const CUploadPlan::Step& step,
-                                                    QByteArray& strReply)
+CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
+                                              const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
+                                              const ProgressFunction& fnProgress, const std::atomic_bool* pStop)
 {
-    if (!port.SendLine(step.m_strLine))
-        return CUploadLineResult::Outcome::WriteFailed;
-    if (port.Read(strReply) == 0)
-        return CUploadLineResult::Outcome::NoReply;
-    return step.IsAcknowledged(strReply) ? CUploadLineResult::Outcome::Acknowledged
-                                         : CUploadLineResult::Outcome::EchoDiffers;
+    CStopSignal stop(pStop);
+    return UploadAllKeys(port, keys, fnProgress, stop);
 }
 
 void CPanelUpload::SetPause(std::chrono::milliseconds pause)

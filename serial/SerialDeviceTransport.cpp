@@ -25,7 +25,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kDrainPollInterval = 1ms;
+constexpr long long kBitsPerByte = 10; // 8N1: a start bit, eight data bits, a stop bit
+constexpr auto kShortestDrainWait = 1ms;
+
+// How long nBytes take to leave on a line of nBaudRate.
+std::chrono::microseconds WireTime(int nBytes, qint32 nBaudRate)
+{
+    using namespace std::chrono;
+    return microseconds(duration_cast<microseconds>(1s).count() * kBitsPerByte * nBytes / std::max(nBaudRate, 1));
+}
 
 int RemainingMs(const QDeadlineTimer& deadline)
 {
@@ -214,6 +222,8 @@ bool CSerialDeviceTransport::WaitUntilSent(const QDeadlineTimer& deadline)
             return false;
     }
     // Bytes the driver still holds for the wire would be lost to a purge.
+    // Sleeping as long as they take on the wire wakes about once a line
+    // rather than once a byte.
     for (;;) {
         int nPending = 0;
         if (::ioctl(Descriptor(), TIOCOUTQ, &nPending) != 0)
@@ -222,7 +232,9 @@ bool CSerialDeviceTransport::WaitUntilSent(const QDeadlineTimer& deadline)
             return true;
         if (deadline.hasExpired())
             return false;
-        std::this_thread::sleep_for(kDrainPollInterval);
+        const std::chrono::nanoseconds wait = std::max<std::chrono::microseconds>(WireTime(nPending, m_port.baudRate()),
+                                                                                   kShortestDrainWait);
+        std::this_thread::sleep_for(std::min(wait, deadline.remainingTimeAsDuration()));
     }
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QMutex>
-#include <QWaitCondition>
+#include "StopSignal.h"
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -24,12 +22,10 @@ public:
     // Safe from any thread, not from a signal handler.
     void RequestStop();
     bool StopRequested() const;
-    // Waits the whole pause unless a stop comes first; false on a stop.
-    bool Pause(std::chrono::milliseconds pause);
+    // What the panels' exchanges wait their pauses on and obey.
+    CStopSignal& Stop();
 
 private:
     int m_nJobs = 0;
-    std::atomic<bool> m_bStop = false;
-    QMutex m_mutex;
-    QWaitCondition m_stopped;
+    CStopSignal m_stop;
 };

@@ -50,7 +50,8 @@ public:
     static std::vector<CSitePanelUpload> Run(const std::vector<Panel>& panels, CSiteRunner& runner,
                                              const PrepareFunction& fnPrepare, const ProgressFunction& fnProgress);
 
-    // One panel on its open port.
+    // One panel on its open port: the single upload's own function, its
+    // pauses waited on the runner's stop.
     static CSitePanelUpload UploadPanel(CSerialPort& port, const CProject& project, CSiteRunner& runner,
                                         const std::function<void(const CSitePanelUpload&)>& fnProgress);
 };
