@@ -27,6 +27,8 @@ namespace {
 
 constexpr long long kBitsPerByte = 10; // 8N1: a start bit, eight data bits, a stop bit
 constexpr auto kShortestDrainWait = 1ms;
+// How many byte times a read waits for the rest of a burst at a time.
+constexpr int kBurstBytes = 4;
 
 // How long nBytes take to leave on a line of nBaudRate.
 std::chrono::microseconds WireTime(int nBytes, qint32 nBaudRate)
@@ -243,7 +245,24 @@ QByteArray CSerialDeviceTransport::ReadSome(qsizetype nMax, const QDeadlineTimer
     if (m_port.bytesAvailable() == 0
         && (deadline.hasExpired() || !m_port.waitForReadyRead(RemainingMs(deadline))))
         return {};
+    GatherBurst(nMax, deadline);
     return m_port.read(nMax);
+}
+
+// A reply comes at the line's pace, a byte every millisecond at 9600 baud.
+// Taking it a few bytes at a time rather than waking for every byte costs a
+// fraction of the processor time, and ends a reply at most a few byte times
+// later; the quiet gap that ends it still follows its last byte.
+void CSerialDeviceTransport::GatherBurst(qsizetype nMax, const QDeadlineTimer& deadline)
+{
+    const std::chrono::nanoseconds settle = WireTime(kBurstBytes, m_port.baudRate());
+    while (m_port.bytesAvailable() < nMax && !deadline.hasExpired()) {
+        const qint64 nBefore = m_port.bytesAvailable();
+        std::this_thread::sleep_for(std::min(settle, deadline.remainingTimeAsDuration()));
+        // Fewer bytes than the line carries meanwhile: the burst has ended.
+        if (!m_port.waitForReadyRead(0) || m_port.bytesAvailable() - nBefore < kBurstBytes)
+            return;
+    }
 }
 
 bool CSerialDeviceTransport::HasFailed() const
