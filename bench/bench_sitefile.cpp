@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -42,12 +43,23 @@ QByteArray CommentsUpToTheLimit()
     return text;
 }
 
-Milliseconds TimeLoad(const QString& strPath, CSiteFileError& error, qsizetype& nPanels)
+struct Measured
+{
+    Milliseconds wall{0};
+    Milliseconds cpu{0};
+};
+
+// Processor time as well as wall time: on a busy machine the wall time
+// measures the neighbours.
+Measured TimeLoad(const QString& strPath, CSiteFileError& error, qsizetype& nPanels)
 {
     QElapsedTimer elapsed;
     elapsed.start();
+    const std::clock_t cpuStart = std::clock();
     nPanels = CSiteFile::Load(strPath, error).size();
-    return std::chrono::nanoseconds(elapsed.nsecsElapsed());
+    const std::clock_t cpuEnd = std::clock();
+    return {std::chrono::nanoseconds(elapsed.nsecsElapsed()),
+            Milliseconds(1000.0 * double(cpuEnd - cpuStart) / CLOCKS_PER_SEC)};
 }
 
 } // namespace
@@ -70,9 +82,10 @@ int main(int argc, char* argv[])
         site.close();
         CSiteFileError error;
         qsizetype nPanels = 0;
-        const Milliseconds time = TimeLoad(strPath, error, nPanels);
+        const Measured time = TimeLoad(strPath, error, nPanels);
         out << "site file of " << file.pszName << ", " << file.text.size() << " bytes: read in "
-            << QString::number(time.count(), 'f', 1) << " ms, " << nPanels << " panels ("
+            << QString::number(time.wall.count(), 'f', 1) << " ms (CPU " << QString::number(time.cpu.count(), 'f', 1)
+            << " ms), " << nPanels << " panels ("
             << (nPanels > 0 ? QStringLiteral("read") : error.Message()) << ")" << Qt::endl;
     }
     return 0;
