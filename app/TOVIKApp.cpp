@@ -4,9 +4,9 @@
 #include "Interaction.h"
 #include "MainFrame.h"
 #include "PortSettings.h"
+#include "StartOptions.h"
 #include "TOVIKView.h"
 
-#include <QCommandLineParser>
 #include <QIcon>
 #include <QPalette>
 
@@ -18,8 +18,7 @@ const QColor kDialogText(0, 0, 0);
 CTOVIKApp::CTOVIKApp(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("delva"));
-    setApplicationVersion(QStringLiteral(DELVA_VERSION));
+    CStartOptions::NameProgram();
     // Lets the desktop match the window to its menu entry and icon.
     setDesktopFileName(QStringLiteral(DELVA_APP_ID));
     setWindowIcon(CArtResources::Icon());
@@ -30,21 +29,16 @@ CTOVIKApp::~CTOVIKApp() = default;
 
 void CTOVIKApp::InitInstance(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Sets up and drives the TOVIK key panel."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("A .tvk project file to open."),
-                                 QStringLiteral("[project]"));
-    parser.process(arguments);
+    CStartOptions options;
+    const QString strProject = options.Project(arguments);
 
     SetDialogColours();
     CPortSettings::Restore();
     m_pFrame = std::make_unique<CMainFrame>(m_session);
     CInteraction::SetWindow(m_pFrame.get());
     m_pFrame->show();
-    if (!parser.positionalArguments().isEmpty())
-        m_pFrame->View()->LoadProject(parser.positionalArguments().constFirst());
+    if (!strProject.isEmpty())
+        m_pFrame->View()->LoadProject(strProject);
 }
 
 CTOVIKApp* CTOVIKApp::Instance()

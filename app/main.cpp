@@ -1,7 +1,12 @@
+#include "ProcessSignals.h"
+#include "StartOptions.h"
 #include "TOVIKApp.h"
 
 int main(int argc, char** argv)
 {
+    CProcessSignals::IgnoreFileSizeLimit();
+    if (const std::optional<int> nAnswered = CStartOptions::AnswerAtOnce(argc, argv))
+        return *nAnswered;
     CTOVIKApp app(argc, argv);
     app.InitInstance(app.arguments());
     return app.exec();

@@ -2,6 +2,9 @@
 
 #include "CodePage.h"
 #include "PanelKeys.h"
+#include "TraceText.h"
+
+#include <QFile>
 
 namespace {
 constexpr qsizetype kKeyNumberLength = 2;
@@ -51,4 +54,22 @@ std::optional<QByteArray> CCliArguments::CommandText(const QString& strName, con
         return std::nullopt;
     }
     return strAnsi;
+}
+
+std::optional<QByteArray> CCliArguments::FirstUnrepresentable(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray strArgument(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(strArgument)) != strArgument)
+            return strArgument;
+    }
+    return std::nullopt;
+}
+
+QString CCliArguments::UnrepresentableMessage(const QByteArray& strArgument)
+{
+    return QStringLiteral("the argument %1 holds bytes that are not valid in this system's character set "
+                          "(UTF-8): a file of that name cannot be opened or written under its own name, and "
+                          "nothing was done. Rename the file (convmv -f GBK -t UTF-8 does it for GBK names).")
+        .arg(CTraceText::Escaped(strArgument));
 }

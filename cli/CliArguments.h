@@ -21,4 +21,10 @@ public:
                                       QString& strError);
     // A command text in the panel's code page, GBK.
     static std::optional<QByteArray> CommandText(const QString& strName, const QString& strValue, QString& strError);
+    // The first argument whose bytes do not survive the trip into a QString
+    // (a GBK file name on a UTF-8 system): used as a name, it would open or
+    // write a file of another name. Nothing when every argument is sound.
+    static std::optional<QByteArray> FirstUnrepresentable(int argc, const char* const* argv);
+    // What the user is told about such an argument.
+    static QString UnrepresentableMessage(const QByteArray& strArgument);
 };

@@ -24,6 +24,11 @@ public:
     virtual QStringList Arguments() const { return {}; }
     // Commands that talk to the panel need --port.
     virtual bool NeedsPort() const { return true; }
+    // Commands that talk to panels take --trace and --reply-timeout (the
+    // others refuse them, as they would have no effect), and end in order on
+    // a signal or a closed pipe: the line in progress is finished and no
+    // other is sent.
+    virtual bool TalksToPanels() const { return NeedsPort(); }
 
     // Runs the command with its options parsed; returns the exit status.
     virtual int Run(const QCommandLineParser& parser, CCliSession& session) = 0;

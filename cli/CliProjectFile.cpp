@@ -40,14 +40,13 @@ std::optional<CProject> CCliProjectFile::Load(CCliSession& session, const QStrin
 
 std::optional<CProject> CCliProjectFile::Load(CCliSession& session, const QString& strPath, QByteArray& bytes)
 {
-    CProjectResult result;
-    result.m_strFile = strPath;
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        result.m_fault = CProjectResult::Fault::CannotOpen;
-        session.PrintError(result.Message());
+        session.PrintError(CProjectFile::CannotOpen(file).Message());
         return std::nullopt;
     }
+    CProjectResult result;
+    result.m_strFile = strPath;
     bytes = CBoundedRead::ReadAtMost(file, CProject::kLargestSize + 1);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -5,12 +5,11 @@
 #include "PortFailureText.h"
 #include "SerialPort.h"
 #include "TraceText.h"
+#include "VisibleText.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-using namespace std::chrono_literals;
 
 CCliSession::CCliSession(const QString& strCommand, const QString& strPort, bool bTrace)
     : m_strCommand(strCommand)
@@ -30,19 +29,55 @@ void CCliSession::SetReplyTimeout(std::chrono::milliseconds replyTimeout)
     m_replyTimeout = replyTimeout;
 }
 
-void CCliSession::PreparePort(CSerialPort& port) const
+void CCliSession::PreparePort(CSerialPort& port)
 {
     if (m_replyTimeout) {
         CSerialTimeouts timeouts = CSerialPort::DefaultTimeouts();
-        timeouts.m_readTotalMultiplier = 0ms;
-        timeouts.m_readTotalConstant = *m_replyTimeout;
+        timeouts.m_firstByte = *m_replyTimeout;
         port.SetTimeouts(timeouts);
     }
-    if (m_bTrace) {
-        port.SetTrace([](CSerialPort::TraceEvent event, const QByteArray& strData) {
+    port.SetStopGate(&m_stopGate);
+    port.SetTrace([this](CSerialPort::TraceEvent event, const QByteArray& strData) {
+        if (event == CSerialPort::TraceEvent::LineWritten)
+            ++m_nLinesWritten;
+        if (m_bTrace)
             QTextStream(stderr) << TraceLine(event, strData) << Qt::endl;
-        });
-    }
+    });
+}
+
+void CCliSession::RequestStop(CStopSignals::Cause cause)
+{
+    m_stopCause = cause;
+    m_stopGate.Request();
+    const std::lock_guard lock(m_listenerMutex);
+    if (m_fnStopListener)
+        m_fnStopListener();
+}
+
+void CCliSession::ListenForStop(std::function<void()> fnListener)
+{
+    const std::lock_guard lock(m_listenerMutex);
+    m_fnStopListener = std::move(fnListener);
+    if (m_fnStopListener && StopRequested())
+        m_fnStopListener();
+}
+
+QString CCliSession::StoppedBeforeLine(int nLine, int nLines)
+{
+    return QStringLiteral("stopped before line %1/%2").arg(QString::number(nLine), QString::number(nLines));
+}
+
+int CCliSession::ReportStop(int nLine, int nLines)
+{
+    PrintError(QStringLiteral("%1: %2; nothing more was sent.")
+                   .arg(QString::fromLatin1(CStopSignals::CauseName(m_stopCause)), StoppedBeforeLine(nLine, nLines)));
+    m_bStopReported = true;
+    return kExitNotAnswered;
+}
+
+int CCliSession::ReportStopByLinesWritten(int nLines)
+{
+    return ReportStop(m_nLinesWritten + 1, nLines);
 }
 
 QString CCliSession::TraceLine(CSerialPort::TraceEvent event, const QByteArray& strData, const QString& strSource)
@@ -100,9 +135,9 @@ int CCliSession::Report(CInterfaceText::Offset nOffset, int nExitStatus)
     return nExitStatus;
 }
 
-int CCliSession::ReportOpenFailed(const CSerialPort& port)
+int CCliSession::ReportOpenFailed(const CPortError& error)
 {
-    PrintError(CPortFailureText::Message(port.LastError()));
+    PrintError(CVisibleText::Shown(CPortFailureText::Message(error)));
     return kExitUsage;
 }
 

@@ -3,11 +3,16 @@
 #include "InterfaceText.h"
 #include "SerialPort.h"
 #include "SerialTimeouts.h"
+#include "StopGate.h"
+#include "StopSignals.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QTextStream>
 
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <optional>
 
 // What every command of one delva-cli run shares: the port to open, how each
@@ -22,8 +27,26 @@ public:
     const QString& Port() const { return m_strPort; }
     // How long a read waits for a panel that does not answer at all.
     void SetReplyTimeout(std::chrono::milliseconds replyTimeout);
-    // Gives a new port object the session's trace and time-outs.
-    void PreparePort(CSerialPort& port) const;
+    // Gives a new port object the session's trace, time-outs and stop gate.
+    void PreparePort(CSerialPort& port);
+
+    // A stop (a signal, a closed pipe) from the watcher's thread: every port
+    // of the session finishes the line it is on and sends no more, and
+    // fnListener, if one is set, hears of it.
+    void RequestStop(CStopSignals::Cause cause);
+    bool StopRequested() const { return m_stopGate.IsRequested(); }
+    // Who is told of a stop besides the ports; called at once when one has
+    // come already. An empty function stops listening.
+    void ListenForStop(std::function<void()> fnListener);
+    // "SIGINT: stopped before line 3/25; nothing more was sent." on standard
+    // error, nLine being the first line not sent, nLines how many there were
+    // to send. Returns kExitNotAnswered.
+    int ReportStop(int nLine, int nLines);
+    // The same for a command that counts its lines by what its ports wrote.
+    int ReportStopByLinesWritten(int nLines);
+    bool StopReported() const { return m_bStopReported; }
+    // "stopped before line 3/25"
+    static QString StoppedBeforeLine(int nLine, int nLines);
     bool Traces() const { return m_bTrace; }
     // A time-stamped trace line; strSource, when given, names the panel.
     static QString TraceLine(CSerialPort::TraceEvent event, const QByteArray& strData, const QString& strSource = {});
@@ -42,7 +65,7 @@ public:
     // standard error otherwise, and returns nExitStatus.
     int Report(CInterfaceText::Offset nOffset, int nExitStatus);
     // "Open Com Failed!" and why, on standard error; returns kExitUsage.
-    int ReportOpenFailed(const CSerialPort& port);
+    int ReportOpenFailed(const CPortError& error);
     // Says what is wrong with the command line and returns kExitUsage.
     int UsageError(const QString& strText);
 
@@ -51,6 +74,13 @@ private:
     QString m_strPort;
     bool m_bTrace = false;
     std::optional<std::chrono::milliseconds> m_replyTimeout;
+    CStopGate m_stopGate;
+    std::atomic<CStopSignals::Cause> m_stopCause = CStopSignals::Cause::None;
+    std::mutex m_listenerMutex;
+    std::function<void()> m_fnStopListener;
+    bool m_bStopReported = false;
+    // Lines the session's ports have written, for saying where a stop came.
+    std::atomic<int> m_nLinesWritten = 0;
     // The errno of the first failed write to standard output; 0 while none.
     int m_nOutputError = 0;
     QTextStream m_err;

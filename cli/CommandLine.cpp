@@ -7,7 +7,9 @@
 #include "LanguageState.h"
 #include "PortMap.h"
 #include "SerialPort.h"
+#include "StopSignals.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 namespace {
@@ -16,19 +18,49 @@ const QString kPort = QStringLiteral("port");
 const QString kTrace = QStringLiteral("trace");
 const QString kReplyTimeout = QStringLiteral("reply-timeout");
 const QString kHelp = QStringLiteral("help");
+const QString kVersion = QStringLiteral("version");
 constexpr qsizetype kOptionColumn = 28;
+
+QCommandLineOption PortOption()
+{
+    return {kPort,
+            QStringLiteral("COM1 to COM5, a device path such as /dev/ttyUSB0, tcp://HOST:PORT or rfc2217://HOST:PORT."),
+            QStringLiteral("P")};
+}
+
+QCommandLineOption TraceOption()
+{
+    return {kTrace, QStringLiteral("Show each line written and each reply read, time-stamped, on standard error.")};
+}
+
+QCommandLineOption ReplyTimeoutOption()
+{
+    return {kReplyTimeout,
+            QStringLiteral("Give up on a silent panel after <ms>, sooner than the usual 20580 ms (the wait for a "
+                           "reply's first byte; a reply that has begun is read whole)."),
+            QStringLiteral("ms")};
+}
+
+QCommandLineOption HelpOption()
+{
+    return {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help, or a command's help after its name.")};
+}
 
 QList<QCommandLineOption> GlobalOptions()
 {
-    return {
-        {kPort, QStringLiteral("COM1 to COM5, a device path such as /dev/ttyUSB0, tcp://HOST:PORT or "
-                               "rfc2217://HOST:PORT."),
-         QStringLiteral("P")},
-        {kTrace, QStringLiteral("Show each line written and each reply read, time-stamped, on standard error.")},
-        {kReplyTimeout,
-         QStringLiteral("Give up on a silent panel after <ms>, sooner than the usual 20580 ms."), QStringLiteral("ms")},
-        {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help, or a command's help after its name.")},
-    };
+    return {PortOption(), TraceOption(), ReplyTimeoutOption(), HelpOption(),
+            {{QStringLiteral("v"), kVersion}, QStringLiteral("Show the version.")}};
+}
+
+// What a command's help lists: the global options that change what it does.
+QList<QCommandLineOption> HonouredOptions(const CCliCommand& command)
+{
+    QList<QCommandLineOption> options;
+    if (command.NeedsPort())
+        options << PortOption();
+    if (command.TalksToPanels())
+        options << TraceOption() << ReplyTimeoutOption();
+    return options << HelpOption();
 }
 
 QString OptionLines(const QList<QCommandLineOption>& options, const QString& strIndent)
@@ -84,6 +116,8 @@ int CCommandLine::Run(const QStringList& arguments)
     firstLook.parse(arguments);
     const QString strCommand = firstLook.positionalArguments().value(0);
     CCliCommand* pCommand = FindCommand(strCommand);
+    if (firstLook.isSet(kVersion))
+        return PrintVersion();
     if (firstLook.isSet(kHelp)) {
         CCliSession session(strCommand, {}, false);
         session.Print(pCommand ? CommandHelpText(*pCommand) : HelpText());
@@ -123,6 +157,13 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
         return session.UsageError(QStringLiteral("unexpected argument '%1'").arg(given.at(expected.size())));
     if (given.size() < expected.size())
         return session.UsageError(QStringLiteral("%1 is required").arg(expected.at(given.size())));
+    if (!command.TalksToPanels()) {
+        for (const QString& strName : {kPort, kTrace, kReplyTimeout}) {
+            if (parser.isSet(strName))
+                return session.UsageError(
+                    QStringLiteral("%1 talks to no panel; leave out --%2").arg(command.Name(), strName));
+        }
+    }
     if (parser.isSet(kReplyTimeout)) {
         QString strError;
         // Only sooner: a longer wait would hide a panel that has gone silent.
@@ -141,13 +182,25 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
     // As the window does when a menu opens: COMn now means the device it
     // means now, for the whole command.
     CPortMap::BindSystemDevices();
-    const int nStatus = command.Run(parser, session);
+    int nStatus = command.TalksToPanels() ? RunToStop(command, parser, session) : command.Run(parser, session);
     // A command that reported its own failed output has already said so.
     if (session.OutputFailed() && nStatus != kExitUsage) {
         session.PrintError(session.OutputFailure());
         return kExitUsage;
     }
     return nStatus;
+}
+
+int CCommandLine::RunToStop(CCliCommand& command, const QCommandLineParser& parser, CCliSession& session)
+{
+    const CStopSignals stopSignals([&session](CStopSignals::Cause cause) { session.RequestStop(cause); });
+    const int nStatus = command.Run(parser, session);
+    if (!session.StopRequested())
+        return nStatus;
+    if (!session.StopReported())
+        session.PrintError(QStringLiteral("%1: stopped after the exchange in progress.")
+                               .arg(QString::fromLatin1(CStopSignals::CauseName(stopSignals.StopCause()))));
+    return nStatus == kExitAnswered ? kExitNotAnswered : nStatus;
 }
 
 QString CCommandLine::HelpText() const
@@ -165,6 +218,11 @@ QString CCommandLine::HelpText() const
         strHelp += OptionLines(command->Options(), QStringLiteral("    "));
     }
     strHelp += QStringLiteral(
+        "\nKeys: the panel has 23 keys, 01 to 21 and the baud-rate keys 27 (all areas)\n"
+        "and 28 (one area). Keys 20 (-) and 21 (+) hold two commands each, which the\n"
+        "panel stores under numbers of their own: key 20 under 20 and 21, key 21 under\n"
+        "22 and 23. So 'params' lists 01 to 23, 27 and 28, an upload sends 25 lines,\n"
+        "and 'send --key 20' needs --command2 as well as --command.\n"
         "\nPorts: COMn is the device or address named by the environment variable\n"
         "DELVA_COMn, or else the n-th serial device of the system, USB adapters first\n"
         "(see 'delva-cli ports'); any other name is a device path, tcp://HOST:PORT (a\n"
@@ -183,8 +241,16 @@ QString CCommandLine::CommandHelpText(const CCliCommand& command) const
     const QList<QCommandLineOption> options = command.Options();
     if (!options.isEmpty())
         strHelp += QStringLiteral("\nOptions:\n") + OptionLines(options, QStringLiteral("  "));
-    strHelp += QStringLiteral("\nGlobal options:\n") + OptionLines(GlobalOptions(), QStringLiteral("  "));
+    strHelp += QStringLiteral("\nGlobal options:\n") + OptionLines(HonouredOptions(command), QStringLiteral("  "));
     return strHelp;
+}
+
+int CCommandLine::PrintVersion()
+{
+    QTextStream out(stdout);
+    out << QCoreApplication::applicationName() << QLatin1Char(' ') << QCoreApplication::applicationVersion()
+        << Qt::endl;
+    return out.status() == QTextStream::Ok ? kExitAnswered : kExitUsage;
 }
 
 int CCommandLine::UsageError(const QString& strText)

@@ -20,8 +20,12 @@ public:
 private:
     CCliCommand* FindCommand(const QString& strName) const;
     int RunCommand(CCliCommand& command, const QStringList& arguments);
+    // Runs a command that talks to panels with signals and closed pipes
+    // watched; a stopped command never exits 0.
+    static int RunToStop(CCliCommand& command, const QCommandLineParser& parser, CCliSession& session);
     QString HelpText() const;
     QString CommandHelpText(const CCliCommand& command) const;
+    static int PrintVersion();
     static int UsageError(const QString& strText);
 
     std::vector<std::unique_ptr<CCliCommand>> m_commands;

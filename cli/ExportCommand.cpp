@@ -45,7 +45,7 @@ int CExportCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     if (!project)
         return kExitUsage;
     if (!session.PrintBytes(CProjectText::Export(*project))) {
-        session.PrintError(QStringLiteral("Cannot write the project text to standard output."));
+        session.PrintError(session.OutputFailure());
         return kExitUsage;
     }
     if (!WritesBackTheSame(read, *project)) {

@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "ExitStatus.h"
 #include "SerialPort.h"
+#include "VisibleText.h"
 
 QString CInfoQueryCommand::Name() const
 {
@@ -13,7 +14,7 @@ QString CInfoQueryCommand::Name() const
 QString CInfoQueryCommand::Summary() const
 {
     return m_what == CKeyExchange::Information::Version ? QStringLiteral("Ask the panel for its model and version.")
-                                   : QStringLiteral("Ask the panel for the parameters of all keys.");
+                                   : QStringLiteral("Ask the panel for what all keys hold, under its numbers 01 to 23, 27, 28.");
 }
 
 int CInfoQueryCommand::Run(const QCommandLineParser&, CCliSession& session)
@@ -23,13 +24,16 @@ int CInfoQueryCommand::Run(const QCommandLineParser&, CCliSession& session)
     const CKeyQueryResult result = CKeyExchange::QueryInformation(port, session.Port(), m_what);
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        return session.ReportOpenFailed(port);
+        return session.ReportOpenFailed(result.m_portError);
     case CKeyQueryResult::Outcome::Failed:
+        if (port.HeldBack())
+            return session.ReportStopByLinesWritten(1);
         return session.Report(CInterfaceText::InquireFailed, kExitNotAnswered);
     case CKeyQueryResult::Outcome::Answered:
         break;
     }
-    QString strText = CCodePage::ToUnicode(result.m_strReply);
+    // The reply is shown, not obeyed: a control byte becomes \\xHH.
+    QString strText = CVisibleText::Shown(CCodePage::ToUnicode(result.m_strReply));
     if (!strText.endsWith(QLatin1Char('\n')))
         strText += QLatin1Char('\n');
     session.Print(strText);

@@ -3,11 +3,14 @@
 #include "CliProjectFile.h"
 #include "CliSession.h"
 #include "ExitStatus.h"
+#include "KeyExchange.h"
+#include "PanelProtocol.h"
 #include "TraceText.h"
 #include "UploadPlan.h"
 
 namespace {
 constexpr int kNumberWidth = 2;
+const QString kSplitMark = QStringLiteral("  <- split by ';': upload refuses this file");
 }
 
 QString CLinesCommand::Name() const
@@ -34,8 +37,16 @@ int CLinesCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     QString strLines;
     for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
         strLines += QString::number(i + 1).rightJustified(kNumberWidth) + QLatin1Char(' ')
-            + CTraceText::Escaped(steps[i].m_strLine) + QLatin1Char('\n');
+            + CTraceText::Escaped(steps[i].m_strLine);
+        if (CPanelProtocol::SplitsLine(steps[i].m_strLine))
+            strLines += kSplitMark;
+        strLines += QLatin1Char('\n');
     }
     session.Print(strLines);
+    // The listing is for checking before an upload, which refuses the file.
+    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
+        session.PrintError(CKeyExchange::LineEndRefusal(steps[size_t(*nSplit)].m_strKeyNo));
+        return kExitUsage;
+    }
     return kExitAnswered;
 }

@@ -7,6 +7,7 @@
 #include "KeyExchange.h"
 #include "PanelKeys.h"
 #include "SerialPort.h"
+#include "VisibleText.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ QString CQueryCommand::Name() const
 
 QString CQueryCommand::Summary() const
 {
-    return QStringLiteral("Ask what the panel holds for a key, as the key dialog's Query.");
+    return QStringLiteral("Ask what the panel holds for a key: the key dialog's Inquire.");
 }
 
 QList<QCommandLineOption> CQueryCommand::Options() const
@@ -53,12 +54,14 @@ int CQueryCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     const CKeyQueryResult result = CKeyExchange::Query(port, session.Port(), *strKeyNo, button);
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        return session.ReportOpenFailed(port);
+        return session.ReportOpenFailed(result.m_portError);
     case CKeyQueryResult::Outcome::Failed:
+        if (port.HeldBack())
+            return session.ReportStopByLinesWritten(1);
         return session.Report(CInterfaceText::InquireFailed, kExitNotAnswered);
     case CKeyQueryResult::Outcome::Answered:
         break;
     }
-    session.Print(CCodePage::ToUnicode(result.m_strReply) + QLatin1Char('\n'));
+    session.Print(CVisibleText::Shown(CCodePage::ToUnicode(result.m_strReply)) + QLatin1Char('\n'));
     return kExitAnswered;
 }

@@ -43,14 +43,18 @@ QString CSendCommand::Summary() const
 QList<QCommandLineOption> CSendCommand::Options() const
 {
     return {
-        {kKey, QStringLiteral("The key: 01 to 21, 27 or 28 (required)."), QStringLiteral("NN")},
+        {kKey,
+         QStringLiteral("The key: 01 to 21, 27 or 28 (required). Keys 20 and 21 send two commands, which the panel "
+                        "stores under 20 and 21, and 22 and 23."),
+         QStringLiteral("NN")},
         {kGroup, QStringLiteral("Group 1 to 5 of keys 01 to 18, or area 1 to 3 of key 28 (default 1)."),
          QStringLiteral("G")},
         {kBaud, QStringLiteral("Rate of keys 27 and 28: 1=4800 2=9600 3=19200 4=38400 5=57600 6=65500 (default 2)."),
          QStringLiteral("I")},
         {kCommand, QStringLiteral("The command text, at most 16 bytes in GBK (not for 27 and 28)."),
          QStringLiteral("TEXT")},
-        {kCommand2, QStringLiteral("The second command text of keys 20 and 21."), QStringLiteral("TEXT")},
+        {kCommand2, QStringLiteral("The second command text of keys 20 and 21 (required for them; '' for none)."),
+         QStringLiteral("TEXT")},
     };
 }
 
@@ -127,6 +131,14 @@ bool CSendCommand::TakeCommands(const QCommandLineParser& parser, CKeyRecord& ke
         strError = QStringLiteral("--command2 applies to keys 20 and 21 only");
         return false;
     }
+    // Send writes both of the key's lines, so a forgotten second command
+    // would blank what the panel holds there.
+    if (!parser.isSet(kCommand2) && CPanelKeys::HasTwoCommands(key.m_strKeyNo)) {
+        strError = QStringLiteral("key %1 sends two commands: give --command2 too (--command2 '' sends an empty "
+                                  "second command on purpose)")
+                       .arg(QString::fromLatin1(key.m_strKeyNo));
+        return false;
+    }
     const std::optional<QByteArray> strCommand = CCliArguments::CommandText(kCommand, parser.value(kCommand), strError);
     const std::optional<QByteArray> strCommand2 =
         strCommand ? CCliArguments::CommandText(kCommand2, parser.value(kCommand2), strError) : std::nullopt;
@@ -142,6 +154,8 @@ int CSendCommand::Send(CCliSession& session, const CKeyRecord& key)
     CSerialPort port;
     session.PreparePort(port);
     const CKeySendResult result = CKeyExchange::Send(port, session.Port(), key);
+    if (port.HeldBack())
+        return session.ReportStopByLinesWritten(CPanelKeys::HasTwoCommands(key.m_strKeyNo) ? 2 : 1);
     // A failed write has already shown its own message.
     if (!result.m_outcome)
         return kExitNotAnswered;
@@ -149,7 +163,7 @@ int CSendCommand::Send(CCliSession& session, const CKeyRecord& key)
     case CInterfaceText::SendSuccessed:
         return session.Report(*result.m_outcome, kExitAnswered);
     case CInterfaceText::OpenComFailed:
-        return session.ReportOpenFailed(port);
+        return session.ReportOpenFailed(result.m_portError);
     default:
         return session.Report(*result.m_outcome, kExitNotAnswered);
     }

@@ -4,10 +4,11 @@
 #include "CliSession.h"
 #include "CodePage.h"
 #include "ExitStatus.h"
-#include "InterruptWatch.h"
+#include "FileSave.h"
 #include "KeyExchange.h"
 #include "LanguageState.h"
 #include "MessageSink.h"
+#include "PortFailureText.h"
 #include "ProjectFile.h"
 #include "SiteCheck.h"
 #include "SiteConsole.h"
@@ -18,7 +19,6 @@
 #include "UploadPlan.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <limits>
 #include <map>
@@ -50,6 +50,20 @@ public:
 private:
     CSiteConsole& m_console;
     CMessageSink* m_pPrevious;
+};
+
+// A signal or a closed pipe stops the runner while the panels run.
+class StopListener
+{
+public:
+    StopListener(CCliSession& session, std::function<void()> fnStop) : m_session(session)
+    {
+        m_session.ListenForStop(std::move(fnStop));
+    }
+    ~StopListener() { m_session.ListenForStop({}); }
+
+private:
+    CCliSession& m_session;
 };
 
 QStringList Names(const QList<CSitePanel>& panels)
@@ -132,6 +146,31 @@ QString CheckDetail(const CSitePanelCheck& state)
     return CCodePage::ToUnicode(state.m_strReply).simplified();
 }
 
+// "Cannot write the results: No space left on device", what became of an
+// earlier file, then the file.
+QString ResultsFileFailure(const CFileSave::Result& result, const QString& strPath)
+{
+    QString strReason = result.m_strReason;
+    switch (result.m_fault) {
+    case CFileSave::Fault::NotRegularFile:
+        strReason = QStringLiteral("the target is not a regular file (it is a device, a pipe or standard output; "
+                                   "give - for standard output)");
+        break;
+    case CFileSave::Fault::NameNotRepresentable:
+        strReason = QStringLiteral("the name holds bytes that are not valid in this system's character set (UTF-8)");
+        break;
+    case CFileSave::Fault::None:
+    case CFileSave::Fault::CannotCreate:
+    case CFileSave::Fault::WriteFailed:
+        break;
+    }
+    const QString strEarlier = result.m_bEarlierFile && result.m_fault == CFileSave::Fault::WriteFailed
+        ? QStringLiteral(" The earlier file is unchanged.")
+        : QString();
+    return QStringLiteral("Cannot write the results: %1.%2\n%3")
+        .arg(strReason, strEarlier, QDir::toNativeSeparators(strPath));
+}
+
 // What keeps a project from being uploaded at all: a file that cannot be
 // read, or a line that a ";" in a command would split.
 std::optional<QString> ProjectFault(const QString& strPath, CProject& project)
@@ -178,7 +217,7 @@ CSiteReport UploadReport(const QList<CSitePanel>& panels, const std::vector<CSit
         const bool bBegun = state.m_state != State::Waiting && state.m_state != State::Stopped;
         report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
                                           state.IsAcknowledged(), ResultWord(state.IsAcknowledged(), bBegun),
-                                          UploadDetail(state)};
+                                          UploadDetail(state), CPortFailureText::Reason(state.m_openError)};
     }
     return report;
 }
@@ -191,7 +230,7 @@ CSiteReport CheckReport(const QList<CSitePanel>& panels, const std::vector<CSite
         const bool bBegun = state.m_state != CSitePanelCheck::State::Waiting;
         report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
                                           state.IsAnswered(), ResultWord(state.IsAnswered(), bBegun),
-                                          CheckDetail(state)};
+                                          CheckDetail(state), CPortFailureText::Reason(state.m_openError)};
     }
     return report;
 }
@@ -252,6 +291,16 @@ std::optional<CSiteCommand::Setup> CSiteCommand::ReadSetup(const QCommandLinePar
         setup.m_nJobs = *nJobs;
     }
     setup.m_strJson = parser.value(kJson);
+    // A results file that cannot be written is found before any panel is
+    // touched, not after every panel has been uploaded.
+    if (!setup.m_strJson.isEmpty() && setup.m_strJson != kStandardOutput) {
+        const CFileSave::Result target = CFileSave::CheckTarget(setup.m_strJson);
+        if (!target.Succeeded()) {
+            session.PrintError(ResultsFileFailure(target, setup.m_strJson));
+            nExit = kExitUsage;
+            return std::nullopt;
+        }
+    }
     const QString strSite = Argument(parser, 1);
     CSiteFileError error;
     setup.m_panels = CSiteFile::Load(strSite, error);
@@ -295,13 +344,15 @@ int CSiteCommand::Upload(const Setup& setup, CCliSession& session)
         const ConsoleSink sink(console);
         CSiteRunner runner(setup.m_nJobs);
         console.Begin(QStringLiteral("waiting"));
-        const CInterruptWatch interrupt([&runner, &console] {
+        const StopListener listener(session, [&runner, &console] {
             runner.RequestStop();
             console.Note(QStringLiteral("Stopping: each panel ends the line it is on and sends no more."));
         });
         results = CSiteUpload::Run(panels, runner, PortPreparer(session, setup.m_panels, console),
                                    [&console](int nPanel, const CSitePanelUpload& state) {
-                                       console.Show(nPanel, UploadDetail(state), UploadEvent(state));
+                                       const QString strReason = CPortFailureText::Reason(state.m_openError);
+                                       console.Show(nPanel, CSiteReport::DetailLine(UploadDetail(state), strReason),
+                                                    CSiteReport::DetailLine(UploadEvent(state), strReason));
                                    });
         console.End();
     }
@@ -324,13 +375,15 @@ int CSiteCommand::Check(const Setup& setup, CCliSession& session)
         const ConsoleSink sink(console);
         CSiteRunner runner(setup.m_nJobs);
         console.Begin(QStringLiteral("asking"));
-        const CInterruptWatch interrupt([&runner, &console] {
+        const StopListener listener(session, [&runner, &console] {
             runner.RequestStop();
             console.Note(QStringLiteral("Stopping: panels not yet asked are left out."));
         });
         results = CSiteCheck::Run(ports, runner, PortPreparer(session, setup.m_panels, console),
                                   [&console](int nPanel, const CSitePanelCheck& state) {
-                                      console.Show(nPanel, CheckDetail(state), CheckDetail(state));
+                                      const QString strLine = CSiteReport::DetailLine(
+                                          CheckDetail(state), CPortFailureText::Reason(state.m_openError));
+                                      console.Show(nPanel, strLine, strLine);
                                   });
         console.End();
     }
@@ -360,10 +413,9 @@ int CSiteCommand::Finish(const Setup& setup, CCliSession& session, const CSiteRe
     }
     if (setup.m_strJson.isEmpty())
         return nExit;
-    QSaveFile file(setup.m_strJson);
-    if (!file.open(QIODevice::WriteOnly) || file.write(report.Json()) < 0 || !file.commit()) {
-        session.PrintError(QStringLiteral("Cannot write the results: %1\n%2")
-                               .arg(file.errorString(), QDir::toNativeSeparators(setup.m_strJson)));
+    const CFileSave::Result saved = CFileSave::Save(setup.m_strJson, report.Json());
+    if (!saved.Succeeded()) {
+        session.PrintError(ResultsFileFailure(saved, setup.m_strJson));
         return kExitUsage;
     }
     return nExit;

@@ -23,6 +23,7 @@ public:
     QList<QCommandLineOption> Options() const override;
     QStringList Arguments() const override;
     bool NeedsPort() const override { return false; }
+    bool TalksToPanels() const override { return true; }
     int Run(const QCommandLineParser& parser, CCliSession& session) override;
 
 private:

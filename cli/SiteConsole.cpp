@@ -1,5 +1,7 @@
 #include "SiteConsole.h"
 
+#include "VisibleText.h"
+
 #include <QMutexLocker>
 
 #include <sys/ioctl.h>
@@ -41,9 +43,11 @@ const QString kClearBelow = QStringLiteral("\r\x1b[J");
 
 CSiteConsole::CSiteConsole(FILE* pStream, const QStringList& names, bool bInPlace)
     : m_pStream(pStream)
-    , m_names(names)
 {
+    // A site file's names reach the terminal as they are written there.
     for (const QString& strName : names)
+        m_names << CVisibleText::Shown(strName);
+    for (const QString& strName : std::as_const(m_names))
         m_nNameWidth = std::max(m_nNameWidth, strName.size());
     if (!bInPlace || !IsTerminal(pStream))
         return;

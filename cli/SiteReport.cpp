@@ -1,5 +1,7 @@
 #include "SiteReport.h"
 
+#include "VisibleText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,7 +16,8 @@ QString CSiteReport::Table(const QString& strDetailHeading) const
 {
     QList<QStringList> lines{{QStringLiteral("panel"), QStringLiteral("port"), QStringLiteral("result"), strDetailHeading}};
     for (const Row& row : m_rows)
-        lines << QStringList{row.m_strPanel, row.m_strPort, row.m_strResult, row.m_strDetail};
+        lines << QStringList{CVisibleText::Shown(row.m_strPanel), CVisibleText::Shown(row.m_strPort), row.m_strResult,
+                             DetailLine(row.m_strDetail, row.m_strReason)};
     QList<qsizetype> widths(3, 0);
     for (const QStringList& cells : lines) {
         for (qsizetype i = 0; i < widths.size(); ++i)
@@ -34,14 +37,22 @@ QByteArray CSiteReport::Json() const
     QJsonArray array;
     for (const Row& row : m_rows) {
         array.append(QJsonObject{
-            {QStringLiteral("panel"), row.m_strPanel},
-            {QStringLiteral("port"), row.m_strPort},
+            {QStringLiteral("panel"), CVisibleText::Shown(row.m_strPanel)},
+            {QStringLiteral("port"), CVisibleText::Shown(row.m_strPort)},
             {QStringLiteral("ok"), row.m_bOk},
             {QStringLiteral("result"), row.m_strResult},
-            {QStringLiteral("detail"), row.m_strDetail},
+            {QStringLiteral("detail"), CVisibleText::Shown(row.m_strDetail)},
+            {QStringLiteral("reason"), CVisibleText::Shown(row.m_strReason)},
         });
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+QString CSiteReport::DetailLine(const QString& strDetail, const QString& strReason)
+{
+    const QString strLine = strReason.isEmpty() ? strDetail : strDetail + QLatin1Char(' ') + strReason;
+    // One table row, one progress line.
+    return CVisibleText::Shown(strLine).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 bool CSiteReport::AllOk() const

@@ -66,10 +66,12 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     CSerialPort port;
     session.PreparePort(port);
     if (!port.Open(session.Port()))
-        return session.ReportOpenFailed(port);
+        return session.ReportOpenFailed(port.LastError());
     const auto fnProgress = [&session](const CUploadLineResult& result) { session.PrintError(ProgressLine(result)); };
     const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, project->m_keys, fnProgress);
     port.Close();
+    if (port.HeldBack())
+        return session.ReportStop(last.m_nLine + 1, CUploadPlan::kStepCount);
     if (last.IsAcknowledged())
         return session.Report(CInterfaceText::UploadSuccess, kExitAnswered);
     session.PrintError(CLanguageState::Current().LoadText(CInterfaceText::UploadError) + QLatin1Char(' ')

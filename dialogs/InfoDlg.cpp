@@ -56,14 +56,12 @@ void CInfoDlg::OnInitDialog()
 void CInfoDlg::RunQuery()
 {
     CKeyQueryResult result;
-    CPortError openError;
     CExchangeThread(m_session).Run([&, strPort = m_strPort, what = m_what](CSerialPort& port) {
         result = CKeyExchange::QueryInformation(port, strPort, what);
-        openError = port.LastError();
     });
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        m_editResult->setPlainText(CPortFailureText::Message(openError));
+        m_editResult->setPlainText(CPortFailureText::Message(result.m_portError));
         break;
     case CKeyQueryResult::Outcome::Failed:
         m_editResult->setPlainText(Text(CInterfaceText::InquireFailed));

@@ -347,15 +347,11 @@ void CKeyParamDlg::OnSend()
         *m_pGroup = m_cbGroup->count() > 0 ? m_cbGroup->currentIndex() + 1 : 0;
     const CKeyRecord key{*m_pLabel, *m_pBaudIndex, *m_pCommand, *m_pKeyNo, *m_pGroup, *m_pCommand2};
     const QString strPort = m_session.m_strPort;
-    CKeySendResult result{std::nullopt, key};
-    CPortError openError;
-    RunExchange([&](CSerialPort& port) {
-        result = CKeyExchange::Send(port, strPort, key);
-        openError = port.LastError();
-    });
+    CKeySendResult result{std::nullopt, key, {}};
+    RunExchange([&](CSerialPort& port) { result = CKeyExchange::Send(port, strPort, key); });
     *m_pCommand = result.m_key.m_strCommand;
     if (result.m_outcome == CInterfaceText::OpenComFailed)
-        ShowFeedback(CPortFailureText::Message(openError));
+        ShowFeedback(CPortFailureText::Message(result.m_portError));
     else if (result.m_outcome)
         ShowFeedback(Text(*result.m_outcome));
 }
@@ -382,14 +378,10 @@ void CKeyParamDlg::RunQuery(CKeyExchange::QueryButton button)
     const QString strPort = m_session.m_strPort;
     const QByteArray strKeyNo = *m_pKeyNo;
     CKeyQueryResult result;
-    CPortError openError;
-    RunExchange([&](CSerialPort& port) {
-        result = CKeyExchange::Query(port, strPort, strKeyNo, button);
-        openError = port.LastError();
-    });
+    RunExchange([&](CSerialPort& port) { result = CKeyExchange::Query(port, strPort, strKeyNo, button); });
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        CInteraction::Current().ShowMessage(CPortFailureText::Message(openError));
+        CInteraction::Current().ShowMessage(CPortFailureText::Message(result.m_portError));
         break;
     case CKeyQueryResult::Outcome::Failed:
         ShowFeedback(Text(CInterfaceText::InquireFailed) + QLatin1Char('\n'));

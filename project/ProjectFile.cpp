@@ -3,17 +3,10 @@
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 
+#include "FileSave.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
-#include <cerrno>
-#include <cstring>
 
 #include <algorithm>
 
@@ -35,31 +28,21 @@ CProjectResult Outcome(Fault fault, const QString& strFile = {})
     return result;
 }
 
-// Some file systems report a lack of room only when the data is forced out.
-bool SyncToDisk(QSaveFile& file, QString& strReason)
+Fault SaveFault(CFileSave::Fault fault)
 {
-#ifdef Q_OS_UNIX
-    const int nHandle = file.handle();
-    if (nHandle < 0 || ::fsync(nHandle) == 0 || errno == EINVAL || errno == EROFS)
-        return true;
-    strReason = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-#else
-    Q_UNUSED(file);
-    Q_UNUSED(strReason);
-    return true;
-#endif
-}
-
-bool WriteAll(QIODevice& device, const QByteArray& bytes)
-{
-    for (qint64 nDone = 0; nDone < bytes.size();) {
-        const qint64 nWritten = device.write(bytes.constData() + nDone, bytes.size() - nDone);
-        if (nWritten <= 0)
-            return false;
-        nDone += nWritten;
+    switch (fault) {
+    case CFileSave::Fault::None:
+        break;
+    case CFileSave::Fault::NotRegularFile:
+        return Fault::NotRegularFile;
+    case CFileSave::Fault::NameNotRepresentable:
+        return Fault::NameNotRepresentable;
+    case CFileSave::Fault::CannotCreate:
+        return Fault::CannotCreate;
+    case CFileSave::Fault::WriteFailed:
+        return Fault::WriteFailed;
     }
-    return true;
+    return Fault::None;
 }
 
 void ReadLogFont(CArchiveReader& reader, CLogFont& font)
@@ -155,6 +138,15 @@ void WriteKeyRecord(CArchiveWriter& writer, const CKeyRecord& key)
 
 } // namespace
 
+CProjectResult CProjectFile::CannotOpen(const QFile& file)
+{
+    if (!CFileSave::IsRepresentable(file.fileName()))
+        return Outcome(Fault::NameNotRepresentable, file.fileName());
+    CProjectResult result = Outcome(Fault::CannotOpen, file.fileName());
+    result.m_strReason = file.errorString();
+    return result;
+}
+
 CProjectResult CProjectFile::Read(QIODevice& device, CProject& project)
 {
     if (!device.isSequential() && device.size() > CProject::kLargestSize)
@@ -186,7 +178,7 @@ CProjectResult CProjectFile::LoadProject(const QString& strPath, CProject& proje
 {
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly))
-        return Outcome(Fault::CannotOpen, strPath);
+        return CannotOpen(file);
     CProjectResult result = Read(file, project);
     result.m_strFile = strPath;
     return result;
@@ -194,36 +186,15 @@ CProjectResult CProjectFile::LoadProject(const QString& strPath, CProject& proje
 
 CProjectResult CProjectFile::SaveProject(const QString& strPath, const CProject& project)
 {
-    // Replacing a device or a pipe with a file would break whatever uses it
-    // (as root, /dev/null itself); a link to a regular file is followed.
-    const QFileInfo target(strPath);
-    if (target.exists() && !target.isFile() && !target.isDir())
-        return Outcome(Fault::NotRegularFile, strPath);
     QBuffer staged;
     staged.open(QIODevice::WriteOnly);
     CProjectResult result = Write(staged, project);
     result.m_strFile = strPath;
     if (!result.Succeeded())
         return result;
-    // Unbuffered, so that every write the system refuses (a full disk, a
-    // file-size limit) fails here with its reason; a buffered flush at
-    // commit() would lose both.
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.m_fault = Fault::CannotCreate;
-        result.m_strReason = file.errorString();
-        return result;
-    }
-    QString strSyncReason;
-    if (!WriteAll(file, staged.data()) || !SyncToDisk(file, strSyncReason)) {
-        result.m_fault = Fault::WriteFailed;
-        result.m_strReason = strSyncReason.isEmpty() ? file.errorString() : strSyncReason;
-        file.cancelWriting();
-        return result;
-    }
-    if (!file.commit()) {
-        result.m_fault = Fault::WriteFailed;
-        result.m_strReason = file.errorString();
-    }
+    const CFileSave::Result saved = CFileSave::Save(strPath, staged.data());
+    result.m_fault = SaveFault(saved.m_fault);
+    result.m_strReason = saved.m_strReason;
+    result.m_bEarlierFile = saved.m_bEarlierFile;
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QFile;
 class QIODevice;
 
 // The binary project file (".tvk"): the key-label font as the 60 bytes of a
@@ -23,4 +24,6 @@ public:
     // Replaces the file only once it has been written completely; after a
     // failure the earlier file, if any, is still there as it was.
     static CProjectResult SaveProject(const QString& strPath, const CProject& project);
+    // The report for a file that did not open, with the system's reason.
+    static CProjectResult CannotOpen(const QFile& file);
 };

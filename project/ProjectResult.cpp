@@ -8,7 +8,7 @@
 
 namespace {
 
-int ReportOffset(CProjectResult::Fault fault)
+int ReportOffset(CProjectResult::Fault fault, bool bEarlierFile)
 {
     using Fault = CProjectResult::Fault;
     switch (fault) {
@@ -27,11 +27,13 @@ int ReportOffset(CProjectResult::Fault fault)
     case Fault::BadFormat:
         return CInterfaceText::ProjectBadFormat;
     case Fault::WriteFailed:
-        return CInterfaceText::ProjectWriteFailed;
+        return bEarlierFile ? CInterfaceText::ProjectWriteFailed : CInterfaceText::ProjectWriteFailedNoEarlier;
     case Fault::NotRegularFile:
         return CInterfaceText::ProjectNotRegularFile;
     case Fault::TooLarge:
         return CInterfaceText::ProjectTooLarge;
+    case Fault::NameNotRepresentable:
+        return CInterfaceText::FileNameNotRepresentable;
     }
     return -1;
 }
@@ -47,7 +49,7 @@ QString CProjectResult::Message() const
 {
     if (Succeeded())
         return {};
-    QString strMessage = CLanguageState::Current().LoadText(ReportOffset(m_fault));
+    QString strMessage = CLanguageState::Current().LoadText(ReportOffset(m_fault, m_bEarlierFile));
     if (!m_strReason.isEmpty())
         strMessage += QLatin1Char('\n') + m_strReason;
     if (!m_strFile.isEmpty())

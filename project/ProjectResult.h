@@ -18,6 +18,7 @@ public:
         WriteFailed,
         NotRegularFile, // a save onto a device, a pipe or another special file
         TooLarge,       // larger than CProject::kLargestSize
+        NameNotRepresentable, // a name the system's character set cannot hold
     };
 
     Fault m_fault = Fault::None;
@@ -26,6 +27,8 @@ public:
     // The system's own words for a failed open or write ("No space left on
     // device"); empty when it gave none.
     QString m_strReason;
+    // After a failed save: whether a file was there before (it is unchanged).
+    bool m_bEarlierFile = true;
 
     bool Succeeded() const;
     // The report in the current interface language: the fault, then on

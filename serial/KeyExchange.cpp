@@ -7,7 +7,6 @@
 
 #include <QScopeGuard>
 
-#include <thread>
 
 namespace {
 
@@ -31,19 +30,22 @@ void TakeFixedReplyText(CKeyRecord& key)
 
 } // namespace
 
-void CKeyExchange::PauseBeforeExchange()
+bool CKeyExchange::PauseBeforeExchange(CSerialPort& port)
 {
-    std::this_thread::sleep_for(g_defaultPauses.m_beforeExchange);
+    return port.Pause(g_defaultPauses.m_beforeExchange);
 }
 
 CKeySendResult CKeyExchange::Send(CSerialPort& port, const QString& strPort, const CKeyRecord& key)
 {
-    PauseBeforeExchange();
-    CKeySendResult result{std::nullopt, key};
+    CKeySendResult result{std::nullopt, key, {}};
+    if (!PauseBeforeExchange(port))
+        return result;
     if (CPanelKeys::HasTwoCommands(key.m_strKeyNo))
         result.m_outcome = SendTwoCommands(port, strPort, key);
     else
         result.m_outcome = SendSingle(port, strPort, result.m_key);
+    if (result.m_outcome == CInterfaceText::OpenComFailed)
+        result.m_portError = port.LastError();
     return result;
 }
 
@@ -87,9 +89,8 @@ CInterfaceText::Offset CKeyExchange::SendTwoCommands(CSerialPort& port, const QS
     if (!port.Open(strPort))
         return CInterfaceText::OpenComFailed;
     const auto closer = PortCloser(port);
-    if (!SendAcknowledged(port, key, false))
+    if (!SendAcknowledged(port, key, false) || !port.Pause(g_defaultPauses.m_betweenLines))
         return CInterfaceText::SendError;
-    std::this_thread::sleep_for(g_defaultPauses.m_betweenLines);
     if (!SendAcknowledged(port, key, true))
         return CInterfaceText::SendError;
     return CInterfaceText::SendSuccessed;
@@ -116,10 +117,12 @@ std::optional<unsigned int> CKeyExchange::QueryNumber(const QByteArray& strKeyNo
 CKeyQueryResult CKeyExchange::Query(CSerialPort& port, const QString& strPort, const QByteArray& strKeyNo,
                                     QueryButton button)
 {
-    PauseBeforeExchange();
     CKeyQueryResult result;
+    if (!PauseBeforeExchange(port))
+        return result;
     if (!port.Open(strPort)) {
         result.m_outcome = CKeyQueryResult::Outcome::PortNotOpened;
+        result.m_portError = port.LastError();
         return result;
     }
     const auto closer = PortCloser(port);
@@ -136,6 +139,7 @@ CKeyQueryResult CKeyExchange::QueryInformation(CSerialPort& port, const QString&
     CKeyQueryResult result;
     if (!port.Open(strPort)) {
         result.m_outcome = CKeyQueryResult::Outcome::PortNotOpened;
+        result.m_portError = port.LastError();
         return result;
     }
     const auto closer = PortCloser(port);

@@ -2,6 +2,7 @@
 
 #include "InterfaceText.h"
 #include "KeyRecord.h"
+#include "PortError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,8 @@ struct CKeyQueryResult
     // The reply less the two characters that end it (a key query's) or whole
     // (an information query's); empty unless answered.
     QByteArray m_strReply;
+    // Why the port did not open (PortNotOpened).
+    CPortError m_portError;
 };
 
 // What became of a key's Send.
@@ -40,6 +43,8 @@ struct CKeySendResult
     // The record as the key keeps it afterwards: a baud-rate key that got a
     // reply keeps the reply text it was checked against as its command.
     CKeyRecord m_key;
+    // Why the port did not open (OpenComFailed).
+    CPortError m_portError;
 };
 
 // The exchanges behind a key's Send and Query and the information queries,
@@ -48,7 +53,9 @@ struct CKeySendResult
 // the caller can set its trace and time-outs), opens strPort on it,
 // exchanges, and leaves it closed whatever happens. They touch nothing but
 // the port and their arguments, so they may run on any thread that owns the
-// port. Outcomes are interface-text offsets for the caller to show with
+// port. A port whose stop gate closes ends its pauses at once and sends no
+// further line (the port is then HeldBack()); the outcome is then that of a
+// failed write or query. Outcomes are interface-text offsets for the caller to show with
 // LoadText.
 class CKeyExchange
 {
@@ -56,8 +63,9 @@ public:
     enum class QueryButton { Key, First, Second };
     enum class Information { Version, KeyParameters };
 
-    // The pause every Send and Query starts with, before the port is opened.
-    static void PauseBeforeExchange();
+    // The pause every Send and Query starts with, before the port is opened;
+    // false when the port's stop gate ended it.
+    static bool PauseBeforeExchange(CSerialPort& port);
 
     // The key dialog's Send: the pause, then the record's line, or both lines
     // of a two-command key.

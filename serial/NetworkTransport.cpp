@@ -1,12 +1,24 @@
 #include "NetworkTransport.h"
 
+#include "HostLookup.h"
+#include "TraceText.h"
+
+#include <QElapsedTimer>
 #include <QUrl>
 
 namespace {
 
 constexpr qint64 kReadPiece = 4096;
+// What the socket itself holds at most; the rest waits in the system.
+constexpr qint64 kSocketBufferLimit = 4 * kReadPiece;
 constexpr int kPurgePieces = 16;
 constexpr auto kDisconnectWait = std::chrono::milliseconds(500);
+// A raw server that refuses a client says so at once: within the time the
+// connection took, and this much more.
+constexpr auto kRefusalMargin = std::chrono::milliseconds(50);
+// The server's words when it refuses us: a line, not a flood.
+constexpr qsizetype kServerWordsLimit = 120;
+const QByteArray kInUse = QByteArrayLiteral("in use");
 const QString kTcpScheme = QStringLiteral("tcp");
 const QString kRfc2217Scheme = QStringLiteral("rfc2217");
 
@@ -24,6 +36,17 @@ CPortError::Kind KindOf(QAbstractSocket::SocketError socketError)
     case QAbstractSocket::NetworkError: return CPortError::Kind::Unreachable;
     default: return CPortError::Kind::Other;
     }
+}
+
+// The first line of what the server said, escaped as a trace shows bytes,
+// so that nothing it sends reaches a terminal as a control sequence.
+QString ServerLine(const QByteArray& words)
+{
+    const QByteArray strTrimmed = words.trimmed();
+    qsizetype nEnd = 0;
+    while (nEnd < strTrimmed.size() && strTrimmed.at(nEnd) != '\r' && strTrimmed.at(nEnd) != '\n')
+        ++nEnd;
+    return CTraceText::Escaped(strTrimmed.first(nEnd));
 }
 
 std::uint32_t AnswerValue(const QByteArray& payload)
@@ -49,13 +72,14 @@ CNetworkTransport::~CNetworkTransport()
 bool CNetworkTransport::ParseAddress(const QString& strAddress, QString& strHost, quint16& nPort, bool& bRfc2217)
 {
     const QUrl url(strAddress, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != kTcpScheme && url.scheme() != kRfc2217Scheme) || url.host().isEmpty()
+    const QString strScheme = url.scheme().toLower();
+    if (!url.isValid() || (strScheme != kTcpScheme && strScheme != kRfc2217Scheme) || url.host().isEmpty()
         || url.port() <= 0 || !url.userInfo().isEmpty() || !(url.path().isEmpty() || url.path() == QLatin1String("/"))
         || url.hasQuery() || url.hasFragment())
         return false;
     strHost = url.host();
     nPort = static_cast<quint16>(url.port());
-    bRfc2217 = url.scheme() == kRfc2217Scheme;
+    bRfc2217 = strScheme == kRfc2217Scheme;
     return true;
 }
 
@@ -68,23 +92,91 @@ bool CNetworkTransport::Open(CPortError& error)
         error.m_kind = CPortError::Kind::BadAddress;
         return false;
     }
-    m_socket.connectToHost(strHost, nPort);
-    if (!m_socket.waitForConnected(static_cast<int>(kConnectTimeout.count()))) {
-        error.m_kind = KindOf(m_socket.error());
-        error.m_strSystem = m_socket.errorString();
+    m_bSettingUp = true;
+    m_nSetupBytes = 0;
+    m_serverWords.clear();
+    m_data.clear();
+    QElapsedTimer connecting;
+    connecting.start();
+    if (!Connect(strHost, nPort, error))
+        return false;
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket.setReadBufferSize(kSocketBufferLimit);
+    m_bFailed = false;
+    // A Telnet server's refusal comes in place of the negotiation's answers.
+    if (m_bRfc2217)
+        return true;
+    const auto refusalWait = std::chrono::milliseconds(connecting.elapsed()) + kRefusalMargin;
+    if (!AwaitRefusal(QDeadlineTimer(qMin(refusalWait, kConnectTimeout)), error)) {
         m_socket.abort();
         return false;
     }
-    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_bFailed = false;
     return true;
+}
+
+// One deadline for the look-up and the connection, tried address by address.
+bool CNetworkTransport::Connect(const QString& strHost, quint16 nPort, CPortError& error)
+{
+    const QDeadlineTimer deadline(kConnectTimeout);
+    QList<QHostAddress> addresses;
+    switch (CHostLookup::Lookup(strHost, deadline, addresses)) {
+    case CHostLookup::Outcome::Found: break;
+    case CHostLookup::Outcome::NotFound: error.m_kind = CPortError::Kind::HostNotFound; return false;
+    case CHostLookup::Outcome::TimedOut: error.m_kind = CPortError::Kind::TimedOut; return false;
+    }
+    for (const QHostAddress& address : addresses) {
+        m_socket.connectToHost(address, nPort);
+        if (m_socket.waitForConnected(RemainingMs(deadline))) {
+            // An address tried before may have refused.
+            error.m_kind = CPortError::Kind::None;
+            error.m_strSystem.clear();
+            return true;
+        }
+        error.m_kind = deadline.hasExpired() ? CPortError::Kind::TimedOut : KindOf(m_socket.error());
+        error.m_strSystem = m_socket.errorString();
+        m_socket.abort();
+        if (deadline.hasExpired())
+            break;
+    }
+    return false;
+}
+
+// Whether the server keeps the connection: ser2net, for one, accepts a
+// client of a port in use, says so and hangs up.
+bool CNetworkTransport::AwaitRefusal(const QDeadlineTimer& deadline, CPortError& error)
+{
+    for (;;) {
+        while (m_socket.bytesAvailable() > 0)
+            TakeIncoming();
+        if (m_socket.state() != QAbstractSocket::ConnectedState) {
+            ClosedByServer(error);
+            return false;
+        }
+        if (deadline.hasExpired())
+            return true;
+        m_socket.waitForReadyRead(RemainingMs(deadline));
+    }
+}
+
+void CNetworkTransport::ClosedByServer(CPortError& error) const
+{
+    error.m_strServerText = ServerLine(m_serverWords);
+    error.m_strSystem = m_socket.errorString();
+    error.m_kind = m_serverWords.toLower().contains(kInUse) ? CPortError::Kind::Held : CPortError::Kind::ServerClosed;
 }
 
 bool CNetworkTransport::Configure(quint32 nBaudRate, qint64 nInputQueue, CPortError& error)
 {
     Q_UNUSED(nInputQueue);
-    if (m_bRfc2217 && !ConfigureLine(nBaudRate, error))
+    const bool bSet = !m_bRfc2217 || ConfigureLine(nBaudRate, error);
+    m_bSettingUp = false;
+    m_serverWords.clear();
+    if (!bSet)
         return false;
+    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+        ClosedByServer(error);
+        return false;
+    }
     return Discard();
 }
 
@@ -93,23 +185,18 @@ bool CNetworkTransport::Configure(quint32 nBaudRate, qint64 nInputQueue, CPortEr
 bool CNetworkTransport::ConfigureLine(quint32 nBaudRate, CPortError& error)
 {
     const QDeadlineTimer deadline(kConnectTimeout);
-    error.m_kind = CPortError::Kind::LineSetup;
     m_willSent = {Telnet::kBinary, Telnet::kComPort};
     m_doSent = {Telnet::kBinary};
-    if (!SendRaw(Telnet::Negotiation(Telnet::kWill, Telnet::kBinary) + Telnet::Negotiation(Telnet::kDo, Telnet::kBinary)
-                     + Telnet::Negotiation(Telnet::kWill, Telnet::kComPort),
-                 deadline))
+    if (!SendSetup(Telnet::Negotiation(Telnet::kWill, Telnet::kBinary) + Telnet::Negotiation(Telnet::kDo, Telnet::kBinary)
+                       + Telnet::Negotiation(Telnet::kWill, Telnet::kComPort),
+                   deadline, error))
         return false;
-    while (!m_bComPortAgreed && !m_bComPortRefused) {
+    for (;;) {
         TakeIncoming();
         if (m_bComPortAgreed || m_bComPortRefused)
             break;
-        if (deadline.hasExpired() || !m_socket.waitForReadyRead(RemainingMs(deadline))) {
-            error.m_kind = m_socket.state() == QAbstractSocket::ConnectedState ? CPortError::Kind::NoPortControl
-                                                                               : CPortError::Kind::Other;
-            error.m_strSystem = m_socket.errorString();
+        if (!AwaitSetupBytes(deadline, CPortError::Kind::NoPortControl, error))
             return false;
-        }
     }
     if (m_bComPortRefused) {
         error.m_kind = CPortError::Kind::NoPortControl;
@@ -119,14 +206,49 @@ bool CNetworkTransport::ConfigureLine(quint32 nBaudRate, CPortError& error)
         + Telnet::ComPortCommand(Telnet::kSetDataSize, 8, 1) + Telnet::ComPortCommand(Telnet::kSetParity, Telnet::kParityNone, 1)
         + Telnet::ComPortCommand(Telnet::kSetStopSize, Telnet::kStopOne, 1)
         + Telnet::ComPortCommand(Telnet::kSetControl, Telnet::kNoFlowControl, 1);
-    if (!SendRaw(settings, deadline))
+    return SendSetup(settings, deadline, error)
+        && AwaitComPortAnswers({Telnet::kSetBaudRate, Telnet::kSetDataSize, Telnet::kSetParity, Telnet::kSetStopSize,
+                                Telnet::kSetControl},
+                               nBaudRate, deadline, error);
+}
+
+bool CNetworkTransport::SendSetup(const QByteArray& bytes, const QDeadlineTimer& deadline, CPortError& error)
+{
+    if (SendRaw(bytes, deadline))
+        return true;
+    // What the server said before it hung up may still be on its way in.
+    while (m_nSetupBytes <= kSetupLimit && (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(0)))
+        TakeIncoming();
+    if (m_socket.state() != QAbstractSocket::ConnectedState)
+        ClosedByServer(error);
+    else
+        error.m_kind = CPortError::Kind::LineSetup;
+    return false;
+}
+
+// Waits for more of the set-up; false, with error saying why, when the
+// server hung up, sent more than the set-up keeps, or the deadline passed
+// (then error is of timeoutKind).
+bool CNetworkTransport::AwaitSetupBytes(const QDeadlineTimer& deadline, CPortError::Kind timeoutKind, CPortError& error)
+{
+    if (m_nSetupBytes > kSetupLimit) {
+        error.m_kind = CPortError::Kind::SetupFlood;
         return false;
-    if (!AwaitComPortAnswers({Telnet::kSetBaudRate, Telnet::kSetDataSize, Telnet::kSetParity, Telnet::kSetStopSize,
-                              Telnet::kSetControl},
-                             nBaudRate, deadline, error))
+    }
+    if (m_socket.bytesAvailable() > 0)
+        return true;
+    if (m_socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()
+        && m_socket.waitForReadyRead(RemainingMs(deadline)))
+        return true;
+    if (m_socket.bytesAvailable() > 0)
+        return true;
+    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+        ClosedByServer(error);
         return false;
-    error.m_kind = CPortError::Kind::None;
-    return true;
+    }
+    error.m_kind = timeoutKind;
+    error.m_strSystem = m_socket.errorString();
+    return false;
 }
 
 bool CNetworkTransport::AwaitComPortAnswers(QList<std::uint8_t> pending, quint32 nBaudRate,
@@ -149,19 +271,15 @@ bool CNetworkTransport::AwaitComPortAnswers(QList<std::uint8_t> pending, quint32
             if (!pending.removeOne(nCommand))
                 continue;
             if (AnswerValue(answer.m_payload) != expected(nCommand)) {
+                error.m_kind = CPortError::Kind::LineSetup;
                 error.m_strSystem = QStringLiteral("the server set %1 to %2 instead of %3")
-                                        .arg(nCommand)
-                                        .arg(AnswerValue(answer.m_payload))
-                                        .arg(expected(nCommand));
+                                        .arg(QString::number(nCommand), QString::number(AnswerValue(answer.m_payload)),
+                                             QString::number(expected(nCommand)));
                 return false;
             }
         }
-        if (pending.isEmpty())
-            break;
-        if (deadline.hasExpired() || !m_socket.waitForReadyRead(RemainingMs(deadline))) {
-            error.m_strSystem = m_socket.errorString();
+        if (!pending.isEmpty() && !AwaitSetupBytes(deadline, CPortError::Kind::LineSetup, error))
             return false;
-        }
     }
     return true;
 }
@@ -216,14 +334,21 @@ QByteArray CNetworkTransport::ReadSome(qsizetype nMax, const QDeadlineTimer& dea
 void CNetworkTransport::TakeIncoming()
 {
     const QByteArray bytes = m_socket.read(kReadPiece);
-    if (!m_bRfc2217) {
+    if (m_bRfc2217) {
+        QList<Telnet::CCommand> commands;
+        m_decoder.Feed(bytes, m_data, commands);
+        for (const Telnet::CCommand& command : commands)
+            Answer(command);
+    } else {
         m_data += bytes;
-        return;
     }
-    QList<Telnet::CCommand> commands;
-    m_decoder.Feed(bytes, m_data, commands);
-    for (const Telnet::CCommand& command : commands)
-        Answer(command);
+    // Before the line is set, data is no reply yet: only its start is kept,
+    // for the server's words should it hang up.
+    if (m_bSettingUp) {
+        m_nSetupBytes += bytes.size();
+        m_serverWords += m_data.first(qMin(m_data.size(), kServerWordsLimit - m_serverWords.size()));
+        m_data.clear();
+    }
 }
 
 // Agrees to binary mode, port control and suppressed go-ahead; refuses
@@ -280,10 +405,21 @@ void CNetworkTransport::ClearError()
     m_bFailed = false;
 }
 
-bool CNetworkTransport::Discard()
+void CNetworkTransport::DescribeFailure(CPortError& error) const
 {
     if (m_socket.state() != QAbstractSocket::ConnectedState)
-        return false;
+        ClosedByServer(error);
+}
+
+// A connection the server has closed holds nothing to throw away: that it
+// is gone is the failure to report, not the purge.
+bool CNetworkTransport::Discard()
+{
+    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+        m_bFailed = true;
+        m_data.clear();
+        return true;
+    }
     // A babbling panel must not keep the purge going for ever.
     for (int nPiece = 0; nPiece < kPurgePieces && (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(0));
          ++nPiece)

@@ -14,8 +14,13 @@
 class CNetworkTransport : public CPortTransport
 {
 public:
-    // Connecting, and the line settings' answers, may take this long.
+    // Looking up the host and connecting, and the line settings' answers,
+    // may take this long.
     static constexpr std::chrono::milliseconds kConnectTimeout{3000};
+    // What the set-up takes from the server before it has answered the
+    // line settings: far more than a negotiation needs, so that a server
+    // that floods is dropped instead of filling memory.
+    static constexpr qint64 kSetupLimit = 16 * 1024;
 
     explicit CNetworkTransport(const QString& strAddress);
     ~CNetworkTransport() override;
@@ -32,9 +37,15 @@ public:
     void ClearError() override;
     bool Discard() override;
     void Close() override;
+    void DescribeFailure(CPortError& error) const override;
 
 private:
+    bool Connect(const QString& strHost, quint16 nPort, CPortError& error);
+    bool AwaitRefusal(const QDeadlineTimer& deadline, CPortError& error);
     bool ConfigureLine(quint32 nBaudRate, CPortError& error);
+    bool SendSetup(const QByteArray& bytes, const QDeadlineTimer& deadline, CPortError& error);
+    bool AwaitSetupBytes(const QDeadlineTimer& deadline, CPortError::Kind timeoutKind, CPortError& error);
+    void ClosedByServer(CPortError& error) const;
     bool AwaitComPortAnswers(QList<std::uint8_t> pending, quint32 nBaudRate, const QDeadlineTimer& deadline,
                              CPortError& error);
     bool SendRaw(const QByteArray& bytes, const QDeadlineTimer& deadline);
@@ -44,6 +55,11 @@ private:
 
     QString m_strAddress;
     QTcpSocket m_socket;
+    // While the line is set up: the bytes taken so far, and the first data
+    // bytes, which hold the server's words when it refuses us.
+    bool m_bSettingUp = false;
+    qint64 m_nSetupBytes = 0;
+    QByteArray m_serverWords;
     bool m_bRfc2217 = false;
     bool m_bFailed = false;
     Telnet::CDecoder m_decoder;

@@ -1,7 +1,6 @@
 #include "PanelUpload.h"
 
 #include "SerialPort.h"
-#include "StopSignal.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ CUploadLineResult::Outcome UploadLine(CSerialPort& port, const CUploadPlan::Step
 
 CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
                                               const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
-                                              const ProgressFunction& fnProgress, CStopSignal& stop)
+                                              const ProgressFunction& fnProgress, const std::atomic_bool* pStop)
 {
     const CUploadPlan::Steps steps = CUploadPlan::Build(keys);
     CUploadLineResult result;
@@ -35,27 +34,25 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
     }
     for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
         const CUploadPlan::Step& step = steps[i];
-        if (!stop.Pause(g_pause))
+        if (!port.Pause(g_pause) || (pStop && pStop->load()))
+            break;
+        QByteArray strReply;
+        const CUploadLineResult::Outcome outcome = UploadLine(port, step, strReply);
+        // Held back by a stop, the line was never sent: the result stays the
+        // last line that was.
+        if (port.HeldBack())
             break;
         result.m_nLine = i + 1;
         result.m_strLine = step.m_strLine;
         result.m_strKeyNo = step.m_strKeyNo;
-        result.m_strReply.clear();
-        result.m_outcome = UploadLine(port, step, result.m_strReply);
+        result.m_strReply = strReply;
+        result.m_outcome = outcome;
         if (fnProgress)
             fnProgress(result);
         if (!result.IsAcknowledged())
             break;
     }
     return result;
-}
-
-CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
-                                              const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
-                                              const ProgressFunction& fnProgress, const std::atomic_bool* pStop)
-{
-    CStopSignal stop(pStop);
-    return UploadAllKeys(port, keys, fnProgress, stop);
 }
 
 void CPanelUpload::SetPause(std::chrono::milliseconds pause)

@@ -12,7 +12,6 @@
 #include <functional>
 
 class CSerialPort;
-class CStopSignal;
 
 // What became of one line of an upload.
 struct CUploadLineResult
@@ -44,21 +43,19 @@ public:
 
     // On an open port. Reports every line as it is done and returns the last
     // line attempted: line 25, acknowledged, when the whole upload went in.
-    // The pause before each line is waited on stop, and stop is looked at
-    // before each line: once it is requested the upload sends nothing more,
-    // and the result is the last line sent (line 0 when none was),
-    // acknowledged. A read in progress goes on unless the caller gave the
-    // port stop's flag to abandon it by. Touches nothing but the port and its
-    // arguments, so it may run on any thread that owns the port.
+    // Once the port's stop gate closes (CSerialPort::SetStopGate), or
+    // *pStop turns true, the upload stops before its next line; the result
+    // is then the last line sent (line 0 when none was), acknowledged. The
+    // gate ends the pause before a line at once; *pStop is seen when the
+    // pause ends. This is the one upload: the window, delva-cli's upload and
+    // every panel of a site run it.
+    // Touches nothing but the port and its arguments, so it may run on any
+    // thread that owns the port.
     // A project with a line that a ";" would split sends nothing and returns
     // that line.
     static CUploadLineResult UploadAllKeys(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
-                                           const ProgressFunction& fnProgress, CStopSignal& stop);
-    // The same, stopped by an outside flag, which is seen when a pause ends.
-    static CUploadLineResult UploadAllKeys(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
                                            const ProgressFunction& fnProgress = {},
                                            const std::atomic_bool* pStop = nullptr);
-
     // The pause before each line; tests shorten it.
     static void SetPause(std::chrono::milliseconds pause);
     static std::chrono::milliseconds Pause();

@@ -15,6 +15,11 @@ struct CPortError
         AdapterGone,
         // Another program has the port: its lock file, flock or exclusive mode.
         Held,
+        // A lock file that names no live program keeps the port closed; it
+        // is left for the user to remove (m_strLockFile).
+        LockKept,
+        // The terminal is in exclusive mode with no opener this user can see.
+        ExclusiveLeft,
         // The device's permissions keep this user out.
         NoPermission,
         // The device is no serial line (not a terminal).
@@ -28,6 +33,12 @@ struct CPortError
         Unreachable,
         TimedOut,
         NoPortControl,
+        // The device server ended the connection while it was set up;
+        // m_strServerText holds what it said before, if anything.
+        ServerClosed,
+        // The device server sent more than the set-up may keep before it
+        // answered the line settings.
+        SetupFlood,
         // Anything else: m_strSystem says what.
         Other,
     };
@@ -42,6 +53,11 @@ struct CPortError
     // Held: the holder's process id (0 when unknown) and name.
     qint64 m_nHolderPid = 0;
     QString m_strHolderName;
+    // LockKept: the lock file, and whether this user may remove it.
+    QString m_strLockFile;
+    bool m_bLockRemovable = false;
+    // ServerClosed or Held by a device server: its own words, one line.
+    QString m_strServerText;
     // NoPermission: the device's group, and whether this user is a member
     // already (though not yet in this session).
     QString m_strGroup;

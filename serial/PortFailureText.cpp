@@ -5,6 +5,7 @@
 #include "NetworkTransport.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <chrono>
@@ -30,6 +31,33 @@ QString HeldReason(const CPortError& error, const QString& strPort)
         return Text(CInterfaceText::PortHeld).arg(strPort);
     const QString strName = error.m_strHolderName.isEmpty() ? QStringLiteral("?") : error.m_strHolderName;
     return Text(CInterfaceText::PortHeldBy).arg(strPort, strName, QString::number(error.m_nHolderPid));
+}
+
+// The path as a shell takes it: as it stands when it holds nothing a shell
+// reads specially, else in single quotes.
+QString ShellWord(const QString& strPath)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+:@%-]+$"));
+    if (plain.match(strPath).hasMatch())
+        return strPath;
+    QString strQuoted = strPath;
+    strQuoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + strQuoted + QLatin1Char('\'');
+}
+
+QString LockKeptReason(const CPortError& error, const QString& strPort)
+{
+    const QString strFile = ShellWord(error.m_strLockFile);
+    if (error.m_bLockRemovable)
+        return Text(CInterfaceText::PortLockKept).arg(strPort, error.m_strLockFile, QStringLiteral("rm ") + strFile);
+    return Text(CInterfaceText::PortLockKeptNotOurs).arg(strPort, error.m_strLockFile, QStringLiteral("sudo rm ") + strFile);
+}
+
+QString ServerClosedReason(const CPortError& error, const QString& strPort)
+{
+    if (error.m_strServerText.isEmpty())
+        return Text(CInterfaceText::NetServerClosed).arg(strPort);
+    return Text(CInterfaceText::NetServerClosedSaying).arg(strPort, error.m_strServerText);
 }
 
 QString MissingReason(const CPortError& error, const QString& strPort)
@@ -58,6 +86,8 @@ QString CPortFailureText::Reason(const CPortError& error)
     case Kind::Missing: return MissingReason(error, strPort);
     case Kind::AdapterGone: return Text(CInterfaceText::PortAdapterGone).arg(error.m_strPort, error.m_strDevice);
     case Kind::Held: return HeldReason(error, strPort);
+    case Kind::LockKept: return LockKeptReason(error, strPort);
+    case Kind::ExclusiveLeft: return Text(CInterfaceText::PortExclusiveLeft).arg(strPort);
     case Kind::NoPermission: return PermissionReason(error, strPort);
     case Kind::NotSerial: return Text(CInterfaceText::PortNotSerial).arg(strPort);
     case Kind::LineSetup: return Text(CInterfaceText::PortLineSetup).arg(strPort);
@@ -70,6 +100,9 @@ QString CPortFailureText::Reason(const CPortError& error)
         return Text(CInterfaceText::NetTimedOut).arg(strPort, QString::number(seconds.count()));
     }
     case Kind::NoPortControl: return Text(CInterfaceText::NetNoPortControl).arg(strPort);
+    case Kind::ServerClosed: return ServerClosedReason(error, strPort);
+    case Kind::SetupFlood:
+        return Text(CInterfaceText::NetSetupFlood).arg(strPort, QString::number(CNetworkTransport::kSetupLimit));
     case Kind::Other: break;
     }
     return Text(CInterfaceText::PortOther).arg(strPort, error.m_strSystem);

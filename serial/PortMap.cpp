@@ -93,7 +93,8 @@ int CPortMap::PortNumber(const QString& strName)
 
 bool CPortMap::IsNetworkAddress(const QString& strTarget)
 {
-    return strTarget.startsWith(kTcpScheme) || strTarget.startsWith(kRfc2217Scheme);
+    // Schemes are case-blind, as the address parser takes them.
+    return strTarget.startsWith(kTcpScheme, Qt::CaseInsensitive) || strTarget.startsWith(kRfc2217Scheme, Qt::CaseInsensitive);
 }
 
 QList<CSerialDevice> CPortMap::Ordered(QList<CSerialDevice> devices)

@@ -37,4 +37,7 @@ public:
     // Throws away what either side holds, received or still to send.
     virtual bool Discard() = 0;
     virtual void Close() = 0;
+    // Why the transport failed (HasFailed), for the reason line of an
+    // exchange that ended so; leaves error as it is when it cannot tell.
+    virtual void DescribeFailure(CPortError& error) const = 0;
 };

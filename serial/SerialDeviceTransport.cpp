@@ -4,6 +4,7 @@
 #include "PortMap.h"
 #include "SerialLock.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -92,10 +94,43 @@ speed_t SpeedOf(quint32 nBaudRate)
 void FillHolder(CPortError& error, const std::optional<CSerialLock::CHolder>& holder)
 {
     error.m_kind = CPortError::Kind::Held;
-    if (holder) {
-        error.m_nHolderPid = holder->m_nPid;
-        error.m_strHolderName = holder->m_strName;
+    if (!holder)
+        return;
+    if (holder->m_nPid <= 0 && !holder->m_strLockFile.isEmpty()) {
+        error.m_kind = CPortError::Kind::LockKept;
+        error.m_strLockFile = holder->m_strLockFile;
+        error.m_bLockRemovable = holder->m_bRemovable;
+        return;
     }
+    error.m_nHolderPid = holder->m_nPid;
+    error.m_strHolderName = holder->m_strName;
+}
+
+// The kernel refuses every opener but root while a terminal is in exclusive
+// mode, and keeps the mode after a program that set it has died while the
+// terminal stays open (a pseudo-terminal's other side, another user's program).
+bool IsExclusive(const QString& strDevice)
+{
+    const int fd = ::open(QFile::encodeName(strDevice).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EBUSY;
+}
+
+// Why the system refused the device: a lock file that appeared meanwhile,
+// another opener, or an exclusive mode that nobody in sight holds.
+void ExplainRefusal(const QString& strDevice, const QString& strCanonical, CPortError& error)
+{
+    std::optional<CSerialLock::CHolder> holder = CSerialLock::LiveHolder(strDevice);
+    if (!holder)
+        holder = CSerialLock::OtherOpener(strCanonical);
+    if (!holder && IsExclusive(strCanonical)) {
+        error.m_kind = CPortError::Kind::ExclusiveLeft;
+        return;
+    }
+    FillHolder(error, holder);
 }
 
 } // namespace
@@ -125,7 +160,7 @@ bool CSerialDeviceTransport::Open(CPortError& error)
     if (!m_port.open(QIODevice::ReadWrite)) {
         error.m_strSystem = m_port.errorString();
         if (m_port.error() == QSerialPort::PermissionError)
-            FillHolder(error, CSerialLock::OtherOpener(strCanonical));
+            ExplainRefusal(m_strDevice, strCanonical, error);
         else
             error.m_kind = CPortError::Kind::Other;
         return false;
@@ -291,6 +326,14 @@ void CSerialDeviceTransport::Close()
         ::ioctl(Descriptor(), TIOCNXCL);
     m_bExclusive = false;
     m_port.close();
+}
+
+void CSerialDeviceTransport::DescribeFailure(CPortError& error) const
+{
+    if (!HasFailed())
+        return;
+    error.m_kind = CPortError::Kind::Other;
+    error.m_strSystem = m_port.errorString();
 }
 
 int CSerialDeviceTransport::Descriptor() const

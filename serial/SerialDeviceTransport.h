@@ -22,6 +22,7 @@ public:
     void ClearError() override;
     bool Discard() override;
     void Close() override;
+    void DescribeFailure(CPortError& error) const override;
 
 private:
     bool CheckDevice(CPortError& error) const;

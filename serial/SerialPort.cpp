@@ -7,8 +7,11 @@
 #include "PortMap.h"
 
 #include "PortTransport.h"
+#include "StopGate.h"
 
 #include <QDeadlineTimer>
+
+#include <thread>
 
 namespace {
 
@@ -65,9 +68,15 @@ bool CSerialPort::Write(const QByteArray& strText)
 {
     if (!m_hComm)
         return false;
+    if (m_pStopGate && m_pStopGate->IsRequested()) {
+        m_bHeldBack = true;
+        return false;
+    }
     m_hComm->ClearError();
     const bool bSent = m_hComm->Write(strText, QDeadlineTimer(m_timeouts.WriteTotal(strText.size())));
     Trace(bSent ? TraceEvent::LineWritten : TraceEvent::WriteFailed, strText);
+    if (m_hComm->HasFailed())
+        m_hComm->DescribeFailure(m_lastError);
     return bSent;
 }
 
@@ -77,9 +86,10 @@ quint32 CSerialPort::Read(QByteArray& strReply)
         return 0;
     m_hComm->ClearError();
     const QDeadlineTimer total(m_timeouts.ReadTotal(kReadRequest));
+    const QDeadlineTimer firstByte = m_timeouts.m_firstByte ? qMin(total, QDeadlineTimer(*m_timeouts.m_firstByte)) : total;
     QByteArray received;
     while (received.size() < kReadRequest) {
-        QDeadlineTimer wait = total;
+        QDeadlineTimer wait = firstByte;
         if (!received.isEmpty())
             wait = qMin(total, QDeadlineTimer(m_timeouts.m_readInterval));
         const QByteArray chunk = ReadSome(kReadRequest - received.size(), wait);
@@ -91,6 +101,8 @@ quint32 CSerialPort::Read(QByteArray& strReply)
         const qsizetype nZero = received.indexOf('\0');
         strReply = nZero < 0 ? received : received.first(nZero);
     }
+    if (m_hComm->HasFailed())
+        m_hComm->DescribeFailure(m_lastError);
     if (!m_hComm->Discard())
         CMessageSink::Current().ShowMessage(QStringLiteral("purgecom  -- read"));
     Trace(TraceEvent::ReplyRead, received);
@@ -164,6 +176,8 @@ bool CSerialPort::SendLine(const QByteArray& strLine)
 {
     if (Write(strLine))
         return true;
+    if (m_bHeldBack)
+        return false;
     CMessageSink::Current().ShowMessage(
         CLanguageState::Current().LoadText(CInterfaceText::DataSendFailed));
     return false;
@@ -182,6 +196,22 @@ void CSerialPort::SetTrace(TraceFunction fnTrace)
 void CSerialPort::SetAbortFlag(const std::atomic_bool* pAbort)
 {
     m_pAbort = pAbort;
+}
+
+void CSerialPort::SetStopGate(CStopGate* pGate)
+{
+    m_pStopGate = pGate;
+}
+
+bool CSerialPort::Pause(std::chrono::milliseconds pause)
+{
+    if (!m_pStopGate) {
+        std::this_thread::sleep_for(pause);
+        return true;
+    }
+    if (!m_pStopGate->Pause(pause))
+        m_bHeldBack = true;
+    return !m_bHeldBack;
 }
 
 void CSerialPort::SetTimeouts(const CSerialTimeouts& timeouts)

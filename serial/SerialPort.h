@@ -12,6 +12,7 @@
 #include <memory>
 
 class CPortTransport;
+class CStopGate;
 class QDeadlineTimer;
 
 // One serial line to the panel, used for one user action: open, exchange a
@@ -39,14 +40,16 @@ public:
     // 8N1; LastError() then says why.
     bool Open(const QString& strPort);
     bool Configure(quint32 nBaudRate, quint32 nInputQueue, quint32 nOutputQueue);
-    // True once every byte has left within the write time-out.
+    // True once every byte has left within the write time-out. Once the
+    // stop gate is closed nothing more is written: false, and HeldBack().
     bool Write(const QByteArray& strText);
     // Collects one reply; strReply gets it up to its first zero byte, while
     // the count covers every byte received. 0 when nothing arrived.
     quint32 Read(QByteArray& strReply);
     bool Close();
     bool IsOpen() const;
-    // Why the last Open failed; Kind::None after one that succeeded.
+    // Why the last Open failed; Kind::None after one that succeeded, until a
+    // write or read finds the line gone (a device server that hung up).
     const CPortError& LastError() const;
 
     // The panel protocol. The sends only write; their callers read the reply.
@@ -64,6 +67,13 @@ public:
     // nothing had arrived. The flag is watched every few milliseconds; it
     // must outlive the port's use.
     void SetAbortFlag(const std::atomic_bool* pAbort);
+    // The stop that ends this port's pauses and holds back its next line; it
+    // must outlive the port's use.
+    void SetStopGate(CStopGate* pGate);
+    // The pause a line needs before it; false, at once, on a stop.
+    bool Pause(std::chrono::milliseconds pause);
+    // A pause or a line was cut short by the stop gate, not by the line.
+    bool HeldBack() const { return m_bHeldBack; }
     void SetTimeouts(const CSerialTimeouts& timeouts);
     // The time-outs that new port objects start with.
     static void SetDefaultTimeouts(const CSerialTimeouts& timeouts);
@@ -80,4 +90,6 @@ private:
     CSerialTimeouts m_timeouts;
     TraceFunction m_fnTrace;
     const std::atomic_bool* m_pAbort = nullptr;
+    CStopGate* m_pStopGate = nullptr;
+    bool m_bHeldBack = false;
 };

@@ -38,25 +38,49 @@ CNetworkLine::~CNetworkLine()
 
 bool CNetworkLine::Listen(quint16 nPort, QString& strError)
 {
-    m_nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_nListen < 0) {
-        strError = SystemError("socket");
-        return false;
-    }
-    const int nReuse = 1;
-    ::setsockopt(m_nListen, SOL_SOCKET, SO_REUSEADDR, &nReuse, sizeof nReuse);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(nPort);
-    socklen_t nLength = sizeof address;
-    if (::bind(m_nListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(m_nListen, kBacklog) != 0
-        || ::getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &nLength) != 0) {
+    // One IPv6 socket that also takes IPv4 clients, as a device server
+    // reachable on every address does; a machine without IPv6 gets IPv4 alone.
+    if (!ListenOn(AF_INET6, nPort) && !ListenOn(AF_INET, nPort)) {
         strError = SystemError(qPrintable(QStringLiteral("port %1").arg(nPort)));
         return false;
     }
-    m_nPort = ntohs(address.sin_port);
+    return true;
+}
+
+bool CNetworkLine::ListenOn(int nFamily, quint16 nPort)
+{
+    m_nListen = ::socket(nFamily, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_nListen < 0)
+        return false;
+    const int nOn = 1;
+    const int nOff = 0;
+    ::setsockopt(m_nListen, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof nOn);
+    sockaddr_storage address{};
+    socklen_t nLength = 0;
+    if (nFamily == AF_INET6) {
+        ::setsockopt(m_nListen, IPPROTO_IPV6, IPV6_V6ONLY, &nOff, sizeof nOff);
+        auto* pAddress = reinterpret_cast<sockaddr_in6*>(&address);
+        pAddress->sin6_family = AF_INET6;
+        pAddress->sin6_addr = in6addr_any;
+        pAddress->sin6_port = htons(nPort);
+        nLength = sizeof(sockaddr_in6);
+    } else {
+        auto* pAddress = reinterpret_cast<sockaddr_in*>(&address);
+        pAddress->sin_family = AF_INET;
+        pAddress->sin_addr.s_addr = htonl(INADDR_ANY);
+        pAddress->sin_port = htons(nPort);
+        nLength = sizeof(sockaddr_in);
+    }
+    if (::bind(m_nListen, reinterpret_cast<sockaddr*>(&address), nLength) != 0 || ::listen(m_nListen, kBacklog) != 0
+        || ::getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &nLength) != 0) {
+        const int nError = errno;
+        ::close(m_nListen);
+        m_nListen = -1;
+        errno = nError;
+        return false;
+    }
+    m_nPort = ntohs(nFamily == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                                        : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
     return true;
 }
 

@@ -18,7 +18,7 @@ public:
     CNetworkLine(const CNetworkLine&) = delete;
     CNetworkLine& operator=(const CNetworkLine&) = delete;
 
-    // Listens on every address at nPort (0: any free port).
+    // Listens on every address, IPv6 and IPv4, at nPort (0: any free port).
     bool Listen(quint16 nPort, QString& strError);
     // tcp://127.0.0.1:PORT or rfc2217://127.0.0.1:PORT.
     QString Address() const;
@@ -34,6 +34,8 @@ public:
     void WriteData(const QByteArray& data);
 
 private:
+    // Leaves errno set when it fails.
+    bool ListenOn(int nFamily, quint16 nPort);
     void Answer(const Telnet::CCommand& command);
     void Send(const QByteArray& bytes);
     void CloseClient();

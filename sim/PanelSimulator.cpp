@@ -124,7 +124,7 @@ QByteArray CPanelSimulator::PanelQueryReply(const QByteArray& strBody)
     if (strBody.startsWith("28"))
         return AreaBaudReply(strBody.mid(2));
     if (strBody == "2400")
-        return Line(kVersionReply);
+        return Line(m_options.m_strVersion);
     if (strBody == "2600")
         return Listing();
     if (strBody.startsWith("25"))

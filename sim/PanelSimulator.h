@@ -14,7 +14,6 @@
 class CPanelSimulator
 {
 public:
-    static constexpr char kVersionReply[] = "TOVIK-23 simulator V1.0";
     static constexpr qsizetype kMaxReplyLength = 2048;
 
     explicit CPanelSimulator(const CSimulatorOptions& options = {});

@@ -163,6 +163,11 @@ void CPtyServer::AnswerArrivedLines(Clock::time_point now)
 
 void CPtyServer::ScheduleReply(const QByteArray& strReply, Clock::time_point start)
 {
+    if (m_options.m_byteGap) {
+        for (qsizetype i = 0; i < strReply.size(); ++i)
+            start = ScheduleBurst(strReply.sliced(i, 1), start) + *m_options.m_byteGap;
+        return;
+    }
     if (!m_options.m_burstGap) {
         ScheduleBurst(strReply, start);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <chrono>
@@ -21,6 +22,12 @@ struct CSimulatorOptions
     std::optional<int> m_nStopAfter;
     // When set, each reply goes out in two bursts this far apart.
     std::optional<std::chrono::milliseconds> m_burstGap;
+    // When set, each byte of a reply comes this long after the one before,
+    // as from a panel that drips its answer.
+    std::optional<std::chrono::milliseconds> m_byteGap;
+    // What the panel answers when asked for its model and version; a device
+    // that babbles can be made to answer anything.
+    QByteArray m_strVersion = "TOVIK-23 simulator V1.0";
     // When set, the panel is served on this TCP port (0: any free one)
     // instead of a pseudo-terminal: raw, or as an RFC 2217 device server.
     std::optional<quint16> m_nNetworkPort;

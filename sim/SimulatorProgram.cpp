@@ -15,6 +15,8 @@ const QString kInstant = QStringLiteral("instant");
 const QString kSilent = QStringLiteral("silent");
 const QString kWrongEcho = QStringLiteral("wrong-echo");
 const QString kBurstGap = QStringLiteral("burst-gap");
+const QString kByteGap = QStringLiteral("byte-gap");
+const QString kVersionText = QStringLiteral("version-text");
 const QString kZeroByte = QStringLiteral("zero-byte");
 const QString kStopAfter = QStringLiteral("stop-after");
 const QString kLog = QStringLiteral("log");
@@ -49,13 +51,17 @@ void CSimulatorProgram::AddOptions()
         "Simulates a TOVIK key panel at the far end of a pseudo-terminal.\n"
         "Prints the device (or with --tcp or --rfc2217 the address) to use as the\n"
         "program's serial port as its first line,\n"
-        "then answers every command line until it gets SIGINT or SIGTERM."));
+        "then answers every command line until it gets SIGINT or SIGTERM.\n"
+        "On the network it listens on every address, IPv4 and IPv6."));
     m_parser.addHelpOption();
     m_parser.addOptions({
         {kInstant, QStringLiteral("Answer at once instead of at the pace of a 9600-baud line.")},
         {kSilent, QStringLiteral("Read and log every line but never answer.")},
         {kWrongEcho, QStringLiteral("Alter every echo and fixed reply, so no send is acknowledged.")},
         {kBurstGap, QStringLiteral("Send each reply in two bursts <ms> apart."), QStringLiteral("ms")},
+        {kByteGap, QStringLiteral("Send each reply a byte at a time, <ms> apart."), QStringLiteral("ms")},
+        {kVersionText, QStringLiteral("Answer the version question with <text> (UTF-8, control characters too)."),
+         QStringLiteral("text")},
         {kZeroByte, QStringLiteral("Put a zero byte in the middle of every reply.")},
         {kStopAfter, QStringLiteral("Answer <n> lines, then fall silent."), QStringLiteral("n")},
         {kLog, QStringLiteral("Log every line received and every reply, time-stamped, to <file> (- for standard error)."),
@@ -122,13 +128,17 @@ std::optional<CSimulatorOptions> CSimulatorProgram::ParseOptions(const QStringLi
     options.m_bSilent = m_parser.isSet(kSilent);
     options.m_bWrongEcho = m_parser.isSet(kWrongEcho);
     options.m_bZeroByte = m_parser.isSet(kZeroByte);
-    if (m_parser.isSet(kBurstGap)) {
-        const std::optional<int> nGap = NonNegative(m_parser.value(kBurstGap));
+    if (m_parser.isSet(kVersionText))
+        options.m_strVersion = m_parser.value(kVersionText).toUtf8();
+    for (const QString& strGap : {kBurstGap, kByteGap}) {
+        if (!m_parser.isSet(strGap))
+            continue;
+        const std::optional<int> nGap = NonNegative(m_parser.value(strGap));
         if (!nGap) {
-            strError = QStringLiteral("--burst-gap takes a number of milliseconds");
+            strError = QStringLiteral("--%1 takes a number of milliseconds").arg(strGap);
             return std::nullopt;
         }
-        options.m_burstGap = std::chrono::milliseconds(*nGap);
+        (strGap == kBurstGap ? options.m_burstGap : options.m_byteGap) = std::chrono::milliseconds(*nGap);
     }
     if (m_parser.isSet(kStopAfter)) {
         options.m_nStopAfter = NonNegative(m_parser.value(kStopAfter));

@@ -1,9 +1,12 @@
+#include "ProcessSignals.h"
 #include "SimulatorProgram.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char* argv[])
 {
+    CProcessSignals::IgnoreFileSizeLimit();
+    CProcessSignals::IgnoreBrokenPipe();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tovik-sim"));
     CSimulatorProgram program;

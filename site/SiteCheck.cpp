@@ -30,10 +30,13 @@ std::vector<CSitePanelCheck> CSiteCheck::Run(const QStringList& ports, CSiteRunn
         CSerialPort port;
         if (fnPrepare)
             fnPrepare(nPanel, port);
+        port.SetStopGate(&runner.Gate());
         const CKeyQueryResult answer =
             CKeyExchange::QueryInformation(port, ports.at(nPanel), CKeyExchange::Information::Version);
-        result.m_state = StateOf(answer.m_outcome);
+        // A stop that came before the question was sent leaves it unasked.
+        result.m_state = port.HeldBack() ? CSitePanelCheck::State::Waiting : StateOf(answer.m_outcome);
         result.m_strReply = answer.m_strReply;
+        result.m_openError = answer.m_portError;
         if (fnProgress)
             fnProgress(nPanel, result);
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,8 @@ struct CSitePanelCheck
     State m_state = State::Waiting;
     // The reply whole, as the information dialog shows it.
     QByteArray m_strReply;
+    // OpenFailed: why.
+    CPortError m_openError;
 
     bool IsAnswered() const { return m_state == State::Answered; }
 };

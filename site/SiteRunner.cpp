@@ -30,15 +30,15 @@ void CSiteRunner::Run(int nCount, const std::function<void(int)>& fnWork)
 
 void CSiteRunner::RequestStop()
 {
-    m_stop.RequestStop();
+    m_gate.Request();
 }
 
 bool CSiteRunner::StopRequested() const
 {
-    return m_stop.StopRequested();
+    return m_gate.IsRequested();
 }
 
-CStopSignal& CSiteRunner::Stop()
+CStopGate& CSiteRunner::Gate()
 {
-    return m_stop;
+    return m_gate;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StopSignal.h"
+#include "StopGate.h"
 
 #include <chrono>
 #include <functional>
@@ -22,10 +22,11 @@ public:
     // Safe from any thread, not from a signal handler.
     void RequestStop();
     bool StopRequested() const;
-    // What the panels' exchanges wait their pauses on and obey.
-    CStopSignal& Stop();
+    // The stop gate of every panel's port: it ends their pauses and holds
+    // back their next lines.
+    CStopGate& Gate();
 
 private:
     int m_nJobs = 0;
-    CStopSignal m_stop;
+    CStopGate m_gate;
 };

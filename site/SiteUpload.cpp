@@ -18,12 +18,14 @@ std::vector<CSitePanelUpload> CSiteUpload::Run(const std::vector<Panel>& panels,
         CSerialPort port;
         if (fnPrepare)
             fnPrepare(nPanel, port);
+        port.SetStopGate(&runner.Gate());
         if (!port.Open(panels[size_t(nPanel)].m_strPort)) {
             result.m_state = CSitePanelUpload::State::OpenFailed;
+            result.m_openError = port.LastError();
             fnReport(result);
             return;
         }
-        result = UploadPanel(port, *panels[size_t(nPanel)].m_pProject, runner, fnReport);
+        result = UploadPanel(port, *panels[size_t(nPanel)].m_pProject, fnReport);
         port.Close();
     });
     return results;
@@ -43,9 +45,7 @@ CSitePanelUpload::State StateAfter(const CUploadLineResult& line)
 
 } // namespace
 
-// The single upload itself, its pauses waited on the runner's stop, so that
-// a stop ends them at once.
-CSitePanelUpload CSiteUpload::UploadPanel(CSerialPort& port, const CProject& project, CSiteRunner& runner,
+CSitePanelUpload CSiteUpload::UploadPanel(CSerialPort& port, const CProject& project,
                                           const std::function<void(const CSitePanelUpload&)>& fnProgress)
 {
     CSitePanelUpload state;
@@ -56,7 +56,7 @@ CSitePanelUpload CSiteUpload::UploadPanel(CSerialPort& port, const CProject& pro
         state.m_state = StateAfter(line);
         fnProgress(state);
     };
-    const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, project.m_keys, fnLineDone, runner.Stop());
+    const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, project.m_keys, fnLineDone);
     if (state.IsFinished())
         return state;
     // Stopped before a line, or refused before the first.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelUpload.h"
+#include "PortError.h"
 #include "Project.h"
 
 #include <QString>
@@ -25,6 +26,8 @@ struct CSitePanelUpload
 
     State m_state = State::Waiting;
     CUploadLineResult m_last;
+    // OpenFailed: why.
+    CPortError m_openError;
 
     bool IsAcknowledged() const { return m_state == State::Acknowledged; }
     bool IsFinished() const { return m_state != State::Waiting && m_state != State::Running; }
@@ -50,8 +53,8 @@ public:
     static std::vector<CSitePanelUpload> Run(const std::vector<Panel>& panels, CSiteRunner& runner,
                                              const PrepareFunction& fnPrepare, const ProgressFunction& fnProgress);
 
-    // One panel on its open port: the single upload's own function, its
-    // pauses waited on the runner's stop.
-    static CSitePanelUpload UploadPanel(CSerialPort& port, const CProject& project, CSiteRunner& runner,
+    // One panel on its open port: the single upload itself. A stop comes
+    // through the port's stop gate, which Run() sets to the runner's.
+    static CSitePanelUpload UploadPanel(CSerialPort& port, const CProject& project,
                                         const std::function<void(const CSitePanelUpload&)>& fnProgress);
 };

@@ -34,6 +34,9 @@ class TestCli : public QObject
 private Q_SLOTS:
     void helpListsEverything();
     void commandHelp();
+    void commandHelpListsWhatItHonours_data();
+    void commandHelpListsWhatItHonours();
+    void programVersion();
     void sendThenQueryAKey();
     void sendAndQueryTwoCommands();
     void sendABaudRateKey();
@@ -49,6 +52,10 @@ private Q_SLOTS:
     void lineEndInCommandSendsNothing();
     void resultNobodyReceivedIsAFailure_data();
     void resultNobodyReceivedIsAFailure();
+    void replyTimeoutLimitsOnlyTheFirstByte_data();
+    void replyTimeoutLimitsOnlyTheFirstByte();
+    void controlBytesFromThePanelAreShown_data();
+    void controlBytesFromThePanelAreShown();
 };
 
 void TestCli::helpListsEverything()
@@ -67,6 +74,41 @@ void TestCli::commandHelp()
     QCOMPARE(run.m_nExitCode, 0);
     QVERIFY(run.m_strOut.contains("--second"));
     QVERIFY(!run.m_strOut.contains("--command2"));
+}
+
+void TestCli::commandHelpListsWhatItHonours_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("leftOut");
+    const QStringList panelOptions = Args({"--port", "--trace", "--reply-timeout"});
+    QTest::newRow("send") << QStringLiteral("send") << panelOptions + Args({"--command2"}) << QStringList();
+    QTest::newRow("upload") << QStringLiteral("upload") << panelOptions << QStringList();
+    QTest::newRow("site") << QStringLiteral("site") << Args({"--trace", "--reply-timeout", "--jobs"})
+                          << Args({"--port"});
+    for (const char* pszCommand : {"lines", "export", "import", "ports"})
+        QTest::newRow(pszCommand) << QString::fromLatin1(pszCommand) << Args({"--help"}) << panelOptions;
+}
+
+void TestCli::commandHelpListsWhatItHonours()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, leftOut);
+    const CCliRun run = RunCli({command, QStringLiteral("--help")}, QString());
+    QCOMPARE(run.m_nExitCode, 0);
+    for (const QString& strOption : listed)
+        QVERIFY2(run.m_strOut.contains(strOption.toUtf8() + ' '), qPrintable(strOption));
+    for (const QString& strOption : leftOut)
+        QVERIFY2(!run.m_strOut.contains(strOption.toUtf8() + ' '), qPrintable(strOption));
+}
+
+void TestCli::programVersion()
+{
+    const CCliRun run = RunCli(Args({"--version"}), QString());
+    QCOMPARE(run.m_nExitCode, 0);
+    const QRegularExpression version(QStringLiteral("^delva-cli \\d+\\.\\d+\n$"));
+    QVERIFY2(version.match(QString::fromUtf8(run.m_strOut)).hasMatch(), run.m_strOut);
 }
 
 void TestCli::sendThenQueryAKey()
@@ -202,6 +244,14 @@ void TestCli::exitStatus_data()
     QTest::newRow("line end in second command")
         << healthy << Args({"--port", "{sim}", "send", "--key", "21", "--command2", ";"}) << 2
         << QByteArray("--command2 holds \";\"");
+    QTest::newRow("two-command key, no second command")
+        << healthy << Args({"--port", "{sim}", "send", "--key", "20", "--command", "VOL-"}) << 2
+        << QByteArray("key 20 sends two commands: give --command2 too (--command2 '' sends an empty second command "
+                      "on purpose)");
+    QTest::newRow("trace on a file command") << healthy << Args({"--trace", "lines", "{sim}"}) << 2
+                                             << QByteArray("delva-cli lines: lines talks to no panel; leave out --trace");
+    QTest::newRow("port on a file command") << healthy << Args({"export", "--port", "{sim}", "{sim}"}) << 2
+                                            << QByteArray("export talks to no panel; leave out --port");
     QTest::newRow("no port") << healthy << Args({"send", "--key", "05"}) << 2
                              << QByteArray("Please Choosed Com Opend");
     QTest::newRow("missing port, send") << healthy << Args({"--port", "/dev/no-such-panel", "send", "--key", "05"})
@@ -212,8 +262,9 @@ void TestCli::exitStatus_data()
                                           << QByteArray("Open Com Failed!\n");
     QTest::newRow("silent panel, send") << silent << Args({"--port", "{sim}", "send", "--key", "05"}) << 1
                                         << QByteArray("Data Receiv Failed!\n");
-    QTest::newRow("silent panel, two commands") << silent << Args({"--port", "{sim}", "send", "--key", "20"}) << 1
-                                                << QByteArray("Send Error!\n");
+    QTest::newRow("silent panel, two commands")
+        << silent << Args({"--port", "{sim}", "send", "--key", "20", "--command2", ""}) << 1
+        << QByteArray("Send Error!\n");
     QTest::newRow("silent panel, query") << silent << Args({"--port", "{sim}", "query", "--key", "20"}) << 1
                                          << QByteArray("Inquire Failed!\n");
     QTest::newRow("silent panel, version") << silent << Args({"--port", "{sim}", "version"}) << 1
@@ -293,6 +344,59 @@ void TestCli::resultNobodyReceivedIsAFailure()
                                      QStringLiteral("/dev/full"));
     QCOMPARE(run.m_nExitCode, 2);
     QCOMPARE(run.m_strErr, QByteArray("Cannot write to standard output: No space left on device\n"));
+}
+
+void TestCli::replyTimeoutLimitsOnlyTheFirstByte_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("version") << Args({"--reply-timeout", "300", "--port", "{sim}", "version"})
+                             << QByteArray("TOVIK-23 simulator V1.0\r\n");
+    QTest::newRow("send") << Args({"--reply-timeout", "40", "--port", "{sim}", "send", "--key", "05", "--command", "A1"})
+                          << QByteArray("Send Successed!\n");
+}
+
+// A panel that drips its reply, a byte every 40 ms: well inside the 50 ms
+// quiet gap, so the whole reply is read however short the first wait is.
+void TestCli::replyTimeoutLimitsOnlyTheFirstByte()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, output);
+    CLoggingSimulator panel({QStringLiteral("--byte-gap"), QStringLiteral("40")});
+    const CCliRun run = RunCli(arguments, panel.SlavePath());
+    QCOMPARE(run.m_strErr, QByteArray());
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(run.m_strOut, output);
+}
+
+void TestCli::controlBytesFromThePanelAreShown_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("shown");
+
+    const QByteArray strShown("\\x1B]0;owned\\x07V1\\x1B[2J\\x7F");
+    QTest::newRow("version") << Args({"--port", "{sim}", "version"}) << strShown;
+    QTest::newRow("version, traced") << Args({"--trace", "--port", "{sim}", "version"}) << strShown;
+    QTest::newRow("query of key 27") << Args({"--port", "{sim}", "query", "--key", "27"}) << strShown;
+}
+
+// ESC ] 0; ... BEL retitles a terminal and ESC [2J clears it: shown, not
+// obeyed, on standard output and in the trace.
+void TestCli::controlBytesFromThePanelAreShown()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, shown);
+    CLoggingSimulator panel({QStringLiteral("--version-text"), QStringLiteral("\x1b]0;owned\x07V1\x1b[2J\x7f")});
+    const CCliRun run = RunCli(arguments, panel.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    QVERIFY2(run.m_strOut.startsWith(shown), run.m_strOut);
+    for (const QByteArray& output : {run.m_strOut, run.m_strErr}) {
+        for (const char ch : output) {
+            const auto uch = static_cast<unsigned char>(ch);
+            QVERIFY2(uch == '\n' || uch == '\r' || (uch >= ' ' && uch != 0x7F), output);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,5 +1,6 @@
 #include "CliProjects.h"
 #include "CliRun.h"
+#include "ProjectFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <thread>
 
@@ -96,6 +98,11 @@ private Q_SLOTS:
     void exportReadsItsInputOnce_data();
     void exportReadsItsInputOnce();
     void linesToAFullDisk();
+    void cannotOpenSaysWhy_data();
+    void cannotOpenSaysWhy();
+    void linesMarksASplitLine();
+    void unrepresentableNameIsRefused();
+    void saveByRootKeepsOwnerAndMode();
 
 private:
     QTemporaryDir m_dir;
@@ -212,7 +219,8 @@ void TestCliFiles::fileCommandFailures_data()
     const QStringList toOutput{QStringLiteral("-o"), m_dir.filePath(QStringLiteral("out.tvk"))};
 
     QTest::newRow("export, missing file") << (QStringList{QStringLiteral("export"), strMissing}) << QByteArray()
-                                          << ("Cannot open the project file.\n" + strMissing.toUtf8());
+                                          << ("Cannot open the project file.\nNo such file or directory\n"
+                                              + strMissing.toUtf8());
     QTest::newRow("export, damaged file") << (QStringList{QStringLiteral("export"), Projects::Fixture("reject-schema-2.tvk")})
                                           << QByteArray() << QByteArray("The project file has a wrong schema.");
     QTest::newRow("lines, missing file") << (QStringList{QStringLiteral("lines"), strMissing}) << QByteArray()
@@ -271,7 +279,7 @@ void TestCliFiles::exportToAFullDisk()
 {
     const CCliRun run = RunCli({QStringLiteral("export"), Projects::Fixture("default.tvk")}, {}, QStringLiteral("/dev/full"));
     QCOMPARE(run.m_nExitCode, 2);
-    QCOMPARE(run.m_strErr, QByteArray("Cannot write the project text to standard output.\n"));
+    QCOMPARE(run.m_strErr, QByteArray("Cannot write to standard output: No space left on device\n"));
 }
 
 // The operating system itself refuses the bytes: a file-size limit in the
@@ -375,6 +383,108 @@ void TestCliFiles::linesToAFullDisk()
     const CCliRun run = RunCli({QStringLiteral("lines"), Projects::Fixture("default.tvk")}, {}, QStringLiteral("/dev/full"));
     QCOMPARE(run.m_nExitCode, 2);
     QCOMPARE(run.m_strErr, QByteArray("Cannot write to standard output: No space left on device\n"));
+}
+
+void TestCliFiles::cannotOpenSaysWhy_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<bool>("rootOpensIt");
+
+    const QString strLoop = m_dir.filePath(QStringLiteral("loop.tvk"));
+    QFile::link(strLoop, strLoop);
+    const QString strLocked = m_dir.filePath(QStringLiteral("locked.tvk"));
+    QFile::copy(Projects::Fixture("default.tvk"), strLocked);
+    QFile::setPermissions(strLocked, QFileDevice::WriteOwner);
+    QTest::newRow("missing") << m_dir.filePath(QStringLiteral("gone.tvk")) << QByteArray("No such file or directory")
+                             << false;
+    QTest::newRow("a folder") << m_dir.path() << QByteArray("is a directory") << false;
+    QTest::newRow("a symbolic link loop") << strLoop << QByteArray("Too many levels of symbolic links") << false;
+    QTest::newRow("no permission") << strLocked << QByteArray("Permission denied") << true;
+}
+
+void TestCliFiles::cannotOpenSaysWhy()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, reason);
+    QFETCH(bool, rootOpensIt);
+    if (rootOpensIt && ::geteuid() == 0)
+        QSKIP("root reads any file");
+    // upload reads the file before it opens its port.
+    for (const QStringList& command : {Args({"export"}), Args({"lines"}), Args({"--port", "/dev/null", "upload"})}) {
+        const CCliRun run = RunCli(QStringList(command) << file);
+        QCOMPARE(run.m_nExitCode, 2);
+        const QList<QByteArray> lines = run.m_strErr.split('\n');
+        QCOMPARE(lines.value(0), QByteArray("Cannot open the project file."));
+        QVERIFY2(lines.value(1).contains(reason), run.m_strErr);
+        QCOMPARE(lines.value(2), file.toUtf8());
+    }
+}
+
+// "Check before uploading": the listing shows the line a ";" would split and
+// fails as the upload would.
+void TestCliFiles::linesMarksASplitLine()
+{
+    // import refuses such a command; a damaged file or another program can
+    // still hold one.
+    CProject project;
+    project.m_keys[6].m_strCommand = "A;B";
+    const QString strProject = m_dir.filePath(QStringLiteral("split.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strProject, project).Succeeded());
+    const CCliRun listing = RunCli({QStringLiteral("lines"), strProject});
+    QCOMPARE(listing.m_nExitCode, 2);
+    const QList<QByteArray> rows = listing.m_strOut.split('\n');
+    QCOMPARE(rows.size(), 26);
+    QVERIFY2(rows.at(6).endsWith("A;B;  <- split by ';': upload refuses this file"), rows.at(6));
+    QCOMPARE(std::count_if(rows.cbegin(), rows.cend(), [](const QByteArray& row) { return row.contains("<-"); }), 1);
+    QCOMPARE(listing.m_strErr,
+             QByteArray("Key 07's command holds \";\", which ends a line on the panel. Nothing was sent.\n"));
+}
+
+// A GBK name from a Chinese Windows zip, on a UTF-8 system: never written
+// under another name.
+void TestCliFiles::unrepresentableNameIsRefused()
+{
+    QTemporaryDir dir;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" import - -o \"$(printf '\\262\\342.tvk')\""),
+                   QStringLiteral(DELVA_CLI_PATH)});
+    process.write(Projects::EditedProjectText());
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 2);
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(err.contains("the argument \\xB2\\xE2.tvk holds bytes that are not valid in this system's character set"),
+             err);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// A project of the installer's, saved again by root (sudo delva-cli import):
+// still the installer's, with its mode.
+void TestCliFiles::saveByRootKeepsOwnerAndMode()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can save over another user's file");
+    const QString strProject = m_dir.filePath(QStringLiteral("users.tvk"));
+    QVERIFY(QFile::copy(Projects::Fixture("default.tvk"), strProject));
+    const QByteArray strPath = QFile::encodeName(strProject);
+    constexpr uid_t kUser = 4321;
+    constexpr gid_t kGroup = 4322;
+    constexpr mode_t kMode = 0640;
+    QCOMPARE(::chown(strPath.constData(), kUser, kGroup), 0);
+    QCOMPARE(::chmod(strPath.constData(), kMode), 0);
+    const CCliRun run = RunCli(Args({"import", "-", "-o"}) << strProject, Projects::EditedProjectText());
+    QCOMPARE(run.m_nExitCode, 0);
+    struct stat info{};
+    QCOMPARE(::stat(strPath.constData(), &info), 0);
+    QCOMPARE(info.st_uid, kUser);
+    QCOMPARE(info.st_gid, kGroup);
+    QCOMPARE(info.st_mode & 07777, kMode);
+    const QString strFresh = m_dir.filePath(QStringLiteral("fresh.tvk"));
+    QCOMPARE(RunCli(Args({"import", "-", "-o"}) << strFresh, Projects::EditedProjectText()).m_nExitCode, 0);
+    QCOMPARE(FileBytes(strProject), FileBytes(strFresh));
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)

@@ -5,6 +5,7 @@
 #include "TraceText.h"
 #include "UploadPlan.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,11 @@
 
 #include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -103,6 +109,11 @@ private Q_SLOTS:
     void checkAsksEveryPanel();
     void siteFileThroughAPipe();
     void interruptStopsEveryPanelAndReports();
+    void resultsFileIsCheckedBeforeAnyPort_data();
+    void resultsFileIsCheckedBeforeAnyPort();
+    void resultsFileOnAFullDiskKeepsTheEarlierOne();
+    void portFailureSaysWhy();
+    void controlBytesFromAPanelAreShown();
 
 private:
     QTemporaryDir m_dir;
@@ -359,6 +370,130 @@ void TestCliSite::siteFileThroughAPipe()
                                      site);
     QCOMPARE(run.m_nExitCode, 0);
     QVERIFY2(run.m_strOut.endsWith("\n2 of 2 panels answered.\n"), run.m_strOut);
+}
+
+void TestCliSite::resultsFileIsCheckedBeforeAnyPort_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("reason");
+
+    const QString strFifo = m_dir.filePath(QStringLiteral("results.fifo"));
+    ::mkfifo(QFile::encodeName(strFifo).constData(), 0600);
+    const QByteArray strNotRegular("the target is not a regular file");
+    QTest::newRow("a named pipe") << strFifo << strNotRegular;
+    // Made here, like /dev/null's, so that a fault could never replace the
+    // system's own.
+    const QString strDevice = m_dir.filePath(QStringLiteral("null.json"));
+    if (::mknod(QFile::encodeName(strDevice).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        QTest::newRow("a device node") << strDevice << strNotRegular;
+    QTest::newRow("/dev/stdout") << QStringLiteral("/dev/stdout") << strNotRegular;
+    QTest::newRow("a missing folder") << m_dir.filePath(QStringLiteral("no-such/results.json"))
+                                      << QByteArray("No such file or directory");
+}
+
+// Found before a single line goes out, not after every panel is uploaded.
+void TestCliSite::resultsFileIsCheckedBeforeAnyPort()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, reason);
+    CLoggingSimulator panel;
+    const QString strSite = WriteSite(m_dir, "json.site", {{"a", panel.SlavePath(), QStringLiteral("classroom.tvk")}});
+    struct stat before{};
+    const bool bExisted = ::stat(QFile::encodeName(target).constData(), &before) == 0;
+    for (const char* pszAction : {"upload", "check"}) {
+        const CCliRun run = CCliRun::Run(Args({"site", pszAction}) << strSite << QStringLiteral("--json") << target,
+                                         {}, m_dir.filePath(QStringLiteral("stdout.txt")));
+        QCOMPARE(run.m_nExitCode, 2);
+        QVERIFY2(run.m_strErr.startsWith("Cannot write the results: " + reason), run.m_strErr);
+        QVERIFY2(run.m_strErr.endsWith(target.toUtf8() + '\n'), run.m_strErr);
+    }
+    QVERIFY(panel.ReceivedLines().isEmpty());
+    struct stat after{};
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &after) == 0, bExisted);
+    if (bExisted)
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+}
+
+// A file-size limit in the child, which must not kill it: the earlier
+// results stay, and the command says why it failed.
+void TestCliSite::resultsFileOnAFullDiskKeepsTheEarlierOne()
+{
+    CLoggingSimulator panel;
+    const QString strSite = WriteSite(m_dir, "full.site", {{"a", panel.SlavePath(), QStringLiteral("classroom.tvk")}});
+    const QString strJson = m_dir.filePath(QStringLiteral("earlier.json"));
+    const QByteArray earlier("[\"earlier results\"]\n");
+    {
+        QFile file(strJson);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(DELVA_CLI_PATH), Args({"site", "check"}) << strSite << QStringLiteral("--json")
+                                                                         << strJson);
+    QVERIFY(Finish(process));
+    QCOMPARE(process.exitCode(), 2);
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(err.contains("Cannot write the results: File too large. The earlier file is unchanged.\n"
+                          + strJson.toUtf8() + '\n'),
+             err);
+    QFile file(strJson);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("earlier.json*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("earlier.json")});
+}
+
+// The single commands' reason line reaches the table, the progress and the
+// JSON too.
+void TestCliSite::portFailureSaysWhy()
+{
+    CLoggingSimulator panel;
+    const QString strMissing = m_dir.filePath(QStringLiteral("no-such-tty"));
+    const QString strSite = WriteSite(m_dir, "missing.site",
+                                      {{"a", panel.SlavePath(), QStringLiteral("classroom.tvk")},
+                                       {"gone", strMissing, QStringLiteral("classroom.tvk")}});
+    const CCliRun single = CCliRun::Run(Args({"--port"}) << strMissing << QStringLiteral("version"));
+    const QString strReason = QString::fromUtf8(single.m_strErr.split('\n').value(1));
+    QVERIFY2(!strReason.isEmpty(), single.m_strErr);
+    const CCliRun run = CCliRun::Run(Args({"site", "check", "--json", "-"}) << strSite);
+    QCOMPARE(run.m_nExitCode, 1);
+    const QJsonObject gone = QJsonDocument::fromJson(run.m_strOut).array().at(1).toObject();
+    QCOMPARE(gone.value(QStringLiteral("detail")).toString(), QStringLiteral("Open Com Failed!"));
+    QCOMPARE(gone.value(QStringLiteral("reason")).toString(), strReason);
+    QCOMPARE(QJsonDocument::fromJson(run.m_strOut).array().at(0).toObject().value(QStringLiteral("reason")).toString(),
+             QString());
+    QVERIFY2(HasRow(run.m_strErr, QStringLiteral("gone"), QStringLiteral("failed"),
+                    QStringLiteral("Open Com Failed! ") + strReason),
+             run.m_strErr);
+    QVERIFY2(run.m_strErr.contains("gone: Open Com Failed! " + strReason.toUtf8() + '\n'), run.m_strErr);
+}
+
+// A babbling line or a device server can send anything; the installer's
+// terminal must not be retitled or cleared by it.
+void TestCliSite::controlBytesFromAPanelAreShown()
+{
+    CLoggingSimulator panel({QStringLiteral("--version-text"), QStringLiteral("\x1b]0;owned\x07V1\x1b[2J\x7f")});
+    const QString strSite = WriteSite(m_dir, "babble.site", {{"a", panel.SlavePath(), QStringLiteral("classroom.tvk")}});
+    const QString strJson = m_dir.filePath(QStringLiteral("babble.json"));
+    const CCliRun run = CCliRun::Run(Args({"--trace", "site", "check"}) << strSite << QStringLiteral("--json")
+                                                                           << strJson);
+    QCOMPARE(run.m_nExitCode, 0);
+    const QString strShown = QStringLiteral("\\x1B]0;owned\\x07V1\\x1B[2J\\x7F");
+    QVERIFY2(HasRow(run.m_strOut, QStringLiteral("a"), QStringLiteral("ok"), strShown), run.m_strOut);
+    QFile file(strJson);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray json = file.readAll();
+    QCOMPARE(QJsonDocument::fromJson(json).array().at(0).toObject().value(QStringLiteral("detail")).toString(), strShown);
+    for (const QByteArray& output : {run.m_strOut, run.m_strErr, json}) {
+        for (const char ch : output) {
+            const auto uch = static_cast<unsigned char>(ch);
+            QVERIFY2(uch == '\n' || (uch >= ' ' && uch != 0x7F), output);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliSite)

@@ -1,6 +1,7 @@
 #include "CodePage.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
+#include "VisibleText.h"
 
 #include <QTest>
 
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void ansiTextIsGbk();
     void codePageRoundTrip();
     void reportsBesideTheCatalogue();
+    void controlCharactersAreShown_data();
+    void controlCharactersAreShown();
 };
 
 void TestInterfaceText::everyOffsetInBothLanguages()
@@ -137,6 +140,28 @@ void TestInterfaceText::reportsBesideTheCatalogue()
              QStringLiteral("The project file has a wrong schema. Nothing was loaded."));
     language.SwitchToChinese();
     QCOMPARE(language.LoadText(CInterfaceText::ProjectWrongSchema), QStringLiteral("项目文件的架构版本不符，未载入任何内容。"));
+}
+
+void TestInterfaceText::controlCharactersAreShown_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("plain and Chinese") << QStringLiteral("V1.0 开") << QStringLiteral("V1.0 开");
+    QTest::newRow("line ends and tabs stay") << QStringLiteral("a\tb\r\nc\n") << QStringLiteral("a\tb\r\nc\n");
+    QTest::newRow("lone carriage return") << QStringLiteral("abc\rX") << QStringLiteral("abc\\x0DX");
+    QTest::newRow("window title") << QStringLiteral("\x1b]0;owned\x07") << QStringLiteral("\\x1B]0;owned\\x07");
+    QTest::newRow("clear screen, DEL") << QStringLiteral("\x1b[2J\x7f") << QStringLiteral("\\x1B[2J\\x7F");
+    QTest::newRow("C1 control sequence introducer") << QStringLiteral("\u009b2J\u0085") << QStringLiteral("\\x9B2J\\x85");
+    QTest::newRow("zero byte") << QString(QChar(0)) << QStringLiteral("\\x00");
+}
+
+void TestInterfaceText::controlCharactersAreShown()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(CVisibleText::Shown(text), shown);
+    QCOMPARE(CVisibleText::HoldsControls(text), text != shown);
 }
 
 QTEST_GUILESS_MAIN(TestInterfaceText)

@@ -2,9 +2,11 @@
 #include "KeyExchange.h"
 #include "LanguageState.h"
 #include "PanelProtocol.h"
+#include "PanelUpload.h"
 #include "PtyPair.h"
 #include "RecordingSink.h"
 #include "SerialPort.h"
+#include "StopGate.h"
 #include "StoppedOutput.h"
 
 #include <QElapsedTimer>
@@ -133,6 +135,8 @@ private Q_SLOTS:
     void sendTwoCommandsPausesBetweenLines();
     void sendTwoCommandsKeepsTheDefaultPause();
     void pauseBeforeExchangeIsHalfASecond();
+    void closedStopGateSendsNothing();
+    void stopGateEndsAnUploadAfterItsLine();
     void queryNumber_data();
     void queryNumber();
     void query_data();
@@ -289,8 +293,58 @@ void TestKeyExchange::pauseBeforeExchangeIsHalfASecond()
     CKeyExchange::SetDefaultPauses(CExchangePauses());
     QElapsedTimer elapsed;
     elapsed.start();
-    CKeyExchange::PauseBeforeExchange();
+    CSerialPort port;
+    QVERIFY(CKeyExchange::PauseBeforeExchange(port));
     QVERIFY(elapsed.elapsed() >= 500);
+}
+
+// Closed before the exchange: the pause ends at once and no line is written,
+// nor is a failed write reported; the port says it was held back.
+void TestKeyExchange::closedStopGateSendsNothing()
+{
+    CKeyExchange::SetDefaultPauses(CExchangePauses());
+    CBackgroundSimulator simulator(Instant());
+    CStopGate gate;
+    gate.Request();
+    CSerialPort port;
+    port.SetStopGate(&gate);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const CKeySendResult sent = CKeyExchange::Send(port, simulator.SlavePath(), Key("05", "A"));
+    QVERIFY(elapsed.elapsed() < CExchangePauses().m_beforeExchange.count());
+    QVERIFY(!sent.m_outcome);
+    QVERIFY(port.HeldBack());
+    CSerialPort opened;
+    opened.SetStopGate(&gate);
+    QVERIFY(opened.Open(simulator.SlavePath()));
+    QVERIFY(!opened.SendLine("/1+05A;"));
+    QVERIFY(opened.HeldBack());
+    QVERIFY(m_sink.m_messages.isEmpty());
+    QVERIFY(simulator.ReceivedLineTexts().isEmpty());
+}
+
+// Closed while line 2 is being answered (from the progress, so no timing
+// decides): that line is finished, no other is sent, and the result is the
+// last line sent.
+void TestKeyExchange::stopGateEndsAnUploadAfterItsLine()
+{
+    CBackgroundSimulator simulator(Instant());
+    CStopGate gate;
+    CSerialPort port;
+    port.SetStopGate(&gate);
+    QVERIFY(port.Open(simulator.SlavePath()));
+    const auto usualPause = CPanelUpload::Pause();
+    CPanelUpload::SetPause(0ms);
+    const CUploadLineResult last =
+        CPanelUpload::UploadAllKeys(port, CPanelKeys::DefaultRecords(), [&gate](const CUploadLineResult& line) {
+            if (line.m_nLine == 2)
+                gate.Request();
+        });
+    CPanelUpload::SetPause(usualPause);
+    QCOMPARE(last.m_nLine, 2);
+    QVERIFY(last.IsAcknowledged());
+    QVERIFY(port.HeldBack());
+    QCOMPARE(simulator.ReceivedLineTexts().size(), 2);
 }
 
 void TestKeyExchange::queryNumber_data()

@@ -2,13 +2,17 @@
 // with RFC 2217, the same read rules as on a cable, and connections that
 // fail saying why.
 #include "CliRun.h"
+#include "MisbehavingServer.h"
 #include "PanelProtocol.h"
 #include "PortFailureText.h"
+#include "RecordingSink.h"
 #include "Ser2NetProcess.h"
 #include "SerialPort.h"
 #include "SimulatorProcess.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
@@ -48,6 +52,24 @@ QByteArray EchoOf(const QString& strPort, const QByteArray& strCommand)
     return reply;
 }
 
+// The most this process has had resident, in KiB.
+qint64 PeakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression peak(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
+    return peak.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+// Whether this user may make private network and mount namespaces.
+bool CanUnshare()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {QStringLiteral("-rnm"), QStringLiteral("true")});
+    return probe.waitForFinished() && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
 quint16 ClosedPort()
 {
     QTcpServer probe;
@@ -63,6 +85,8 @@ class TestNetworkPort : public QObject
 private Q_SLOTS:
     void throughTovikSim_data();
     void throughTovikSim();
+    void simulatorListensOnIpv6Too_data();
+    void simulatorListensOnIpv6Too();
     void throughSer2Net_data();
     void throughSer2Net();
     void readEndsAfterQuietGap_data();
@@ -72,6 +96,17 @@ private Q_SLOTS:
     void badAddresses();
     void rawServerOpenedAsRfc2217();
     void cliTakesAddressesAsPorts();
+    void hostNameIsLookedUp();
+    void schemeInAnyCase_data();
+    void schemeInAnyCase();
+    void floodDuringSetupIsDropped_data();
+    void floodDuringSetupIsDropped();
+    void hangUpDuringSetupIsNamed_data();
+    void hangUpDuringSetupIsNamed();
+    void hangUpDuringExchangeIsNamed();
+    void ser2NetPortInUseIsHeld_data();
+    void ser2NetPortInUseIsHeld();
+    void silentNameServerWithinConnectLimit();
 };
 
 void TestNetworkPort::throughTovikSim_data()
@@ -93,6 +128,27 @@ void TestNetworkPort::throughTovikSim()
     QCOMPARE(EchoOf(simulator.SlavePath(), command), "OK:05" + command + "\r\n");
     // Again, so a port that was closed can be opened once more.
     QCOMPARE(EchoOf(simulator.SlavePath(), command), "OK:05" + command + "\r\n");
+}
+
+void TestNetworkPort::simulatorListensOnIpv6Too_data()
+{
+    QTest::addColumn<bool>("rfc2217");
+    QTest::newRow("raw") << false;
+    QTest::newRow("rfc2217") << true;
+}
+
+void TestNetworkPort::simulatorListensOnIpv6Too()
+{
+    QFETCH(bool, rfc2217);
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHostIPv6, 0))
+        QSKIP("this machine has no IPv6 loopback");
+    probe.close();
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(rfc2217));
+    QString strAddress = simulator.SlavePath();
+    strAddress.replace(QStringLiteral("127.0.0.1"), QStringLiteral("[::1]"));
+    QVERIFY2(strAddress.contains(QStringLiteral("[::1]")), qPrintable(strAddress));
+    QCOMPARE(EchoOf(strAddress, "A1B2"), QByteArray("OK:05A1B2\r\n"));
 }
 
 void TestNetworkPort::throughSer2Net_data()
@@ -194,6 +250,158 @@ void TestNetworkPort::cliTakesAddressesAsPorts()
     QVERIFY(viaName.m_strOut.contains("Send Successed!"));
     const CCliRun direct = CCliRun::Run({QStringLiteral("--port"), simulator.SlavePath(), QStringLiteral("version")});
     QCOMPARE(direct.m_nExitCode, 0);
+}
+
+// localhost may stand for ::1 before 127.0.0.1, where the server listens:
+// each address is tried, and the one that refused leaves no failure behind.
+void TestNetworkPort::hostNameIsLookedUp()
+{
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(true));
+    QString strAddress = simulator.SlavePath();
+    strAddress.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    CSerialPort port;
+    QVERIFY(port.Open(strAddress));
+    QCOMPARE(port.LastError().m_kind, CPortError::Kind::None);
+}
+
+void TestNetworkPort::schemeInAnyCase_data()
+{
+    QTest::addColumn<bool>("rfc2217");
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("RFC2217") << true << QStringLiteral("RFC2217");
+    QTest::newRow("Rfc2217") << true << QStringLiteral("Rfc2217");
+    QTest::newRow("TCP") << false << QStringLiteral("TCP");
+}
+
+void TestNetworkPort::schemeInAnyCase()
+{
+    QFETCH(bool, rfc2217);
+    QFETCH(QString, scheme);
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(rfc2217));
+    QString strAddress = simulator.SlavePath();
+    strAddress.replace(0, Scheme(rfc2217).size(), scheme);
+    QCOMPARE(EchoOf(strAddress, "A1"), QByteArray("OK:05A1\r\n"));
+}
+
+void TestNetworkPort::floodDuringSetupIsDropped_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("data without end") << QStringLiteral("flood-data");
+    QTest::newRow("option requests without end") << QStringLiteral("flood-options");
+}
+
+// Everything a server sent while the options were negotiated used to be
+// kept: hundreds of megabytes within the connect limit.
+void TestNetworkPort::floodDuringSetupIsDropped()
+{
+    QFETCH(QString, mode);
+    if (CMisbehavingServer::Python().isEmpty())
+        QSKIP("python3 is not installed (scripts/setup installs it)");
+    CMisbehavingServer server(mode);
+    QVERIFY(!server.Address(QStringLiteral("rfc2217")).isEmpty());
+    const qint64 nPeakBefore = PeakResidentKiB();
+    CSerialPort port;
+    QVERIFY(!port.Open(server.Address(QStringLiteral("rfc2217"))));
+    const qint64 nGrowth = PeakResidentKiB() - nPeakBefore;
+    qInfo("peak resident grew by %lld KiB", nGrowth);
+    QVERIFY2(nGrowth < 32 * 1024, qPrintable(QString::number(nGrowth)));
+    QCOMPARE(port.LastError().m_kind, CPortError::Kind::SetupFlood);
+    QCOMPARE(CPortFailureText::Reason(port.LastError()),
+             QStringLiteral("%1 sent more than 16384 bytes before it answered the line settings; the connection was "
+                            "dropped.")
+                 .arg(server.Address(QStringLiteral("rfc2217"))));
+}
+
+void TestNetworkPort::hangUpDuringSetupIsNamed_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("rfc2217");
+    QTest::addColumn<QString>("reason");
+    const QString strSilent = QStringLiteral("%1: the device server closed the connection.");
+    // Its words are shown, control bytes made visible, up to the line's end.
+    const QString strSaying = QStringLiteral("%1: the device server closed the connection, saying: No panel here\\x1B[2J");
+    QTest::newRow("raw, silent") << QStringLiteral("hang-up") << false << strSilent;
+    QTest::newRow("rfc2217, silent") << QStringLiteral("hang-up") << true << strSilent;
+    QTest::newRow("raw, saying why") << QStringLiteral("say-and-hang-up") << false << strSaying;
+    QTest::newRow("rfc2217, saying why") << QStringLiteral("say-and-hang-up") << true << strSaying;
+}
+
+void TestNetworkPort::hangUpDuringSetupIsNamed()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, rfc2217);
+    QFETCH(QString, reason);
+    if (CMisbehavingServer::Python().isEmpty())
+        QSKIP("python3 is not installed (scripts/setup installs it)");
+    CMisbehavingServer server(mode);
+    const QString strAddress = server.Address(Scheme(rfc2217));
+    QVERIFY(!strAddress.isEmpty());
+    const CCliRun run = CCliRun::Run({QStringLiteral("--port"), strAddress, QStringLiteral("version")});
+    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(QString::fromUtf8(run.m_strErr), QStringLiteral("Open Com Failed!\n") + reason.arg(strAddress) + QLatin1Char('\n'));
+}
+
+// The connection ends after the line was opened: the port says so, and the
+// read's purge has nothing to complain of.
+void TestNetworkPort::hangUpDuringExchangeIsNamed()
+{
+    if (CMisbehavingServer::Python().isEmpty())
+        QSKIP("python3 is not installed (scripts/setup installs it)");
+    CMisbehavingServer server(QStringLiteral("hang-up-later"));
+    QVERIFY(!server.Address(QStringLiteral("tcp")).isEmpty());
+    CRecordingSink sink;
+    CSerialPort port;
+    port.SetTimeouts(ShortTimeouts());
+    QVERIFY(port.Open(server.Address(QStringLiteral("tcp"))));
+    QVERIFY(port.SendKeyCommand(2, "A1", "05", 1));
+    QByteArray reply;
+    QCOMPARE(port.Read(reply), 0u);
+    QCOMPARE(port.LastError().m_kind, CPortError::Kind::ServerClosed);
+    QCOMPARE(sink.m_messages, QStringList());
+}
+
+void TestNetworkPort::ser2NetPortInUseIsHeld_data()
+{
+    QTest::addColumn<bool>("rfc2217");
+    QTest::newRow("raw") << false;
+    QTest::newRow("rfc2217") << true;
+}
+
+// ser2net takes a second client, says "Port already in use" and hangs up.
+void TestNetworkPort::ser2NetPortInUseIsHeld()
+{
+    QFETCH(bool, rfc2217);
+    if (CSer2NetProcess::Program().isEmpty())
+        QSKIP("ser2net is not installed (scripts/setup installs it)");
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), {QStringLiteral("--instant")});
+    QVERIFY(!simulator.SlavePath().isEmpty());
+    CSer2NetProcess server(simulator.SlavePath(), rfc2217, false);
+    QVERIFY(!server.Address().isEmpty());
+    CSerialPort first;
+    QVERIFY(first.Open(server.Address()));
+    const CCliRun run = CCliRun::Run({QStringLiteral("--port"), server.Address(), QStringLiteral("version")});
+    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(QString::fromUtf8(run.m_strErr),
+             QStringLiteral("Open Com Failed!\n%1 is in use by another program. Close it and try again.\n").arg(server.Address()));
+}
+
+// A name server that never answers made the look-up alone take 10 to 20 s.
+void TestNetworkPort::silentNameServerWithinConnectLimit()
+{
+    if (CMisbehavingServer::Python().isEmpty())
+        QSKIP("python3 is not installed (scripts/setup installs it)");
+    if (!CanUnshare())
+        QSKIP("cannot make a private network namespace here");
+    QProcess cli;
+    cli.start(QStringLiteral("unshare"), {QStringLiteral("-rnm"), CMisbehavingServer::Python(), CMisbehavingServer::Script(),
+                                          QStringLiteral("silent-dns"), QStringLiteral(DELVA_CLI_PATH), QStringLiteral("--port"),
+                                          QStringLiteral("tcp://panel.example:4001"), QStringLiteral("version")});
+    // The resolver there waits 2 × 10 s; the connect limit is 3 s.
+    QVERIFY(cli.waitForFinished(10000));
+    QCOMPARE(cli.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()),
+             QStringLiteral("Open Com Failed!\ntcp://panel.example:4001 did not answer within 3 seconds. Check the address and "
+                            "the network.\n"));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkPort)

@@ -1,21 +1,32 @@
 // Other programs' claims on a serial device, and a line that refuses its
 // settings, against the real system: lock files as terminal programs write
 // them, the terminal's exclusive mode, a pseudo-terminal whose settings are
-// locked by the kernel.
+// locked by the kernel; lock files that name no live program, and what no
+// program should be able to put in the world-writable lock folder.
+#include "CliRun.h"
+#include "PortFailureText.h"
 #include "PtyPair.h"
 #include "SerialLock.h"
 #include "SerialPort.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
+#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -64,6 +75,61 @@ QByteArray LockContents(qint64 nPid, bool bBinary)
     return QByteArray::number(nPid).rightJustified(10, ' ') + '\n';
 }
 
+enum class LockForm { TenColumns, Bare, BareNewline, Binary, AsGiven };
+enum class PidOf { Sleeper, Finished, LiveThreeDigits, DeadThreeDigits, Nobody };
+enum class Verdict { Held, Opened, Kept };
+
+QByteArray LockBytes(LockForm form, qint64 nPid, const QByteArray& given)
+{
+    switch (form) {
+    case LockForm::TenColumns: return LockContents(nPid, false);
+    case LockForm::Bare: return QByteArray::number(nPid);
+    case LockForm::BareNewline: return QByteArray::number(nPid) + '\n';
+    case LockForm::Binary: return LockContents(nPid, true);
+    case LockForm::AsGiven: break;
+    }
+    return given;
+}
+
+// A process id of three digits, as "350\n" needs one, that is alive (or
+// not); 0 when there is none.
+qint64 ThreeDigitPid(bool bAlive)
+{
+    for (pid_t nPid = 100; nPid < 1000; ++nPid) {
+        const bool bExists = ::kill(nPid, 0) == 0 || errno == EPERM;
+        if (bExists == bAlive)
+            return nPid;
+    }
+    return 0;
+}
+
+// The lock file Qt and lockdev would write for the pseudo-terminal.
+QString LockFileOf(const CPtyPair& pty)
+{
+    return kLockDirectory + QStringLiteral("/LCK..") + pty.SlavePath().mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
+}
+
+QByteArray ReadBack(const QString& strLockFile)
+{
+    QFile lock(strLockFile);
+    return lock.open(QIODevice::ReadOnly) ? lock.readAll() : QByteArray("(gone)");
+}
+
+// delva-cli as user nobody, who holds no lock of root's.
+CCliRun RunAsNobody(const QStringList& arguments)
+{
+    QProcess cli;
+    cli.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                     QStringLiteral("--clear-groups"), QStringLiteral(DELVA_CLI_PATH)}
+                                             + arguments);
+    CCliRun run;
+    if (cli.waitForFinished(10000) && cli.exitStatus() == QProcess::NormalExit)
+        run.m_nExitCode = cli.exitCode();
+    run.m_strOut = cli.readAllStandardOutput();
+    run.m_strErr = cli.readAllStandardError();
+    return run;
+}
+
 int ExclusiveFlag(const QString& strDevice)
 {
     const int fd = ::open(strDevice.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -87,6 +153,13 @@ private Q_SLOTS:
     void lockFileOfAnotherProgram();
     void lockPid_data();
     void lockPid();
+    void lockFileForms_data();
+    void lockFileForms();
+    void lockFileThatIsNoFile_data();
+    void lockFileThatIsNoFile();
+    void zombieHoldsNothing();
+    void refusedAsAnotherUser_data();
+    void refusedAsAnotherUser();
     void exclusiveWhileOpen();
     void lineThatRefuses9600FailsTheOpen();
 };
@@ -155,6 +228,230 @@ void TestPortLocks::lockPid_data()
     QTest::newRow("empty") << QByteArray() << qint64(0);
     QTest::newRow("words") << QByteArray("held by me\n") << qint64(0);
     QTest::newRow("negative") << QByteArray("        -5\n") << qint64(0);
+    QTest::newRow("three digits and a newline") << QByteArray("350\n") << qint64(350);
+    QTest::newRow("three digits") << QByteArray("350") << qint64(350);
+    QTest::newRow("largest pid") << QByteArray("4194303\n") << qint64(4194303);
+    QTest::newRow("zero") << QByteArray("         0\n") << qint64(0);
+    QTest::newRow("binary zero") << QByteArray("\0\0\0\0", 4) << qint64(0);
+    QTest::newRow("binary negative") << QByteArray("\xFB\xFF\xFF\xFF", 4) << qint64(0);
+    // 2613 is '5', '\n' and two zero bytes: no text holds those.
+    QTest::newRow("binary that starts like a digit") << QByteArray("\x35\x0A\x00\x00", 4) << qint64(2613);
+    QTest::newRow("four letters") << QByteArray("abcd") << qint64(0);
+    QTest::newRow("number and words") << QByteArray("350 by me\n") << qint64(0);
+    QTest::newRow("too big for a pid") << QByteArray("99999999999\n") << qint64(0);
+    QTest::newRow("too big for any number") << QByteArray("99999999999999999999999\n") << qint64(0);
+}
+
+void TestPortLocks::lockFileForms_data()
+{
+    QTest::addColumn<LockForm>("form");
+    QTest::addColumn<PidOf>("pidOf");
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<Verdict>("verdict");
+    const auto row = [](const char* pszName, LockForm form, PidOf pidOf, Verdict verdict, const QByteArray& given = {}) {
+        QTest::newRow(pszName) << form << pidOf << given << verdict;
+    };
+    row("ten columns, live", LockForm::TenColumns, PidOf::Sleeper, Verdict::Held);
+    row("ten columns, dead", LockForm::TenColumns, PidOf::Finished, Verdict::Opened);
+    row("binary, live", LockForm::Binary, PidOf::Sleeper, Verdict::Held);
+    row("binary, dead", LockForm::Binary, PidOf::Finished, Verdict::Opened);
+    row("bare, live", LockForm::Bare, PidOf::Sleeper, Verdict::Held);
+    row("bare with newline, live", LockForm::BareNewline, PidOf::Sleeper, Verdict::Held);
+    row("three digits and newline, live", LockForm::BareNewline, PidOf::LiveThreeDigits, Verdict::Held);
+    row("three digits and newline, dead", LockForm::BareNewline, PidOf::DeadThreeDigits, Verdict::Opened);
+    row("three digits, live", LockForm::Bare, PidOf::LiveThreeDigits, Verdict::Held);
+    row("4194303, dead", LockForm::AsGiven, PidOf::Nobody, Verdict::Opened, "4194303\n");
+    row("garbage", LockForm::AsGiven, PidOf::Nobody, Verdict::Kept, "held by me\n");
+    row("empty", LockForm::AsGiven, PidOf::Nobody, Verdict::Kept);
+    row("pid 0", LockForm::AsGiven, PidOf::Nobody, Verdict::Kept, "         0\n");
+    row("negative", LockForm::AsGiven, PidOf::Nobody, Verdict::Kept, "        -5\n");
+    row("binary negative", LockForm::AsGiven, PidOf::Nobody, Verdict::Kept, QByteArray("\xFB\xFF\xFF\xFF", 4));
+    row("too long", LockForm::AsGiven, PidOf::Nobody, Verdict::Kept, QByteArray(4096, '1'));
+}
+
+// The lock is kept for a live holder and whenever its holder cannot be told;
+// only a lock whose process is surely gone is removed.
+void TestPortLocks::lockFileForms()
+{
+    QFETCH(LockForm, form);
+    QFETCH(PidOf, pidOf);
+    QFETCH(QByteArray, given);
+    QFETCH(Verdict, verdict);
+    if (!QFileInfo(kLockDirectory).isWritable())
+        QSKIP("cannot write lock files here");
+    CHolderProcess sleeper;
+    qint64 nPid = 0;
+    switch (pidOf) {
+    case PidOf::Sleeper: nPid = sleeper.Pid(); break;
+    case PidOf::Finished: nPid = FinishedPid(); break;
+    case PidOf::LiveThreeDigits: nPid = ThreeDigitPid(true); break;
+    case PidOf::DeadThreeDigits: nPid = ThreeDigitPid(false); break;
+    case PidOf::Nobody: break;
+    }
+    if (pidOf != PidOf::Nobody && nPid == 0)
+        QSKIP("no process id of that kind here");
+    if (pidOf == PidOf::Nobody && ::kill(4194303, 0) == 0)
+        QSKIP("process 4194303 exists");
+    CPtyPair pty;
+    QVERIFY(pty.IsValid());
+    const QString strLockFile = LockFileOf(pty);
+    const QByteArray contents = LockBytes(form, nPid, given);
+    {
+        QFile lock(strLockFile);
+        QVERIFY(lock.open(QIODevice::NewOnly));
+        QCOMPARE(lock.write(contents), contents.size());
+    }
+    CSerialPort port;
+    const bool bOpened = port.Open(pty.SlavePath());
+    port.Close();
+    const QByteArray left = ReadBack(strLockFile);
+    QFile::remove(strLockFile);
+
+    QCOMPARE(bOpened, verdict == Verdict::Opened);
+    QCOMPARE(left, verdict == Verdict::Opened ? QByteArray("(gone)") : contents);
+    if (verdict == Verdict::Held) {
+        QCOMPARE(port.LastError().m_kind, CPortError::Kind::Held);
+        QCOMPARE(port.LastError().m_nHolderPid, nPid);
+    } else if (verdict == Verdict::Kept) {
+        QCOMPARE(port.LastError().m_kind, CPortError::Kind::LockKept);
+        QCOMPARE(CPortFailureText::Reason(port.LastError()),
+                 QStringLiteral("%1 is locked by the lock file %2, which names no running program. If no program is using "
+                                "%1, remove the file: rm %2")
+                     .arg(pty.SlavePath(), strLockFile));
+    }
+}
+
+void TestPortLocks::lockFileThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("link to a regular file") << QStringLiteral("link");
+    QTest::newRow("folder") << QStringLiteral("folder");
+}
+
+// Any local user can put these in the lock folder; a FIFO used to hang every
+// program that opened the port.
+void TestPortLocks::lockFileThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    if (!QFileInfo(kLockDirectory).isWritable())
+        QSKIP("cannot write lock files here");
+    CPtyPair pty;
+    QVERIFY(pty.IsValid());
+    const QString strLockFile = LockFileOf(pty);
+    const QByteArray strPath = QFile::encodeName(strLockFile);
+    CHolderProcess holder;
+    QTemporaryDir dir;
+    const QString strTarget = dir.filePath(QStringLiteral("pid"));
+    {
+        QFile target(strTarget);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(LockContents(FinishedPid(), false));
+    }
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(strPath.constData(), 0644), 0);
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(strTarget, strLockFile));
+    else
+        QCOMPARE(::mkdir(strPath.constData(), 0755), 0);
+
+    const CCliRun run = CCliRun::Run({QStringLiteral("--port"), pty.SlavePath(), QStringLiteral("version")});
+    struct stat left{};
+    const bool bLeft = ::lstat(strPath.constData(), &left) == 0;
+    ::unlink(strPath.constData());
+    ::rmdir(strPath.constData());
+
+    QCOMPARE(run.m_nExitCode, 2);
+    QVERIFY2(run.m_strErr.contains(strPath), run.m_strErr.constData());
+    QVERIFY(bLeft);
+    QVERIFY(QFile::exists(strTarget));
+}
+
+// A zombie has let go of every descriptor; its lock is stale.
+void TestPortLocks::zombieHoldsNothing()
+{
+    if (!QFileInfo(kLockDirectory).isWritable())
+        QSKIP("cannot write lock files here");
+    const pid_t nZombie = ::fork();
+    if (nZombie == 0)
+        ::_exit(0);
+    QVERIFY(nZombie > 0);
+    const auto reap = qScopeGuard([nZombie] { ::waitpid(nZombie, nullptr, 0); });
+    QTRY_VERIFY(!CSerialLock::IsProcessAlive(nZombie));
+    QCOMPARE(::kill(nZombie, 0), 0);
+    CPtyPair pty;
+    QVERIFY(pty.IsValid());
+    const QString strLockFile = LockFileOf(pty);
+    {
+        QFile lock(strLockFile);
+        QVERIFY(lock.open(QIODevice::NewOnly));
+        lock.write(LockContents(nZombie, false));
+    }
+    CSerialPort port;
+    const bool bOpened = port.Open(pty.SlavePath());
+    port.Close();
+    const bool bLockLeft = QFile::exists(strLockFile);
+    QFile::remove(strLockFile);
+    QVERIFY(bOpened);
+    QVERIFY(!bLockLeft);
+}
+
+void TestPortLocks::refusedAsAnotherUser_data()
+{
+    QTest::addColumn<bool>("exclusive");
+    QTest::addColumn<QFileDevice::Permissions>("lockPermissions");
+    QTest::addColumn<QString>("reason");
+    const QString strRootsLock = QStringLiteral(
+        "%1 is locked by the lock file %2, which names no running program and belongs to another user. "
+        "If no program is using %1, have its owner remove it, or remove it with sudo: sudo rm %2");
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
+    QTest::newRow("stale lock of root") << false << readable << strRootsLock;
+    // Its holder may be alive: it is kept, whatever it holds.
+    QTest::newRow("lock of root this user cannot read") << false << (QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                                                       << strRootsLock;
+    QTest::newRow("exclusive mode left behind") << true << readable
+        << QStringLiteral("%1 is in exclusive mode, but no program this user can see has it open. Close the program that "
+                          "uses it, or unplug the adapter and plug it in again; opening it once as root also frees it.");
+}
+
+// What root leaves behind keeps out everyone else: a stale lock file in the
+// sticky lock folder, one this user cannot even read, or a terminal in
+// exclusive mode.
+void TestPortLocks::refusedAsAnotherUser()
+{
+    QFETCH(bool, exclusive);
+    QFETCH(QFileDevice::Permissions, lockPermissions);
+    QFETCH(QString, reason);
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("needs root and setpriv to act as another user");
+    CPtyPair pty;
+    QVERIFY(pty.IsValid());
+    const QByteArray strDevice = QFile::encodeName(pty.SlavePath());
+    QCOMPARE(::chmod(strDevice.constData(), 0666), 0);
+    const QString strLockFile = LockFileOf(pty);
+    const int fd = ::open(strDevice.constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(fd >= 0);
+    const auto release = qScopeGuard([fd, &strLockFile] {
+        ::ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        QFile::remove(strLockFile);
+    });
+    if (exclusive) {
+        QCOMPARE(::ioctl(fd, TIOCEXCL), 0);
+    } else {
+        QFile lock(strLockFile);
+        QVERIFY(lock.open(QIODevice::NewOnly));
+        lock.write(LockContents(FinishedPid(), false));
+        QVERIFY(lock.setPermissions(lockPermissions));
+    }
+
+    const CCliRun run = RunAsNobody({QStringLiteral("--port"), pty.SlavePath(), QStringLiteral("version")});
+    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(QString::fromUtf8(run.m_strErr),
+             QStringLiteral("Open Com Failed!\n") + (exclusive ? reason.arg(pty.SlavePath()) : reason.arg(pty.SlavePath(), strLockFile))
+                 + QLatin1Char('\n'));
+    if (!exclusive)
+        QVERIFY(QFile::exists(strLockFile));
 }
 
 void TestPortLocks::lockPid()

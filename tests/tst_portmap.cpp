@@ -261,6 +261,20 @@ void TestPortMap::failureReasons_data()
     QTest::newRow("held, holder unseen") << make(CPortError::Kind::Held, strUsb, strUsb)
                                          << QStringLiteral("/dev/ttyUSB0 is in use by another program. Close it and try again.")
                                          << QStringLiteral("/dev/ttyUSB0 正被另一个程序占用。请关闭该程序后重试。");
+    CPortError kept = make(CPortError::Kind::LockKept, strUsb, strUsb);
+    kept.m_strLockFile = QStringLiteral("/run/lock/LCK..ttyUSB0");
+    kept.m_bLockRemovable = true;
+    QTest::newRow("lock kept") << kept
+        << QStringLiteral("/dev/ttyUSB0 is locked by the lock file /run/lock/LCK..ttyUSB0, which names no running program. If no program is using /dev/ttyUSB0, remove the file: rm /run/lock/LCK..ttyUSB0")
+        << QStringLiteral("/dev/ttyUSB0 被锁文件 /run/lock/LCK..ttyUSB0 锁定，但该文件没有指明正在运行的程序。如果确实没有程序在使用 /dev/ttyUSB0，请删除该文件：rm /run/lock/LCK..ttyUSB0");
+    kept.m_strLockFile = QStringLiteral("/run/lock/LCK..it's mine");
+    kept.m_bLockRemovable = false;
+    QTest::newRow("lock kept, another user's, quoted for the shell") << kept
+        << QStringLiteral("/dev/ttyUSB0 is locked by the lock file /run/lock/LCK..it's mine, which names no running program and belongs to another user. If no program is using /dev/ttyUSB0, have its owner remove it, or remove it with sudo: sudo rm '/run/lock/LCK..it'\\''s mine'")
+        << QStringLiteral("/dev/ttyUSB0 被锁文件 /run/lock/LCK..it's mine 锁定，但该文件没有指明正在运行的程序，且它属于其他用户。如果确实没有程序在使用 /dev/ttyUSB0，请由其所有者或用 sudo 删除该文件：sudo rm '/run/lock/LCK..it'\\''s mine'");
+    QTest::newRow("exclusive mode left") << make(CPortError::Kind::ExclusiveLeft, strUsb, strUsb)
+        << QStringLiteral("/dev/ttyUSB0 is in exclusive mode, but no program this user can see has it open. Close the program that uses it, or unplug the adapter and plug it in again; opening it once as root also frees it.")
+        << QStringLiteral("/dev/ttyUSB0 处于独占模式，但看不到任何打开它的程序。请关闭使用它的程序，或拔下适配器后重新插入；以 root 身份打开一次也能解除。");
     CPortError permission = make(CPortError::Kind::NoPermission, strUsb, strUsb);
     permission.m_strGroup = QStringLiteral("dialout");
     QTest::newRow("no permission") << permission
@@ -283,6 +297,16 @@ void TestPortMap::failureReasons_data()
     QTest::newRow("timed out") << make(CPortError::Kind::TimedOut, strServer, strServer)
                                << QStringLiteral("tcp://10.0.0.7:4001 did not answer within 3 seconds. Check the address and the network.")
                                << QStringLiteral("tcp://10.0.0.7:4001 在 3 秒内没有应答。请检查地址和网络。");
+    CPortError closed = make(CPortError::Kind::ServerClosed, strServer, strServer);
+    QTest::newRow("server closed") << closed << QStringLiteral("tcp://10.0.0.7:4001: the device server closed the connection.")
+                                   << QStringLiteral("tcp://10.0.0.7:4001：串口服务器关闭了连接。");
+    closed.m_strServerText = QStringLiteral("Port disabled");
+    QTest::newRow("server closed, saying why") << closed
+        << QStringLiteral("tcp://10.0.0.7:4001: the device server closed the connection, saying: Port disabled")
+        << QStringLiteral("tcp://10.0.0.7:4001：串口服务器关闭了连接，并说：Port disabled");
+    QTest::newRow("setup flood") << make(CPortError::Kind::SetupFlood, strServer, strServer)
+        << QStringLiteral("tcp://10.0.0.7:4001 sent more than 16384 bytes before it answered the line settings; the connection was dropped.")
+        << QStringLiteral("tcp://10.0.0.7:4001 在应答串口设置之前发送了超过 16384 字节，已断开。");
     CPortError other = make(CPortError::Kind::Other, strUsb, strUsb);
     other.m_strSystem = QStringLiteral("Input/output error");
     QTest::newRow("other") << other << QStringLiteral("/dev/ttyUSB0: Input/output error") << QStringLiteral("/dev/ttyUSB0：Input/output error");

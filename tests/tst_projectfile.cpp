@@ -166,6 +166,7 @@ private Q_SLOTS:
     void linkToAFileIsFollowed();
     void oversizedFileIsRefused();
     void endlessPipeIsRefused();
+    void unrepresentableNameIsNotWritten();
     void cannotOpen();
     void cannotCreate();
     void messages_data();
@@ -611,11 +612,19 @@ void TestProjectFile::specialTargetsAreNotReplaced()
     const QString strDevice = folder.filePath(QStringLiteral("null.tvk"));
     if (::mknod(QFile::encodeName(strDevice).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
         targets << strDevice;
+    // Standard output's name, and a link through /proc to a regular file:
+    // whatever they lead to now is some other program's.
+    QFile regular(folder.filePath(QStringLiteral("regular.tvk")));
+    QVERIFY(regular.open(QIODevice::WriteOnly));
+    const QString strThroughProc = folder.filePath(QStringLiteral("through-proc.tvk"));
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/fd/%1").arg(regular.handle()), strThroughProc));
+    targets << QStringLiteral("/dev/stdout") << strThroughProc;
     for (const QString& strPath : targets) {
         const CProjectResult result = CProjectFile::SaveProject(strPath, SampleProject());
         QCOMPARE(result.m_fault, Fault::NotRegularFile);
         QCOMPARE(result.m_strFile, strPath);
     }
+    QCOMPARE(regular.size(), 0);
     struct stat info{};
     QCOMPARE(::stat(QFile::encodeName(strFifo).constData(), &info), 0);
     QVERIFY(S_ISFIFO(info.st_mode));
@@ -624,6 +633,20 @@ void TestProjectFile::specialTargetsAreNotReplaced()
         QVERIFY(S_ISCHR(info.st_mode));
     }
     QVERIFY(QFileInfo(strLink).isSymLink());
+}
+
+// A name that lost bytes on its way in (shown as U+FFFD) names some other
+// file: nothing is written under it.
+void TestProjectFile::unrepresentableNameIsNotWritten()
+{
+    QTemporaryDir folder;
+    const QString strPath = folder.filePath(QString(QChar::ReplacementCharacter) + QStringLiteral(".tvk"));
+    const CProjectResult saved = CProjectFile::SaveProject(strPath, SampleProject());
+    QCOMPARE(saved.m_fault, Fault::NameNotRepresentable);
+    QVERIFY(saved.Message().startsWith(QStringLiteral("The file name holds bytes that are not valid")));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    CProject project;
+    QCOMPARE(CProjectFile::LoadProject(strPath, project).m_fault, Fault::NameNotRepresentable);
 }
 
 void TestProjectFile::linkToAFileIsFollowed()
@@ -767,7 +790,8 @@ void TestProjectFile::reportGoesToMessageSink()
     CProject project;
     const CProjectResult result = CProjectFile::LoadProject(QStringLiteral("/nonexistent/x.tvk"), project);
     QVERIFY(!result.Report());
-    QCOMPARE(sink.m_messages, QStringList{QStringLiteral("Cannot open the project file.\n/nonexistent/x.tvk")});
+    QCOMPARE(sink.m_messages,
+             QStringList{QStringLiteral("Cannot open the project file.\nNo such file or directory\n/nonexistent/x.tvk")});
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)

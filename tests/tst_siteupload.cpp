@@ -4,7 +4,6 @@
 #include "SiteCheck.h"
 #include "SiteRunner.h"
 #include "SiteUpload.h"
-#include "StopSignal.h"
 #include "TraceText.h"
 #include "UploadPlan.h"
 
@@ -73,8 +72,6 @@ private Q_SLOTS:
     void jobsCapHowManyRunAtOnce();
     void stopEndsEveryPanelBeforeItsNextLine_data();
     void stopEndsEveryPanelBeforeItsNextLine();
-    void singleUploadStopsBeforeItsNextLine_data();
-    void singleUploadStopsBeforeItsNextLine();
     void stopEndsALongPauseAtOnce();
     void splitLineSendsNothing();
     void checkAsksEveryPanel();
@@ -202,63 +199,31 @@ void TestSiteUpload::stopEndsEveryPanelBeforeItsNextLine()
     }
 }
 
-void TestSiteUpload::singleUploadStopsBeforeItsNextLine_data()
-{
-    QTest::addColumn<bool>("outsideFlag");
-    QTest::newRow("stop signal (site, Ctrl-C)") << false;
-    QTest::newRow("outside flag (the window's Cancel)") << true;
-}
-
-// The one upload function obeys either way of stopping: the line in progress
-// ends, no line follows it.
-void TestSiteUpload::singleUploadStopsBeforeItsNextLine()
-{
-    QFETCH(bool, outsideFlag);
-    constexpr int kStopAfterLine = 4;
-    const Simulators simulators = StartSimulators({{}});
-    const CProject project = NumberedProject("P");
-    CSerialPort port;
-    QVERIFY(port.Open(simulators[0]->SlavePath()));
-    std::atomic_bool bCancel = false;
-    CStopSignal stop;
-    const auto fnProgress = [&](const CUploadLineResult& line) {
-        if (line.m_nLine != kStopAfterLine)
-            return;
-        if (outsideFlag)
-            bCancel = true;
-        else
-            stop.RequestStop();
-    };
-    const CUploadLineResult last = outsideFlag ? CPanelUpload::UploadAllKeys(port, project.m_keys, fnProgress, &bCancel)
-                                               : CPanelUpload::UploadAllKeys(port, project.m_keys, fnProgress, stop);
-    QCOMPARE(last.m_nLine, kStopAfterLine);
-    QVERIFY(last.IsAcknowledged());
-    QCOMPARE(simulators[0]->ReceivedLines(), PlannedLines(project).first(kStopAfterLine));
-}
-
-// The pause before a line is waited on the stop: a stop from another thread
-// ends it at once rather than after the pause.
+// The pause before a line is waited on the runner's stop gate: a stop from
+// another thread ends it at once rather than after the pause.
 void TestSiteUpload::stopEndsALongPauseAtOnce()
 {
     constexpr auto kLongPause = 600s;
     constexpr auto kStopAfter = 50ms;
     CPanelUpload::SetPause(kLongPause);
-    const Simulators simulators = StartSimulators({{}});
+    const Simulators simulators = StartSimulators({{}, {}});
     const CProject project = NumberedProject("P");
-    CStopSignal stop;
-    CUploadLineResult last;
-    last.m_nLine = -1;
-    std::unique_ptr<QThread> upload(QThread::create([&] {
-        CSerialPort port;
-        if (port.Open(simulators[0]->SlavePath()))
-            last = CPanelUpload::UploadAllKeys(port, project.m_keys, {}, stop);
-    }));
+    std::vector<CSiteUpload::Panel> panels;
+    for (const auto& simulator : simulators)
+        panels.push_back({simulator->SlavePath(), &project});
+    CSiteRunner runner;
+    std::vector<CSitePanelUpload> results;
+    std::unique_ptr<QThread> upload(
+        QThread::create([&] { results = CSiteUpload::Run(panels, runner, {}, [](int, const CSitePanelUpload&) {}); }));
     upload->start();
     std::this_thread::sleep_for(kStopAfter);
-    stop.RequestStop();
+    runner.RequestStop();
     QVERIFY(upload->wait(QDeadlineTimer(kLongPause / 2)));
-    QCOMPARE(last.m_nLine, 0);
-    QVERIFY(simulators[0]->ReceivedLines().isEmpty());
+    for (size_t i = 0; i < results.size(); ++i) {
+        QCOMPARE(results[i].m_state, CSitePanelUpload::State::Stopped);
+        QCOMPARE(results[i].m_last.m_nLine, 0);
+        QVERIFY(simulators[i]->ReceivedLines().isEmpty());
+    }
 }
 
 // As in the single upload, a ";" in a command would split its line: the

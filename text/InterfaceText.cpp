@@ -108,6 +108,10 @@ constexpr std::array<CataloguePair, CInterfaceText::kReportCount> kReports = {{
      u"The key settings have changed since they were last saved to a project file. Save them?"},
     {u"不保存", u"Discard"},
     {u"正在等待面板应答…… %1 秒", u"Waiting for the panel... %1 s"},
+    {u"写入项目文件失败，未留下任何文件。", u"Writing the project file failed. No file was left behind."},
+    {u"文件名含有本系统字符集（UTF-8）无法表示的字节，无法以其本名打开或写入。未读写任何内容。",
+     u"The file name holds bytes that are not valid in this system's character set (UTF-8), so the file "
+     u"cannot be opened or written under its own name. Nothing was read or written."},
 }};
 
 static_assert(CInterfaceText::kReportFirstOffset >= CInterfaceText::kOffsetCount

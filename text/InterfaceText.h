@@ -58,7 +58,7 @@ public:
     };
 
     static constexpr int kReportFirstOffset = 200;
-    static constexpr int kReportCount = 23;
+    static constexpr int kReportCount = 25;
 
     // Offsets of the project-file reports and of the texts added with them.
     // Those of the text form take the line number as %1 and the field or line
@@ -93,13 +93,18 @@ public:
         Discard,
         // The key dialog while it waits for the panel: seconds waited as %1.
         WaitingForPanel,
+        // A failed save where no file was before: nothing is left behind.
+        ProjectWriteFailedNoEarlier,
+        // A file name with bytes that are not valid in the system's
+        // character set: it cannot be opened or written under its own name.
+        FileNameNotRepresentable,
     };
 
     // The texts about ports, beside the catalogue and the reports (Chinese
     // 33848 onwards, English 33961 onwards). The reasons follow "Open Com
     // Failed!" on a line of their own; %1 is the port.
     static constexpr int kPortFirstOffset = 400;
-    static constexpr int kPortTextCount = 19;
+    static constexpr int kPortTextCount = 25;
 
     enum PortOffset : int {
         PortMissing = kPortFirstOffset, // %2 the ports present
@@ -121,6 +126,12 @@ public:
         OtherPortItem,
         OtherPortCaption,
         OtherPortPrompt,
+        PortLockKept, // %2 the lock file, %3 the command that removes it
+        PortLockKeptNotOurs, // %2 the lock file, %3 the command that removes it
+        PortExclusiveLeft,
+        NetServerClosed,
+        NetServerClosedSaying, // %2 what the server said
+        NetSetupFlood, // %2 bytes
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.

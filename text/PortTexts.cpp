@@ -46,6 +46,20 @@ constexpr std::array<CPortTextPair, CInterfaceText::kPortTextCount> kPortTexts =
     {u"其他串口", u"Other Port"},
     {u"%1 的设备或地址（例如 /dev/ttyUSB0、tcp://192.168.1.50:4001、rfc2217://192.168.1.50:2217）：",
      u"Device or address for %1 (such as /dev/ttyUSB0, tcp://192.168.1.50:4001, rfc2217://192.168.1.50:2217):"},
+    {u"%1 被锁文件 %2 锁定，但该文件没有指明正在运行的程序。如果确实没有程序在使用 %1，请删除该文件：%3",
+     u"%1 is locked by the lock file %2, which names no running program. If no program is using %1, remove the file: "
+     u"%3"},
+    {u"%1 被锁文件 %2 锁定，但该文件没有指明正在运行的程序，且它属于其他用户。如果确实没有程序在使用 %1，"
+     u"请由其所有者或用 sudo 删除该文件：%3",
+     u"%1 is locked by the lock file %2, which names no running program and belongs to another user. If no program "
+     u"is using %1, have its owner remove it, or remove it with sudo: %3"},
+    {u"%1 处于独占模式，但看不到任何打开它的程序。请关闭使用它的程序，或拔下适配器后重新插入；以 root 身份打开一次也能解除。",
+     u"%1 is in exclusive mode, but no program this user can see has it open. Close the program that uses it, or "
+     u"unplug the adapter and plug it in again; opening it once as root also frees it."},
+    {u"%1：串口服务器关闭了连接。", u"%1: the device server closed the connection."},
+    {u"%1：串口服务器关闭了连接，并说：%2", u"%1: the device server closed the connection, saying: %2"},
+    {u"%1 在应答串口设置之前发送了超过 %2 字节，已断开。",
+     u"%1 sent more than %2 bytes before it answered the line settings; the connection was dropped."},
 }};
 
 } // namespace

@@ -34,7 +34,11 @@ for program in delva delva-cli tovik-sim; do
     check "bin/$program is installed" test -x "$usr/bin/$program"
 done
 check "delva-cli runs from the staging folder" grep -q "Usage: delva-cli" <("$usr/bin/delva-cli" --help)
-check "delva runs from the staging folder" grep -qx "delva 1.0" <(QT_QPA_PLATFORM=offscreen "$usr/bin/delva" --version)
+# Help and version need no display: a terminal over ssh, help2man.
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+check "delva --version without a display" grep -qx "delva 1.0" <("${no_display[@]}" "$usr/bin/delva" --version)
+check "delva --help without a display" grep -q "DELVA_COMn" <("${no_display[@]}" "$usr/bin/delva" --help)
+check "delva-cli --version" grep -qx "delva-cli 1.0" <("$usr/bin/delva-cli" --version)
 
 check "desktop entry is valid" desktop-file-validate "$desktop"
 check "desktop entry starts delva with a file" grep -qx "Exec=delva %f" "$desktop"
@@ -53,12 +57,44 @@ for program in delva delva-cli tovik-sim; do
     check "man page of $program" grep -q "^\.TH $upper \"1\"" <(zcat "$page")
 done
 check "man page of delva-cli lists its commands" grep -q "upload FILE.tvk" <(zcat "$usr/share/man/man1/delva-cli.1.gz")
+for program in delva delva-cli tovik-sim; do
+    zcat "$usr/share/man/man1/$program.1.gz" >"$work/$program.1"
+done
+for section in ENVIRONMENT FILES EXAMPLES "SEE ALSO"; do
+    for program in delva delva-cli; do
+        check "man page of $program has $section" grep -q "^\.SH \"\?$section\"\?\$" "$work/$program.1"
+    done
+done
+check "man page of tovik-sim has EXAMPLES" grep -q '^\.SH EXAMPLES$' "$work/tovik-sim.1"
+for command in send query version params upload site lines export import ports; do
+    check "man page of delva-cli has a subsection for $command" grep -q "^\.SS \"$command\b" "$work/delva-cli.1"
+done
+for section in "SITE FILE" "TEXT FORM"; do
+    check "man page of delva-cli describes the $section" grep -q "^\.SH \"$section\"" "$work/delva-cli.1"
+done
+check "man pages name the settings file" grep -q 'delva.conf' "$work/delva.1"
+check "man pages name the lock folders" grep -q '/run/lock' "$work/delva-cli.1"
+check "man page of delva names Inquire as query" grep -q 'same exchange as .*delva\\-cli query' "$work/delva.1"
+for sample in meeting-room.tvk meeting-room.tvk.txt meeting-rooms.site; do
+    check "sample $sample is installed" test -f "$usr/share/doc/delva/examples/$sample"
+done
 check "man page of tovik-sim lists its options" grep -q "stop\\\\-after" <(zcat "$usr/share/man/man1/tovik-sim.1.gz")
 
 # The MIME database as the system's trigger builds it from the package's entry.
 check "MIME entry is accepted" update-mime-database "$usr/share/mime"
 check "*.tvk is a DELVA project" grep -qx "50:application/x-tovik-project:\*.tvk" "$usr/share/mime/globs2"
 check "desktop entry opens DELVA projects" grep -qx "MimeType=application/x-tovik-project;" "$desktop"
+
+# Installed for one user, straight into a prefix: the file manager must know
+# .tvk at once, without waiting for a package trigger.
+user=$work/user/.local
+cmake --install "$build" --prefix "$user" >/dev/null
+check "per-user install refreshes the MIME database" grep -q "application/x-tovik-project:\*.tvk" \
+    "$user/share/mime/globs2"
+if command -v update-desktop-database >/dev/null; then
+    check "per-user install refreshes the desktop database" grep -q "application/x-tovik-project=$id.desktop" \
+        "$user/share/applications/mimeinfo.cache"
+fi
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >/dev/null
 deb=$(ls "$work"/package/*.deb)

@@ -46,7 +46,7 @@ QString CSer2NetProcess::Program()
     return strProgram;
 }
 
-CSer2NetProcess::CSer2NetProcess(const QString& strDevice, bool bRfc2217)
+CSer2NetProcess::CSer2NetProcess(const QString& strDevice, bool bRfc2217, bool bKickOldUser)
 {
     const quint16 nPort = FreePort();
     if (Program().isEmpty() || nPort == 0 || !m_dir.isValid())
@@ -58,7 +58,7 @@ CSer2NetProcess::CSer2NetProcess(const QString& strDevice, bool bRfc2217)
                                 QStringLiteral("-Y"), QStringLiteral("  accepter: ") + strAccepter,
                                 QStringLiteral("-Y"), QStringLiteral("  connector: serialdev,%1,9600n81,local").arg(strDevice),
                                 QStringLiteral("-Y"), QStringLiteral("  options:"),
-                                QStringLiteral("-Y"), QStringLiteral("    kickolduser: true")});
+                                QStringLiteral("-Y"), QStringLiteral("    kickolduser: ") + (bKickOldUser ? QStringLiteral("true") : QStringLiteral("false"))});
     const QDeadlineTimer deadline(kStartTimeout);
     m_process.waitForStarted(static_cast<int>(std::chrono::milliseconds(kStartTimeout).count()));
     while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {

@@ -9,7 +9,9 @@
 class CSer2NetProcess
 {
 public:
-    CSer2NetProcess(const QString& strDevice, bool bRfc2217);
+    // With bKickOldUser a new client takes the port from the one before;
+    // without, ser2net turns it away ("Port already in use").
+    CSer2NetProcess(const QString& strDevice, bool bRfc2217, bool bKickOldUser = true);
     ~CSer2NetProcess();
 
     CSer2NetProcess(const CSer2NetProcess&) = delete;

@@ -1,0 +1,69 @@
+#include "StartOptions.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+const QString kDescription = QStringLiteral(
+    "Sets up and drives the TOVIK key panel: edit what each of its 23 keys sends,\n"
+    "send a key's command and check the panel's echo (Send), ask what the panel\n"
+    "holds for a key (Inquire, which delva-cli calls query), keep projects in .tvk\n"
+    "files and upload a whole project to the panel.\n"
+    "\n"
+    "The panel is reached through COM1 to COM5 (Function > Com). COMn is the device\n"
+    "or address set with Function > Com > Other..., or else the one named by the\n"
+    "environment variable DELVA_COMn, or else the n-th serial device of the system,\n"
+    "USB adapters first; a DELVA_COMn set at start wins over a remembered one.\n"
+    "'delva-cli ports' shows what each COMn is.");
+
+} // namespace
+
+CStartOptions::CStartOptions()
+    : m_help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and end."))
+    , m_version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version and end."))
+{
+    m_parser.setApplicationDescription(kDescription);
+    m_parser.addOption(m_help);
+    m_parser.addOption(m_version);
+    m_parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("A .tvk project file to open."),
+                                   QStringLiteral("[project]"));
+}
+
+void CStartOptions::NameProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("delva"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(DELVA_VERSION));
+}
+
+std::optional<int> CStartOptions::AnswerAtOnce(int& argc, char** argv)
+{
+    QStringList arguments;
+    for (int nArgument = 0; nArgument < argc; ++nArgument)
+        arguments << QString::fromLocal8Bit(argv[nArgument]);
+    CStartOptions options;
+    // Qt's own options are single-dash words (-platform, -reverse); read as
+    // words they cannot pass for -h or -v.
+    options.m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    options.m_parser.parse(arguments);
+    const bool bHelp = options.m_parser.isSet(options.m_help);
+    if (!bHelp && !options.m_parser.isSet(options.m_version))
+        return std::nullopt;
+    // Names the program in the usage line; no display is needed for that.
+    const QCoreApplication application(argc, argv);
+    NameProgram();
+    QTextStream out(stdout);
+    if (bHelp)
+        out << options.m_parser.helpText();
+    else
+        out << QCoreApplication::applicationName() << QLatin1Char(' ') << QCoreApplication::applicationVersion()
+            << QLatin1Char('\n');
+    out.flush();
+    return out.status() == QTextStream::Ok ? 0 : 1;
+}
+
+QString CStartOptions::Project(const QStringList& arguments)
+{
+    m_parser.process(arguments);
+    return m_parser.positionalArguments().value(0);
+}

@@ -1,0 +1,25 @@
+#include "StopGate.h"
+
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+
+void CStopGate::Request()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_bStop = true;
+    m_stopped.wakeAll();
+}
+
+bool CStopGate::IsRequested() const
+{
+    return m_bStop.load();
+}
+
+bool CStopGate::Pause(std::chrono::milliseconds pause)
+{
+    const QDeadlineTimer deadline(pause);
+    QMutexLocker lock(&m_mutex);
+    while (!m_bStop && !deadline.hasExpired())
+        m_stopped.wait(&m_mutex, deadline);
+    return !m_bStop;
+}

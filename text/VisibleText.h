@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Text from outside (a panel's reply, a device server's words, a file's
+// names) made fit for a terminal or a report: a control character would be
+// obeyed there (ESC [2J clears the screen, ESC ] 0; retitles the window), so
+// each is shown as \xHH instead. Line ends (\n, \r\n) and tabs stay.
+class CVisibleText
+{
+public:
+    static QString Shown(const QString& strText);
+    // Whether Shown would change the text.
+    static bool HoldsControls(const QString& strText);
+};
