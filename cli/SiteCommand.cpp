@@ -203,7 +203,7 @@ bool LoadProjects(const QList<CSitePanel>& sitePanels, CCliSession& session, std
             }
             found = projects.emplace(panel.m_strProject, project).first;
         }
-        panels.push_back({panel.m_strPort, &found->second});
+        panels.push_back({panel.m_strPortToOpen, &found->second});
     }
     return true;
 }
@@ -368,7 +368,7 @@ int CSiteCommand::Check(const Setup& setup, CCliSession& session)
 {
     QStringList ports;
     for (const CSitePanel& panel : setup.m_panels)
-        ports << panel.m_strPort;
+        ports << panel.m_strPortToOpen;
     CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
     std::vector<CSitePanelCheck> results;
     {

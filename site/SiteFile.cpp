@@ -107,6 +107,7 @@ bool SiteReader::TakeAssignment(int nLine, const QString& strKey, const QString&
         }
         m_portUsers.insert(strValue, {panel.m_strName, nLine});
         panel.m_nPortLine = nLine;
+        panel.m_strPortToOpen = strValue;
     }
     *pValue = strValue;
     return true;
@@ -163,7 +164,7 @@ bool CheckDevices(const QList<CSitePanel>& panels, CSiteFileError& error)
     QHash<QString, const CSitePanel*> users;
     for (const CSitePanel& panel : panels) {
         QString strShown;
-        const QString strIdentity = DeviceIdentity(panel.m_strPort, strShown);
+        const QString strIdentity = DeviceIdentity(panel.m_strPortToOpen, strShown);
         if (strIdentity.isEmpty())
             continue;
         const CSitePanel* pFirst = users.value(strIdentity);
@@ -244,7 +245,7 @@ QList<CSitePanel> CSiteFile::Load(const QString& strPath, CSiteFileError& error)
     for (CSitePanel& panel : panels) {
         panel.m_strProject = QDir::cleanPath(folder.absoluteFilePath(panel.m_strProject));
         if (IsDevicePath(panel.m_strPort))
-            panel.m_strPort = QDir::cleanPath(folder.absoluteFilePath(panel.m_strPort));
+            panel.m_strPortToOpen = QDir::cleanPath(folder.absoluteFilePath(panel.m_strPort));
     }
     if (!panels.isEmpty() && !CheckDevices(panels, error))
         return {};

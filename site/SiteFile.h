@@ -9,9 +9,12 @@ class QIODevice;
 struct CSitePanel
 {
     QString m_strName;
-    // Whatever names a port: "COM1", a device path, or a network port. Load()
-    // makes a relative path absolute.
+    // Whatever names a port, as written: "COM1", a device path, or a network
+    // port.
     QString m_strPort;
+    // What is opened: the port, but a relative device path made absolute by
+    // Load().
+    QString m_strPortToOpen;
     // As written in the file; Load() makes it absolute.
     QString m_strProject;
     // 1-based line of the panel's section, and of its port.

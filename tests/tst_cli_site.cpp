@@ -108,6 +108,7 @@ private Q_SLOTS:
     void oneDeviceIsRefusedByAnyName();
     void checkAsksEveryPanel();
     void siteFileThroughAPipe();
+    void relativePortIsBesideTheSiteFile();
     void interruptStopsEveryPanelAndReports();
     void resultsFileIsCheckedBeforeAnyPort_data();
     void resultsFileIsCheckedBeforeAnyPort();
@@ -260,6 +261,9 @@ void TestCliSite::oneDeviceIsRefusedByAnyName_data()
     QTest::newRow("a link to a's device") << QStringLiteral("{link}")
                                           << QByteArray("Line 10 of the site file: [c] is on the port {link} and [a] on "
                                                         "the port {a} (line 2); both reach {a}\n");
+    QTest::newRow("a link beside the site file") << QStringLiteral("panel-a-link")
+                                                 << QByteArray("Line 10 of the site file: [c] is on the port panel-a-link "
+                                                               "and [a] on the port {a} (line 2); both reach {a}\n");
     QTest::newRow("com1, which is a's device")
         << QStringLiteral("com1")
         << QByteArray("Line 10 of the site file: [c] is on the port com1 and [a] on the port {a} (line 2); both reach {a}\n");
@@ -370,6 +374,25 @@ void TestCliSite::siteFileThroughAPipe()
                                      site);
     QCOMPARE(run.m_nExitCode, 0);
     QVERIFY2(run.m_strOut.endsWith("\n2 of 2 panels answered.\n"), run.m_strOut);
+}
+
+// Run from another folder, a relative device path still names the device
+// beside the site file, as a relative project does; the table shows it as
+// written.
+void TestCliSite::relativePortIsBesideTheSiteFile()
+{
+    CLoggingSimulator panel;
+    const QString strLink = m_dir.filePath(QStringLiteral("room.panel"));
+    QFile::remove(strLink);
+    QVERIFY(QFile::link(panel.SlavePath(), strLink));
+    const QString strSite =
+        WriteSite(m_dir, "relative.site", {{"a", QStringLiteral("room.panel"), QStringLiteral("classroom.tvk")}});
+    QVERIFY(QDir::currentPath() != m_dir.path());
+    const CCliRun run = CCliRun::Run(Args({"site", "check"}) << strSite);
+    QCOMPARE(run.m_nExitCode, 0);
+    QVERIFY2(QRegularExpression(QStringLiteral("\na +room\\.panel +ok ")).match(QString::fromUtf8(run.m_strOut)).hasMatch(),
+             run.m_strOut);
+    QCOMPARE(panel.ReceivedLines(), QList<QByteArray>{"/+2400;"});
 }
 
 void TestCliSite::resultsFileIsCheckedBeforeAnyPort_data()

@@ -148,10 +148,12 @@ void TestSiteFile::filesAreFoundBesideTheSiteFile()
     QCOMPARE(panels.at(0).m_strProject, dir.filePath(QStringLiteral("projects/a.tvk")));
     QCOMPARE(panels.at(1).m_strProject, QStringLiteral("/elsewhere/b.tvk"));
     // So do its device paths; COMn and network ports are names, not paths.
-    QCOMPARE(panels.at(0).m_strPort, dir.filePath(QStringLiteral("ports/tovik")));
-    QCOMPARE(panels.at(1).m_strPort, QStringLiteral("/dev/b"));
-    QCOMPARE(panels.at(2).m_strPort, QStringLiteral("com2"));
-    QCOMPARE(panels.at(3).m_strPort, QStringLiteral("tcp://localhost:4001"));
+    // The port stays as written for the panel's name in messages and tables.
+    QCOMPARE(panels.at(0).m_strPortToOpen, dir.filePath(QStringLiteral("ports/tovik")));
+    QCOMPARE(panels.at(0).m_strPort, QStringLiteral("../ports/tovik"));
+    QCOMPARE(panels.at(1).m_strPortToOpen, QStringLiteral("/dev/b"));
+    QCOMPARE(panels.at(2).m_strPortToOpen, QStringLiteral("com2"));
+    QCOMPARE(panels.at(3).m_strPortToOpen, QStringLiteral("tcp://localhost:4001"));
 }
 
 void TestSiteFile::pipesAreReadWhole()
@@ -187,19 +189,20 @@ void TestSiteFile::onePanelADevice_data()
 
     // Any character device does: the check is on the device, not its kind.
     const QString strDevice = QStringLiteral("/dev/null");
-    const QString strLink = m_devices.filePath(QStringLiteral("tty-link"));
     QTest::newRow("device and a link to it")
         << strDevice << QStringLiteral("tty-link")
-        << QStringLiteral("Line 5 of the site file: [b] is on the port %1 and [a] on the port %2 (line 2); both reach %2")
-               .arg(strLink, strDevice);
+        << QStringLiteral("Line 5 of the site file: [b] is on the port tty-link and [a] on the port %1 (line 2); "
+                          "both reach %1")
+               .arg(strDevice);
     QTest::newRow("COM1 and its device")
         << QStringLiteral("com1") << strDevice
         << QStringLiteral("Line 5 of the site file: [b] is on the port %1 and [a] on the port com1 (line 2); both reach %1")
                .arg(strDevice);
     QTest::newRow("one link by two paths")
         << QStringLiteral("tty-link") << QStringLiteral("./sub/../tty-link")
-        << QStringLiteral("Line 5 of the site file: [b] is on the port %1 and [a] on the port %1 (line 2); both reach %2")
-               .arg(strLink, strDevice);
+        << QStringLiteral("Line 5 of the site file: [b] is on the port ./sub/../tty-link and [a] on the port tty-link "
+                          "(line 2); both reach %1")
+               .arg(strDevice);
 }
 
 // A device has many names: a path, a link, COMn. Two panels that reach one
