@@ -23,7 +23,7 @@ CMainFrame::CMainFrame(CSession& session, QWidget* pParent)
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)
 {
-    if (m_session.IsBusy() || !m_pView->MayReplaceKeys())
+    if (!m_pView->MayClose() || !m_pView->MayReplaceKeys())
         pEvent->ignore();
     else
         QWidget::closeEvent(pEvent);

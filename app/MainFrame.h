@@ -18,8 +18,8 @@ public:
     CTOVIKView* View() const { return m_pView; }
 
 protected:
-    // Refused while an exchange talks to the panel, and when the user
-    // cancels saving unsaved keys.
+    // During an upload, asks whether to stop it and closes once it has
+    // stopped; refused when the user cancels saving unsaved keys.
     void closeEvent(QCloseEvent* pEvent) override;
 
 private:

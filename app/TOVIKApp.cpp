@@ -1,6 +1,7 @@
 #include "TOVIKApp.h"
 
 #include "ArtResources.h"
+#include "InputGate.h"
 #include "Interaction.h"
 #include "MainFrame.h"
 #include "PortSettings.h"
@@ -23,6 +24,10 @@ CTOVIKApp::CTOVIKApp(int& argc, char** argv)
     setDesktopFileName(QStringLiteral(DELVA_APP_ID));
     setWindowIcon(CArtResources::Icon());
     CMessageSink::Install(&CInteraction::Current());
+    m_pGate = std::make_unique<CInputGate>(m_session.m_exchanges);
+    // Exit, the last window closed and the desktop session ending all end
+    // the main loop here.
+    connect(this, &QCoreApplication::aboutToQuit, &m_session.m_exchanges, &CExchangeController::Shutdown);
 }
 
 CTOVIKApp::~CTOVIKApp() = default;

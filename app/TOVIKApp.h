@@ -6,10 +6,12 @@
 
 #include <memory>
 
+class CInputGate;
 class CMainFrame;
 
-// The application object: it owns the session and the one window, and
-// builds the window at start-up.
+// The application object: it owns the session, the input gate over its
+// exchanges and the one window, and builds the window at start-up. Quitting
+// abandons an exchange that runs and joins its worker at once.
 class CTOVIKApp : public QApplication
 {
     Q_OBJECT
@@ -31,5 +33,6 @@ private:
     void SetDialogColours();
 
     CSession m_session;
+    std::unique_ptr<CInputGate> m_pGate;
     std::unique_ptr<CMainFrame> m_pFrame;
 };

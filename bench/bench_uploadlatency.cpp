@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -119,7 +120,11 @@ int main(int argc, char* argv[])
         elapsed.start();
         sinceTick.start();
         tick.start(kTick);
+        QEventLoop uploading;
+        QObject::connect(&session.m_exchanges, &CExchangeController::Finished, &uploading, &QEventLoop::quit,
+                         Qt::QueuedConnection);
         frame.View()->OnUpload();
+        uploading.exec();
         tick.stop();
         const double dMeasured = elapsed.nsecsElapsed() / 1e6;
         std::sort(lateness.begin(), lateness.end());

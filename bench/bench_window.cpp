@@ -1,5 +1,6 @@
-// Start-up, repaint and memory figures of the window, each against a bare Qt
-// window of the same size started the same way. Prints figures only.
+// Start-up CPU, repaint and memory figures of the window, each against a bare
+// Qt window of the same size that shows text, started the same way. Prints
+// figures only.
 
 #include "MainFrame.h"
 #include "TOVIKApp.h"
@@ -8,7 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTextStream>
 #include <QTimer>
@@ -17,7 +18,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 
@@ -26,42 +30,66 @@ namespace {
 constexpr int kStartRuns = 15;
 constexpr int kRepaints = 300;
 constexpr auto kChildTimeout = 20s;
+constexpr auto kProbeWait = 10ms;
 const QByteArray kModeArgument = "--child";
+// The bare window shows what the window's captions show, in both scripts,
+// so that both load the same fonts.
+const QString kBareText = QStringLiteral("File Function Help  \u6587\u4ef6 \u529f\u80fd \u5e2e\u52a9");
 
-long ResidentKilobytes()
+double CpuMs()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// Reports "resident-kB" once the watched widget has finished its first paint.
+long PeakKilobytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Once the watched widget has finished its first paint, and then once
+// fnSettled holds, prints "painted <CPU ms at paint> <CPU ms settled> <peak kB>".
 class CFirstPaintWatch : public QObject
 {
 public:
-    explicit CFirstPaintWatch(QWidget& widget) { widget.installEventFilter(this); }
+    CFirstPaintWatch(QWidget& widget, std::function<bool()> fnSettled)
+        : m_fnSettled(std::move(fnSettled))
+    {
+        widget.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* pEvent) override
     {
         if (pEvent->type() == QEvent::Paint && !m_bSeen) {
             m_bSeen = true;
-            QTimer::singleShot(0, [] {
-                std::printf("painted %ld\n", ResidentKilobytes());
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
+            QTimer::singleShot(0, this, [this] {
+                m_dPaintCpuMs = CpuMs();
+                WaitUntilSettled();
             });
         }
         return false;
     }
 
 private:
+    void WaitUntilSettled()
+    {
+        if (!m_fnSettled()) {
+            QTimer::singleShot(kProbeWait, this, [this] { WaitUntilSettled(); });
+            return;
+        }
+        std::printf("painted %.1f %.1f %ld\n", m_dPaintCpuMs, CpuMs(), PeakKilobytes());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
+    std::function<bool()> m_fnSettled;
     bool m_bSeen = false;
+    double m_dPaintCpuMs = 0;
 };
 
 int RunChild(int argc, char** argv, const QByteArray& strKind)
@@ -70,13 +98,15 @@ int RunChild(int argc, char** argv, const QByteArray& strKind)
         int nArgc = 1;
         CTOVIKApp app(nArgc, argv);
         app.InitInstance({app.arguments().constFirst()});
-        CFirstPaintWatch watch(*app.MainWindow()->View());
+        CFirstPaintWatch watch(*app.MainWindow()->View(), [&app] { return !app.Session().IsProbing(); });
         return app.exec();
     }
     QApplication app(argc, argv);
     QWidget bare;
     bare.setFixedSize(CTOVIKView::kPanelWidth, CTOVIKView::kPanelHeight);
-    CFirstPaintWatch watch(bare);
+    QLabel text(kBareText, &bare);
+    text.move(10, 10);
+    CFirstPaintWatch watch(bare, [] { return true; });
     bare.show();
     return app.exec();
 }
@@ -84,17 +114,19 @@ int RunChild(int argc, char** argv, const QByteArray& strKind)
 struct StartFigures
 {
     std::vector<double> times;
-    long nResidentKb = 0;
+    std::vector<double> paintCpu;
+    std::vector<double> settledCpu;
+    std::vector<double> peakKb;
 
-    double MedianMs()
+    static double Median(std::vector<double> values)
     {
-        std::sort(times.begin(), times.end());
-        return times.empty() ? 0 : times[times.size() / 2];
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0 : values[values.size() / 2];
     }
 };
 
-// One start of the program in the given kind, timed from the process start to
-// its first full paint. False when it did not paint.
+// One start of the program in the given kind, from the process start to its
+// first full paint. False when it did not paint.
 bool MeasureStart(const QString& strProgram, const QString& strKind, StartFigures& figures)
 {
     QProcess child;
@@ -109,7 +141,9 @@ bool MeasureStart(const QString& strProgram, const QString& strKind, StartFigure
         return false;
     }
     figures.times.push_back(dMs);
-    figures.nResidentKb = words.value(1).toLong();
+    figures.paintCpu.push_back(words.value(1).toDouble());
+    figures.settledCpu.push_back(words.value(2).toDouble());
+    figures.peakKb.push_back(words.value(3).toDouble());
     return true;
 }
 
@@ -147,16 +181,23 @@ int main(int argc, char** argv)
     }
     const double dRepaintMs = MeasureRepaintMs(argc, argv);
 
+    const auto ms = [](double dValue) { return QString::number(dValue, 'f', 1) + QStringLiteral(" ms"); };
+    const auto mib = [](double dKb) { return QString::number(dKb / 1024.0, 'f', 1) + QStringLiteral(" MiB"); };
+    const double dBareCpu = StartFigures::Median(bare.paintCpu);
+    const double dDelvaCpu = StartFigures::Median(delva.paintCpu);
+    const double dBarePeak = StartFigures::Median(bare.peakKb);
+    const double dDelvaPeak = StartFigures::Median(delva.peakKb);
     QTextStream out(stdout);
-    out << "start-up to first full paint (median of " << kStartRuns << " runs)\n";
-    out << "  bare Qt window:  " << QString::number(bare.MedianMs(), 'f', 1) << " ms\n";
-    out << "  DELVA window:    " << QString::number(delva.MedianMs(), 'f', 1) << " ms\n";
-    out << "  ratio:           " << QString::number(delva.MedianMs() / bare.MedianMs(), 'f', 2) << " (goal: within 1.5)\n";
+    out << "start-up, bare Qt window showing Latin and Chinese text against DELVA (medians of " << kStartRuns
+        << " runs each, alternating)\n";
+    out << "  CPU to first full paint:   bare " << ms(dBareCpu) << ", DELVA " << ms(dDelvaCpu) << ", ratio "
+        << QString::number(dDelvaCpu / dBareCpu, 'f', 2) << " (goal: within 1.5)\n";
+    out << "  DELVA CPU once its port probe has finished: " << ms(StartFigures::Median(delva.settledCpu)) << "\n";
+    out << "  wall time to exit:         bare " << ms(StartFigures::Median(bare.times)) << ", DELVA "
+        << ms(StartFigures::Median(delva.times)) << "\n";
+    out << "  peak resident memory:      bare " << mib(dBarePeak) << ", DELVA " << mib(dDelvaPeak) << ", difference "
+        << mib(dDelvaPeak - dBarePeak) << " (goal: within 6 MiB)\n";
     out << "full repaint of the view (mean of " << kRepaints << "): " << QString::number(dRepaintMs, 'f', 3)
         << " ms (goal: under 4 ms)\n";
-    out << "resident memory after start-up\n";
-    out << "  bare Qt window:  " << bare.nResidentKb / 1024.0 << " MB\n";
-    out << "  DELVA window:    " << delva.nResidentKb / 1024.0 << " MB\n";
-    out << "  difference:      " << (delva.nResidentKb - bare.nResidentKb) / 1024.0 << " MB (goal: within 10 MB)\n";
     return 0;
 }

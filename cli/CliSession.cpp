@@ -36,6 +36,9 @@ void CCliSession::PreparePort(CSerialPort& port)
         timeouts.m_firstByte = *m_replyTimeout;
         port.SetTimeouts(timeouts);
     }
+    if (m_bTrace)
+        QTextStream(stderr) << CTraceText::TimeStamp() << QStringLiteral(" port  ")
+                            << CPortFailureText::Where(m_strPort) << Qt::endl;
     port.SetStopGate(&m_stopGate);
     port.SetTrace([this](CSerialPort::TraceEvent event, const QByteArray& strData) {
         if (event == CSerialPort::TraceEvent::LineWritten)
@@ -128,11 +131,19 @@ void CCliSession::PrintError(const QString& strText)
 int CCliSession::Report(CInterfaceText::Offset nOffset, int nExitStatus)
 {
     const QString strText = CLanguageState::Current().LoadText(nOffset);
-    if (nExitStatus == kExitAnswered)
+    if (nExitStatus == kExitAnswered) {
         Print(strText + QLatin1Char('\n'));
-    else
-        PrintError(strText);
+        return nExitStatus;
+    }
+    PrintError(strText);
+    if (nOffset == CInterfaceText::InquireFailed || nOffset == CInterfaceText::DataReceiveFailed)
+        ReportNoReply();
     return nExitStatus;
+}
+
+void CCliSession::ReportNoReply()
+{
+    PrintError(CPortFailureText::NoReply(m_strPort));
 }
 
 int CCliSession::ReportOpenFailed(const CPortError& error)

@@ -64,6 +64,8 @@ public:
     // Shows an interface text, on standard output for kExitAnswered and on
     // standard error otherwise, and returns nExitStatus.
     int Report(CInterfaceText::Offset nOffset, int nExitStatus);
+    // "No reply from COM1 (/dev/ttyS0).", on standard error.
+    void ReportNoReply();
     // "Open Com Failed!" and why, on standard error; returns kExitUsage.
     int ReportOpenFailed(const CPortError& error);
     // Says what is wrong with the command line and returns kExitUsage.

@@ -6,6 +6,7 @@
 #include "ExitStatus.h"
 #include "LanguageState.h"
 #include "PortMap.h"
+#include "PortSettings.h"
 #include "SerialPort.h"
 #include "StopSignals.h"
 
@@ -179,9 +180,12 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
                            + QStringLiteral(" (give --port COM1 to COM5, a device path or a network address)"));
         return kExitUsage;
     }
+    // The ports chosen in the window's "Other..." are COMn here too.
+    CPortSettings::Restore();
     // As the window does when a menu opens: COMn now means the device it
     // means now, for the whole command.
-    CPortMap::BindSystemDevices();
+    if (command.NeedsPort())
+        CPortMap::BindSystemDevices();
     int nStatus = command.TalksToPanels() ? RunToStop(command, parser, session) : command.Run(parser, session);
     // A command that reported its own failed output has already said so.
     if (session.OutputFailed() && nStatus != kExitUsage) {
@@ -224,8 +228,9 @@ QString CCommandLine::HelpText() const
         "22 and 23. So 'params' lists 01 to 23, 27 and 28, an upload sends 25 lines,\n"
         "and 'send --key 20' needs --command2 as well as --command.\n"
         "\nPorts: COMn is the device or address named by the environment variable\n"
-        "DELVA_COMn, or else the n-th serial device of the system, USB adapters first\n"
-        "(see 'delva-cli ports'); any other name is a device path, tcp://HOST:PORT (a\n"
+        "DELVA_COMn, or else the one chosen with the window's Com > Other..., or else\n"
+        "the n-th serial device of the system, USB adapters first (see\n"
+        "'delva-cli ports'); any other name is a device path, tcp://HOST:PORT (a\n"
         "raw device server) or rfc2217://HOST:PORT (a device server with RFC 2217).\n\n"
         "Exit status: 0 the panel acknowledged or answered, or the file command succeeded;\n"
         "1 the panel did not (the reason is on standard error); 2 the command line was wrong,\n"

@@ -4,8 +4,8 @@
 #include "ExitStatus.h"
 #include "PortFailureText.h"
 #include "PortMap.h"
-#include "SerialDevice.h"
-#include "SerialPort.h"
+#include "PortProbe.h"
+#include "PortSettings.h"
 
 namespace {
 
@@ -17,11 +17,11 @@ QString Field(const QString& strName, const QString& strValue)
 }
 
 // free, held by ..., no permission ..., missing; the reason line for the rest.
-QString StateOf(const CSerialPort& port, bool bOpened)
+QString StateOf(const CPortStatus& status)
 {
-    if (bOpened)
+    if (status.m_bOpened.value_or(false))
         return QStringLiteral("free");
-    const CPortError& error = port.LastError();
+    const CPortError& error = status.m_error;
     switch (error.m_kind) {
     case CPortError::Kind::Held:
         if (error.m_nHolderPid > 0)
@@ -36,6 +36,16 @@ QString StateOf(const CSerialPort& port, bool bOpened)
     case CPortError::Kind::AdapterGone: return QStringLiteral("missing (adapter unplugged)");
     default: return CPortFailureText::Reason(error);
     }
+}
+
+QString OriginOf(CPortMap::Origin origin)
+{
+    switch (origin) {
+    case CPortMap::Origin::Remembered: return QStringLiteral("remembered");
+    case CPortMap::Origin::Environment: return QStringLiteral("environment");
+    case CPortMap::Origin::Detected: break;
+    }
+    return QStringLiteral("detected");
 }
 
 QString DeviceFields(const CSerialDevice& device)
@@ -73,23 +83,20 @@ QString CPortsCommand::Summary() const
 
 int CPortsCommand::Run(const QCommandLineParser&, CCliSession& session)
 {
-    const QList<CSerialDevice> present = CSerialDevice::SystemDevices();
-    CPortMap::Bind(present);
     QString strMap;
-    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
-        const QString strName = CPortMap::PortName(nPort);
-        CPortError error;
-        const QString strTarget = CPortMap::Resolve(strName, present, error);
-        CSerialPort port;
-        const bool bOpened = port.Open(strName);
-        port.Close();
-        strMap += QStringLiteral("%1  %2  %3\n").arg(strName, strTarget.isEmpty() ? QStringLiteral("-") : strTarget,
-                                                    StateOf(port, bOpened));
-        for (const CSerialDevice& device : present) {
-            if (device.m_strPath == strTarget)
-                strMap += DeviceFields(device);
-        }
+    bool bAnyRemembered = false;
+    for (const CPortStatus& status : CPortProbe::Run()) {
+        strMap += QStringLiteral("%1  %2  %3  %4\n")
+                      .arg(CPortMap::PortName(status.m_nPort), OriginOf(status.m_origin).leftJustified(11),
+                           status.m_strTarget.isEmpty() ? QStringLiteral("-") : status.m_strTarget, StateOf(status));
+        if (status.m_device)
+            strMap += DeviceFields(*status.m_device);
+        bAnyRemembered = bAnyRemembered || status.m_origin == CPortMap::Origin::Remembered;
     }
+    if (bAnyRemembered)
+        strMap += QStringLiteral("\nremembered: chosen with the window's Com > Other..., kept in %1;"
+                                 " DELVA_COMn wins over it.\n")
+                      .arg(CPortSettings::FileName());
     session.Print(strMap);
     return kExitAnswered;
 }

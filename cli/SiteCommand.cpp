@@ -15,7 +15,7 @@
 #include "SiteReport.h"
 #include "SiteRunner.h"
 #include "SiteUpload.h"
-#include "UploadCommand.h"
+#include "UploadLineText.h"
 #include "UploadPlan.h"
 
 #include <QDir>
@@ -104,7 +104,7 @@ QString UploadDetail(const CSitePanelUpload& state)
     case State::Acknowledged:
         return Text(CInterfaceText::UploadSuccess);
     case State::Failed:
-        return CUploadCommand::ProgressLine(state.m_last);
+        return CUploadLineText::ProgressLine(state.m_last);
     case State::Stopped:
         break;
     }
@@ -116,9 +116,9 @@ QString UploadEvent(const CSitePanelUpload& state)
 {
     using State = CSitePanelUpload::State;
     if (state.m_state == State::Running && state.m_last.m_nLine > 0)
-        return CUploadCommand::ProgressLine(state.m_last);
+        return CUploadLineText::ProgressLine(state.m_last);
     if (state.m_state == State::Acknowledged)
-        return CUploadCommand::ProgressLine(state.m_last) + QStringLiteral(" - ") + UploadDetail(state);
+        return CUploadLineText::ProgressLine(state.m_last) + QStringLiteral(" - ") + UploadDetail(state);
     return UploadDetail(state);
 }
 

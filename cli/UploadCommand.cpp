@@ -7,29 +7,7 @@
 #include "LanguageState.h"
 #include "PanelUpload.h"
 #include "SerialPort.h"
-#include "TraceText.h"
-
-namespace {
-
-QString OutcomeText(const CUploadLineResult& result)
-{
-    using Outcome = CUploadLineResult::Outcome;
-    switch (result.m_outcome) {
-    case Outcome::Acknowledged:
-        break;
-    case Outcome::WriteFailed:
-        return QStringLiteral("write failed");
-    case Outcome::NoReply:
-        return QStringLiteral("no reply");
-    case Outcome::EchoDiffers:
-        return QStringLiteral("echo differs (reply %1)").arg(CTraceText::Escaped(result.m_strReply));
-    case Outcome::LineEndInCommand:
-        return QStringLiteral("not sent: ") + CKeyExchange::LineEndRefusal(result.m_strKeyNo);
-    }
-    return QStringLiteral("acknowledged");
-}
-
-} // namespace
+#include "UploadLineText.h"
 
 QString CUploadCommand::Name() const
 {
@@ -46,13 +24,6 @@ QStringList CUploadCommand::Arguments() const
     return {QStringLiteral("FILE.tvk")};
 }
 
-QString CUploadCommand::ProgressLine(const CUploadLineResult& result)
-{
-    return QStringLiteral("line %1/%2 %3 %4")
-        .arg(QString::number(result.m_nLine), QString::number(CUploadPlan::kStepCount),
-             CTraceText::Escaped(result.m_strLine), OutcomeText(result));
-}
-
 int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
 {
     const std::optional<CProject> project = CCliProjectFile::Load(session, Argument(parser, 0));
@@ -67,7 +38,9 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     session.PreparePort(port);
     if (!port.Open(session.Port()))
         return session.ReportOpenFailed(port.LastError());
-    const auto fnProgress = [&session](const CUploadLineResult& result) { session.PrintError(ProgressLine(result)); };
+    const auto fnProgress = [&session](const CUploadLineResult& result) {
+        session.PrintError(CUploadLineText::ProgressLine(result));
+    };
     const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, project->m_keys, fnProgress);
     port.Close();
     if (port.HeldBack())
@@ -75,6 +48,8 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     if (last.IsAcknowledged())
         return session.Report(CInterfaceText::UploadSuccess, kExitAnswered);
     session.PrintError(CLanguageState::Current().LoadText(CInterfaceText::UploadError) + QLatin1Char(' ')
-                       + ProgressLine(last));
+                       + CUploadLineText::ProgressLine(last));
+    if (last.m_outcome == CUploadLineResult::Outcome::NoReply)
+        session.ReportNoReply();
     return kExitNotAnswered;
 }

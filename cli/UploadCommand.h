@@ -2,8 +2,6 @@
 
 #include "CliCommand.h"
 
-struct CUploadLineResult;
-
 // "upload": the window's Upload without the window. The project file is
 // loaded first, so a damaged file ends the command before the port is
 // opened; then the 25 lines go to the panel, each after the 400 ms pause and
@@ -16,7 +14,4 @@ public:
     QString Summary() const override;
     QStringList Arguments() const override;
     int Run(const QCommandLineParser& parser, CCliSession& session) override;
-
-    // "line 7/25 /1+07PWR; acknowledged", or the reason the line failed.
-    static QString ProgressLine(const CUploadLineResult& result);
 };

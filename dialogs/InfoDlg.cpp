@@ -2,8 +2,8 @@
 
 #include "CodePage.h"
 #include "DialogUnits.h"
-#include "ExchangeThread.h"
 #include "FittedText.h"
+#include "InputGate.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
 #include "PortFailureText.h"
@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 QString Text(int nOffset)
@@ -29,6 +31,7 @@ CInfoDlg::CInfoDlg(CSession& session, CKeyExchange::Information what, QWidget* p
     , m_strPort(session.m_strPort)
     , m_staticCaption(new QLabel(this))
     , m_session(session)
+    , m_wait([this](const QString& strText) { m_editResult->setPlainText(strText); })
 {
     const CDialogUnits units(font());
     setFixedSize(units.ToPixels(232, 127));
@@ -36,6 +39,7 @@ CInfoDlg::CInfoDlg(CSession& session, CKeyExchange::Information what, QWidget* p
     units.Place(*m_btnClose, 161, 97, 50, 14);
     m_btnClose->setDefault(true);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    CInputGate::LetThrough(*m_btnClose);
     m_editResult->setObjectName(QStringLiteral("1026"));
     units.Place(*m_editResult, 16, 33, 201, 59);
     m_editResult->setReadOnly(true);
@@ -43,6 +47,12 @@ CInfoDlg::CInfoDlg(CSession& session, CKeyExchange::Information what, QWidget* p
     m_staticCaption->setObjectName(QStringLiteral("1030"));
     units.Place(*m_staticCaption, 14, 17, 107, 8);
     OnInitDialog();
+}
+
+CInfoDlg::~CInfoDlg()
+{
+    if (m_bQuerying)
+        m_session.m_exchanges.Abandon();
 }
 
 void CInfoDlg::OnInitDialog()
@@ -55,19 +65,60 @@ void CInfoDlg::OnInitDialog()
 
 void CInfoDlg::RunQuery()
 {
-    CKeyQueryResult result;
-    CExchangeThread(m_session).Run([&, strPort = m_strPort, what = m_what](CSerialPort& port) {
-        result = CKeyExchange::QueryInformation(port, strPort, what);
-    });
+    auto pResult = std::make_shared<CKeyQueryResult>();
+    const auto query = [pResult, strPort = m_strPort, what = m_what](CSerialPort& port) {
+        *pResult = CKeyExchange::QueryInformation(port, strPort, what);
+    };
+    const auto done = [this, pResult] {
+        m_bQuerying = false;
+        m_wait.Stop();
+        m_btnClose->setText(Text(CInterfaceText::Close));
+        ShowOutcome(*pResult);
+    };
+    if (!m_session.m_exchanges.Start(this, query, done))
+        return;
+    m_bQuerying = true;
+    m_btnClose->setText(Text(CInterfaceText::Cancel));
+    m_wait.Start();
+}
+
+void CInfoDlg::ShowOutcome(const CKeyQueryResult& result)
+{
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        m_editResult->setPlainText(CPortFailureText::Message(result.m_portError));
+        ShowOwnText(CPortFailureText::Message(result.m_portError));
         break;
     case CKeyQueryResult::Outcome::Failed:
-        m_editResult->setPlainText(Text(CInterfaceText::InquireFailed));
+        ShowOwnText(Text(CInterfaceText::InquireFailed));
         break;
     case CKeyQueryResult::Outcome::Answered:
         m_editResult->setPlainText(CCodePage::ToUnicode(result.m_strReply));
         break;
     }
+}
+
+void CInfoDlg::accept()
+{
+    if (m_bQuerying)
+        m_session.m_exchanges.Abandon();
+    else
+        QDialog::accept();
+}
+
+void CInfoDlg::reject()
+{
+    if (m_bQuerying)
+        m_session.m_exchanges.Abandon();
+    else
+        QDialog::reject();
+}
+
+// The panel's answer keeps its lines as they came, scrolling sideways; the
+// program's own texts, a port's failure reason among them, wrap to the
+// width of the field so that all of them is in sight.
+void CInfoDlg::ShowOwnText(const QString& strText)
+{
+    m_editResult->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_editResult->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_editResult->setPlainText(strText);
 }

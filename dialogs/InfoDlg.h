@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyExchange.h"
+#include "WaitCounter.h"
 
 #include <QDialog>
 
@@ -10,16 +11,24 @@ class QPlainTextEdit;
 class QPushButton;
 
 // Asks the panel for its model and version or its stored key parameters
-// before it shows (off the window's thread, with the session busy), then
-// shows the answer as it came.
+// and shows the answer as it came. The dialog shows at once: while the
+// query runs off the window's thread it counts the wait, and its button
+// reads Cancel and abandons the wait.
 class CInfoDlg : public QDialog
 {
     Q_OBJECT
 
 public:
     CInfoDlg(CSession& session, CKeyExchange::Information what, QWidget* pParent);
+    // A query still running is abandoned; its outcome is not shown.
+    ~CInfoDlg() override;
 
+    // Starts the query; the answer replaces the count when it ends.
     void RunQuery();
+    bool IsQuerying() const { return m_bQuerying; }
+    // While the query runs, both abandon its wait instead of closing.
+    void accept() override;
+    void reject() override;
 
     QPushButton* m_btnClose;
     QPlainTextEdit* m_editResult;
@@ -28,7 +37,11 @@ public:
 
 private:
     void OnInitDialog();
+    void ShowOutcome(const CKeyQueryResult& result);
+    void ShowOwnText(const QString& strText);
 
     QLabel* m_staticCaption;
     CSession& m_session;
+    CWaitCounter m_wait;
+    bool m_bQuerying = false;
 };

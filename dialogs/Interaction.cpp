@@ -1,6 +1,7 @@
 #include "Interaction.h"
 
 #include "FontColorDlg.h"
+#include "InputGate.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
 #include "NoticeDlg.h"
@@ -103,6 +104,21 @@ CInteraction::SaveChoice CInteraction::AskToSave(const QString& strQuestion)
     if (box.clickedButton() == pDiscard)
         return SaveChoice::Discard;
     return SaveChoice::Cancel;
+}
+
+bool CInteraction::AskToStop(const QString& strQuestion)
+{
+    const CLanguageState& language = CLanguageState::Current();
+    QMessageBox box(QMessageBox::Question, CInterfaceText::Load(CInterfaceText::kAppNameId), strQuestion,
+                    QMessageBox::NoButton, Window());
+    QPushButton* pStop = box.addButton(language.LoadText(CInterfaceText::StopUpload), QMessageBox::AcceptRole);
+    QPushButton* pKeep = box.addButton(language.LoadText(CInterfaceText::KeepUploading), QMessageBox::RejectRole);
+    box.setDefaultButton(pKeep);
+    box.setEscapeButton(pKeep);
+    // Asked while the upload runs and the input gate is shut.
+    CInputGate::LetThrough(box);
+    RunModal(box);
+    return box.clickedButton() == pStop;
 }
 
 int CInteraction::RunModal(QDialog& dialog)

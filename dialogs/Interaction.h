@@ -48,6 +48,9 @@ public:
     // Asks whether to save keys not yet saved to a project file: Save,
     // Discard or Cancel, in the interface language.
     virtual SaveChoice AskToSave(const QString& strQuestion);
+    // Asks whether to stop the upload that runs, before the window closes.
+    // True to stop it.
+    virtual bool AskToStop(const QString& strQuestion);
     // Runs a dialog modally and returns its result.
     virtual int RunModal(QDialog& dialog);
 

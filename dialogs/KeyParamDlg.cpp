@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "DialogUnits.h"
 #include "FittedText.h"
+#include "InputGate.h"
 #include "Interaction.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
@@ -13,18 +14,18 @@
 #include "Session.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
 constexpr int kMaxTextBytes = 16;
-constexpr auto kWaitShownEvery = std::chrono::milliseconds(100);
 constexpr auto& kBaudRates = CPanelKeys::kBaudRates;
 
 QString Text(int nOffset)
@@ -32,10 +33,9 @@ QString Text(int nOffset)
     return CLanguageState::Current().LoadText(nOffset);
 }
 
-// Position v - 1 for a value within 1..nEntries, else the first entry.
 int SelectionFor(qint32 nValue, int nEntries)
 {
-    return nValue >= 1 && nValue <= nEntries ? nValue - 1 : 0;
+    return CPanelKeys::ShownChoice(nValue, nEntries) - 1;
 }
 
 void FillNumbers(QComboBox& list, int nCount)
@@ -62,25 +62,21 @@ QByteArray Ansi(const QLineEdit& edit)
 
 } // namespace
 
-CKeyParamDlg::CKeyParamDlg(CSession& session, QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo,
-                           qint32* pBaudIndex, qint32* pGroup, QByteArray* pCommand2, QWidget* pParent)
+CKeyParamDlg::CKeyParamDlg(CSession& session, const CKeyRecord& record, QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_pLabel(pLabel)
-    , m_pCommand(pCommand)
-    , m_pBaudIndex(pBaudIndex)
-    , m_pKeyNo(pKeyNo)
-    , m_pGroup(pGroup)
-    , m_pCommand2(pCommand2)
     , m_session(session)
-    , m_exchange(session)
+    , m_record(record)
+    , m_wait([this](const QString& strText) { ShowFeedback(strText); })
 {
     CreateControls();
-    m_waitTimer.setInterval(kWaitShownEvery);
-    connect(&m_waitTimer, &QTimer::timeout, this, &CKeyParamDlg::ShowWaiting);
-    // While an exchange runs, clicks and keys on the controls are dropped,
-    // not kept for later; Cancel and Escape abandon the wait.
-    for (QWidget* pChild : findChildren<QWidget*>())
-        pChild->installEventFilter(this);
+    // Cancel (and Escape) abandon the wait while an exchange runs.
+    CInputGate::LetThrough(*m_btnCancel);
+}
+
+CKeyParamDlg::~CKeyParamDlg()
+{
+    if (m_bExchanging)
+        m_session.m_exchanges.Abandon();
 }
 
 QLabel* CKeyParamDlg::AddStatic(const char* pszId, int nX, int nY, int nWidth, int nHeight,
@@ -132,6 +128,7 @@ void CKeyParamDlg::CreateControls()
     // Read-only rather than disabled: the outcome stays legible, and the user
     // can scroll and copy it but not type into it.
     m_editFeedback->setReadOnly(true);
+    m_editFeedback->setTabChangesFocus(true);
     m_staticFeedback = AddStatic("1036", 29, 47, 66, 8, Qt::AlignLeft);
     m_staticGroup = AddStatic("1038", 123, 33, 67, 8, Qt::AlignRight);
     m_editCommand2 = new QLineEdit(this);
@@ -149,9 +146,8 @@ void CKeyParamDlg::CreateControls()
     connect(m_btnQuerySecond, &QPushButton::clicked, this, &CKeyParamDlg::OnQuerySecond);
 }
 
-void CKeyParamDlg::OpenForKey(QByteArray* pLabel)
+void CKeyParamDlg::OpenForKey()
 {
-    m_pLabel = pLabel;
     OnInitDialog();
     CInteraction::Current().RunModal(*this);
 }
@@ -162,20 +158,33 @@ void CKeyParamDlg::OnInitDialog()
     LimitTo16Bytes(*m_editLabel);
     SetTexts();
     LimitCommand(*m_editCommand);
-    m_editCommand->setText(CCodePage::ToUnicode(*m_pCommand));
-    m_editLabel->setText(CCodePage::ToUnicode(*m_pLabel));
+    m_editCommand->setText(CCodePage::ToUnicode(m_record.m_strCommand));
+    m_editLabel->setText(CCodePage::ToUnicode(m_record.m_strLabel));
 
-    const QByteArray& strKeyNo = *m_pKeyNo;
-    if (CPanelKeys::SetsAllAreasRate(strKeyNo))
-        LayOutAllBaudKey();
-    else if (IsTwoCommandLayout())
-        LayOutTwoCommandKey();
-    else if (CPanelKeys::SetsOneAreaRate(strKeyNo))
-        LayOutAreaBaudKey();
-    else if (CPanelKeys::IsCentre(strKeyNo))
-        LayOutCentreKey();
-    else
-        LayOutOrdinaryKey();
+    switch (CPanelKeys::DialogKind(m_record.m_strKeyNo)) {
+    case CPanelKeys::Kind::AllAreasRate: LayOutAllBaudKey(); break;
+    case CPanelKeys::Kind::TwoCommand: LayOutTwoCommandKey(); break;
+    case CPanelKeys::Kind::OneAreaRate: LayOutAreaBaudKey(); break;
+    case CPanelKeys::Kind::Centre: LayOutCentreKey(); break;
+    case CPanelKeys::Kind::Ordinary: LayOutOrdinaryKey(); break;
+    }
+    SetTabOrder();
+}
+
+// Tab walks the controls as the eye reads them, row by row from the top
+// left; typing goes to the first field that takes it.
+void CKeyParamDlg::SetTabOrder()
+{
+    const std::array<QWidget*, 12> readingOrder = {
+        m_editLabel, m_editCommand,    m_btnQueryFirst, m_cbBaud,  m_cbGroup, m_editCommand2,
+        m_btnQuerySecond, m_editFeedback, m_btnSave,   m_btnCancel, m_btnSend, m_btnQueryKey,
+    };
+    for (size_t i = 1; i < readingOrder.size(); ++i)
+        setTabOrder(readingOrder[i - 1], readingOrder[i]);
+    const auto first = std::find_if(readingOrder.begin(), readingOrder.end(), [](const QWidget* pControl) {
+        return !pControl->isHidden() && pControl->isEnabled();
+    });
+    (*first)->setFocus();
 }
 
 void CKeyParamDlg::SetTexts()
@@ -198,7 +207,7 @@ void CKeyParamDlg::LayOutAllBaudKey()
     m_cbGroup->hide();
     m_cbBaud->show();
     FillRates(*m_cbBaud);
-    m_cbBaud->setCurrentIndex(SelectionFor(*m_pBaudIndex, int(kBaudRates.size())));
+    m_cbBaud->setCurrentIndex(SelectionFor(m_record.m_nBaudIndex, int(kBaudRates.size())));
     for (QWidget* pHidden : std::initializer_list<QWidget*>{m_staticCommand, m_staticGroup, m_editCommand,
                                                              m_btnQueryFirst, m_btnQuerySecond})
         pHidden->hide();
@@ -219,7 +228,7 @@ void CKeyParamDlg::LayOutTwoCommandKey()
     CFittedText::SetText(*m_staticCommand, Text(CInterfaceText::FirstCommandCaption));
     CFittedText::SetText(*m_staticGroup, Text(CInterfaceText::SecondCommandCaption));
     LimitCommand(*m_editCommand2);
-    m_editCommand2->setText(CCodePage::ToUnicode(*m_pCommand2));
+    m_editCommand2->setText(CCodePage::ToUnicode(m_record.m_strCommand2));
     m_editCommand2->show();
     FillRates(*m_cbBaud);
     m_cbBaud->setCurrentIndex(CPanelKeys::kLineRatePosition);
@@ -235,10 +244,10 @@ void CKeyParamDlg::LayOutAreaBaudKey()
     PlaceWideLabelEdit();
     m_editLabel->setEnabled(false);
     FillNumbers(*m_cbGroup, CPanelKeys::kAreaCount);
-    m_cbGroup->setCurrentIndex(SelectionFor(*m_pGroup, CPanelKeys::kAreaCount));
+    m_cbGroup->setCurrentIndex(SelectionFor(m_record.m_nGroup, CPanelKeys::kAreaCount));
     m_cbGroup->show();
     FillRates(*m_cbBaud);
-    m_cbBaud->setCurrentIndex(SelectionFor(*m_pBaudIndex, int(kBaudRates.size())));
+    m_cbBaud->setCurrentIndex(SelectionFor(m_record.m_nBaudIndex, int(kBaudRates.size())));
     m_cbBaud->show();
     for (QWidget* pHidden :
          std::initializer_list<QWidget*>{m_btnQueryFirst, m_btnQuerySecond, m_staticCommand, m_editCommand})
@@ -255,7 +264,7 @@ void CKeyParamDlg::LayOutCentreKey()
 void CKeyParamDlg::LayOutOrdinaryKey()
 {
     FillNumbers(*m_cbGroup, CPanelKeys::kGroupCount);
-    m_cbGroup->setCurrentIndex(SelectionFor(*m_pGroup, CPanelKeys::kGroupCount));
+    m_cbGroup->setCurrentIndex(SelectionFor(m_record.m_nGroup, CPanelKeys::kGroupCount));
     m_cbGroup->show();
     ShowFixedRateOneCommand();
 }
@@ -273,7 +282,7 @@ void CKeyParamDlg::ShowFixedRateOneCommand()
 
 bool CKeyParamDlg::IsTwoCommandLayout() const
 {
-    return CPanelKeys::IsStoredUnderTwoNumbers(*m_pKeyNo);
+    return CPanelKeys::IsStoredUnderTwoNumbers(m_record.m_strKeyNo);
 }
 
 // At most 16 bytes and no ";"; a refused ";" is explained in the feedback
@@ -288,25 +297,25 @@ void CKeyParamDlg::LimitCommand(QLineEdit& edit)
 
 void CKeyParamDlg::OnSave()
 {
-    if (m_session.IsBusy())
+    if (m_bExchanging)
         return;
     m_editCommand->setSelection(0, kMaxTextBytes);
     StoreEdits();
-    *m_pGroup = IsTwoCommandLayout() ? CPanelKeys::kTwoCommandGroup : m_cbGroup->currentIndex() + 1;
+    m_record.m_nGroup = IsTwoCommandLayout() ? CPanelKeys::kTwoCommandGroup : m_cbGroup->currentIndex() + 1;
     ShowFeedback(Text(CInterfaceText::SaveSuccessed));
 }
 
 void CKeyParamDlg::accept()
 {
-    if (!m_session.IsBusy())
+    if (!m_bExchanging)
         QDialog::accept();
 }
 
 void CKeyParamDlg::reject()
 {
-    if (m_exchange.IsRunning())
-        m_exchange.Abandon();
-    else if (!m_session.IsBusy())
+    if (m_bExchanging)
+        m_session.m_exchanges.Abandon();
+    else
         QDialog::reject();
 }
 
@@ -324,36 +333,40 @@ bool CKeyParamDlg::BeginExchange()
 
 void CKeyParamDlg::StoreEdits()
 {
-    *m_pLabel = Ansi(*m_editLabel);
-    *m_pCommand = Ansi(*m_editCommand);
-    *m_pCommand2 = Ansi(*m_editCommand2);
-    *m_pBaudIndex = m_cbBaud->currentIndex() + 1;
+    m_record.m_strLabel = Ansi(*m_editLabel);
+    m_record.m_strCommand = Ansi(*m_editCommand);
+    m_record.m_strCommand2 = Ansi(*m_editCommand2);
+    m_record.m_nBaudIndex = m_cbBaud->currentIndex() + 1;
 }
 
 void CKeyParamDlg::OnSend()
 {
     if (!BeginExchange())
         return;
-    const CKeyRecord edited{*m_pLabel, *m_pBaudIndex, Ansi(*m_editCommand), *m_pKeyNo, *m_pGroup,
-                            Ansi(*m_editCommand2)};
+    CKeyRecord edited = m_record;
+    edited.m_strCommand = Ansi(*m_editCommand);
+    edited.m_strCommand2 = Ansi(*m_editCommand2);
     if (CKeyExchange::SplitsLine(edited)) {
-        ShowFeedback(CKeyExchange::LineEndRefusal(*m_pKeyNo));
+        ShowFeedback(CKeyExchange::LineEndRefusal(m_record.m_strKeyNo));
         return;
     }
     StoreEdits();
     // Keys without a group list store group 0; the two-command keys keep
     // theirs.
-    if (!CPanelKeys::HasTwoCommands(*m_pKeyNo))
-        *m_pGroup = m_cbGroup->count() > 0 ? m_cbGroup->currentIndex() + 1 : 0;
-    const CKeyRecord key{*m_pLabel, *m_pBaudIndex, *m_pCommand, *m_pKeyNo, *m_pGroup, *m_pCommand2};
-    const QString strPort = m_session.m_strPort;
-    CKeySendResult result{std::nullopt, key, {}};
-    RunExchange([&](CSerialPort& port) { result = CKeyExchange::Send(port, strPort, key); });
-    *m_pCommand = result.m_key.m_strCommand;
-    if (result.m_outcome == CInterfaceText::OpenComFailed)
-        ShowFeedback(CPortFailureText::Message(result.m_portError));
-    else if (result.m_outcome)
-        ShowFeedback(Text(*result.m_outcome));
+    if (!CPanelKeys::HasTwoCommands(m_record.m_strKeyNo))
+        m_record.m_nGroup = m_cbGroup->count() > 0 ? m_cbGroup->currentIndex() + 1 : 0;
+    const CKeyRecord key = m_record;
+    auto pResult = std::make_shared<CKeySendResult>(CKeySendResult{std::nullopt, key, {}});
+    const auto send = [pResult, strPort = m_session.m_strPort, key](CSerialPort& port) {
+        *pResult = CKeyExchange::Send(port, strPort, key);
+    };
+    RunExchange(send, [this, pResult] {
+        m_record.m_strCommand = pResult->m_key.m_strCommand;
+        if (pResult->m_outcome == CInterfaceText::OpenComFailed)
+            ShowFeedback(CPortFailureText::Message(pResult->m_portError));
+        else if (pResult->m_outcome)
+            ShowFeedback(Text(*pResult->m_outcome));
+    });
 }
 
 void CKeyParamDlg::OnQueryKey()
@@ -375,10 +388,16 @@ void CKeyParamDlg::RunQuery(CKeyExchange::QueryButton button)
 {
     if (!BeginExchange())
         return;
-    const QString strPort = m_session.m_strPort;
-    const QByteArray strKeyNo = *m_pKeyNo;
-    CKeyQueryResult result;
-    RunExchange([&](CSerialPort& port) { result = CKeyExchange::Query(port, strPort, strKeyNo, button); });
+    auto pResult = std::make_shared<CKeyQueryResult>();
+    const auto query = [pResult, strPort = m_session.m_strPort, strKeyNo = m_record.m_strKeyNo,
+                        button](CSerialPort& port) {
+        *pResult = CKeyExchange::Query(port, strPort, strKeyNo, button);
+    };
+    RunExchange(query, [this, pResult] { ShowQueryOutcome(*pResult); });
+}
+
+void CKeyParamDlg::ShowQueryOutcome(const CKeyQueryResult& result)
+{
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
         CInteraction::Current().ShowMessage(CPortFailureText::Message(result.m_portError));
@@ -397,38 +416,18 @@ void CKeyParamDlg::ShowFeedback(const QString& strText)
     m_editFeedback->setPlainText(strText);
 }
 
-void CKeyParamDlg::RunExchange(const CExchangeThread::Exchange& exchange)
+void CKeyParamDlg::RunExchange(CExchangeController::Work work, const std::function<void()>& fnDone)
 {
     // A Send whose line could not be written leaves the feedback as it was.
     const QString strBefore = m_editFeedback->toPlainText();
-    m_waited.start();
-    ShowWaiting();
-    m_waitTimer.start();
-    m_exchange.Run(exchange);
-    m_waitTimer.stop();
-    ShowFeedback(strBefore);
-}
-
-void CKeyParamDlg::ShowWaiting()
-{
-    const double dSeconds = double(m_waited.elapsed()) / 1000.0;
-    ShowFeedback(Text(CInterfaceText::WaitingForPanel).arg(dSeconds, 0, 'f', 1));
-}
-
-bool CKeyParamDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
-{
-    if (!m_exchange.IsRunning() || pWatched == m_btnCancel)
-        return QDialog::eventFilter(pWatched, pEvent);
-    switch (pEvent->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-        return true;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        return static_cast<QKeyEvent*>(pEvent)->key() != Qt::Key_Escape;
-    default:
-        return QDialog::eventFilter(pWatched, pEvent);
-    }
+    const auto done = [this, strBefore, fnDone] {
+        m_bExchanging = false;
+        m_wait.Stop();
+        ShowFeedback(strBefore);
+        fnDone();
+    };
+    if (!m_session.m_exchanges.Start(this, std::move(work), done))
+        return;
+    m_bExchanging = true;
+    m_wait.Start();
 }

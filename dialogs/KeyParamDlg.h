@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ExchangeThread.h"
+#include "ExchangeController.h"
 #include "KeyExchange.h"
+#include "WaitCounter.h"
+#include "KeyRecord.h"
 
 #include <QByteArray>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <functional>
 
@@ -17,28 +17,35 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// Edits one key's record in place: label, command texts, rate and group,
+// Edits a copy of one key's record: label, command texts, rate and group,
 // laid out for the kind of key; Send and the Queries talk to the panel.
+// Save and Send store the edits into the copy, which the key takes back
+// when the dialog closes, however it was closed.
 class CKeyParamDlg : public QDialog
 {
     Q_OBJECT
 
 public:
-    // The session gives the port and the busy flag.
-    CKeyParamDlg(CSession& session, QByteArray* pLabel, QByteArray* pCommand, QByteArray* pKeyNo,
-                 qint32* pBaudIndex, qint32* pGroup, QByteArray* pCommand2, QWidget* pParent);
+    // The session gives the port and runs the exchanges.
+    CKeyParamDlg(CSession& session, const CKeyRecord& record, QWidget* pParent);
+    // An exchange still running is abandoned; its outcome is not shown.
+    ~CKeyParamDlg() override;
 
-    void OpenForKey(QByteArray* pLabel);
+    // Runs the dialog modally.
+    void OpenForKey();
+    // The record with what Save and Send stored.
+    const CKeyRecord& Record() const { return m_record; }
 
     void OnSave();
     void OnSend();
     void OnQueryKey();
     void OnQueryFirst();
     void OnQuerySecond();
+    // Refused while Send or a Query talks to the panel.
     void accept() override;
     // While Send or a Query waits for the panel, abandons the wait instead.
     void reject() override;
-    bool IsExchanging() const { return m_exchange.IsRunning(); }
+    bool IsExchanging() const { return m_bExchanging; }
 
     QPushButton* m_btnQueryKey;
     QPushButton* m_btnQuerySecond;
@@ -50,19 +57,13 @@ public:
     QLineEdit* m_editLabel;
     QComboBox* m_cbBaud;
 
-    QByteArray* m_pLabel;
-    QByteArray* m_pCommand;
-    qint32* m_pBaudIndex;
-    QByteArray* m_pKeyNo;
-    qint32* m_pGroup;
-    QByteArray* m_pCommand2;
-
 private:
     void CreateControls();
     QLabel* AddStatic(const char* pszId, int nX, int nY, int nWidth, int nHeight, Qt::Alignment alignment);
     QPushButton* AddButton(const char* pszId, int nX, int nY, int nWidth, int nHeight);
     void OnInitDialog();
     void SetTexts();
+    void SetTabOrder();
     void LayOutAllBaudKey();
     void PlaceWideLabelEdit();
     void LayOutTwoCommandKey();
@@ -74,18 +75,18 @@ private:
     bool BeginExchange();
     void StoreEdits();
     void RunQuery(CKeyExchange::QueryButton button);
+    void ShowQueryOutcome(const CKeyQueryResult& result);
     void ShowFeedback(const QString& strText);
-    // Runs exchange off the window's thread, showing how long the dialog has
-    // been waiting for the panel meanwhile.
-    void RunExchange(const CExchangeThread::Exchange& exchange);
-    void ShowWaiting();
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    // Starts work off the window's thread and returns; the feedback area
+    // counts the wait until the exchange ends, when it gets back its earlier
+    // text and fnDone shows the outcome.
+    void RunExchange(CExchangeController::Work work, const std::function<void()>& fnDone);
     bool IsTwoCommandLayout() const;
 
     CSession& m_session;
-    CExchangeThread m_exchange;
-    QElapsedTimer m_waited;
-    QTimer m_waitTimer;
+    CKeyRecord m_record;
+    bool m_bExchanging = false;
+    CWaitCounter m_wait;
     QLabel* m_staticLabel;
     QLabel* m_staticBaud;
     QLabel* m_staticCommand;

@@ -6,7 +6,9 @@
 class QLabel;
 class QPushButton;
 
-// One line of text beside the application icon, with an "OK" button.
+// A text beside the application icon, with an "OK" button below it. Short
+// texts take the one line of the dialog's template; longer ones wrap, and
+// the dialog grows to show all of them.
 class CNoticeDlg : public QDialog
 {
     Q_OBJECT
@@ -19,4 +21,7 @@ public:
 
 private:
     void OnInitDialog();
+    void FitToText();
+
+    QPushButton* m_btnOk;
 };

@@ -2,6 +2,8 @@
 
 #include "CodePage.h"
 #include "DialogUnits.h"
+#include "ExchangeController.h"
+#include "InputGate.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
 
@@ -16,32 +18,49 @@ QString Text(int nOffset)
 }
 } // namespace
 
-CUploadProgressDlg::CUploadProgressDlg(const CUploadPlan::Steps& steps, QWidget* pParent)
+CUploadProgressDlg::CUploadProgressDlg(const CUploadPlan::Steps& steps, CExchangeController& exchanges,
+                                       QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_staticLineOf(new QLabel(this))
     , m_staticLine(new QLabel(this))
+    , m_staticWait(new QLabel(this))
     , m_progress(new QProgressBar(this))
     , m_btnCancel(new QPushButton(this))
     , m_steps(steps)
+    , m_exchanges(exchanges)
+    , m_wait([this](const QString& strText) { m_staticWait->setText(strText); })
 {
     setWindowTitle(Text(CInterfaceText::UploadProgressCaption));
-    setWindowModality(Qt::WindowModal);
+    // Not modal: the input gate keeps the user out of the window meanwhile,
+    // and the window's close box still asks whether to stop the upload.
     const CDialogUnits units(font());
-    setFixedSize(units.ToPixels(200, 70));
+    setFixedSize(units.ToPixels(200, 80));
     m_staticLineOf->setObjectName(QStringLiteral("lineOf"));
     units.Place(*m_staticLineOf, 10, 8, 180, 9);
     m_staticLine->setObjectName(QStringLiteral("line"));
     units.Place(*m_staticLine, 10, 19, 180, 9);
     m_staticLine->setTextFormat(Qt::PlainText);
+    m_staticWait->setObjectName(QStringLiteral("wait"));
+    units.Place(*m_staticWait, 10, 30, 180, 9);
     m_progress->setObjectName(QStringLiteral("progress"));
-    units.Place(*m_progress, 10, 31, 180, 10);
+    units.Place(*m_progress, 10, 42, 180, 10);
     m_progress->setRange(0, CUploadPlan::kStepCount);
     m_progress->setValue(0);
     m_btnCancel->setObjectName(QStringLiteral("2"));
     m_btnCancel->setText(Text(CInterfaceText::Cancel));
-    units.Place(*m_btnCancel, 75, 50, 50, 14);
+    units.Place(*m_btnCancel, 75, 60, 50, 14);
+    // Enter must not stop an upload because Cancel has the focus.
+    m_btnCancel->setAutoDefault(false);
+    CInputGate::LetThrough(*m_btnCancel);
     connect(m_btnCancel, &QPushButton::clicked, this, &CUploadProgressDlg::reject);
     ShowLine(1);
+}
+
+void CUploadProgressDlg::showEvent(QShowEvent* pEvent)
+{
+    QDialog::showEvent(pEvent);
+    if (!m_wait.IsCounting())
+        m_wait.Start();
 }
 
 void CUploadProgressDlg::OnLineDone(const CUploadLineResult& line)
@@ -49,14 +68,17 @@ void CUploadProgressDlg::OnLineDone(const CUploadLineResult& line)
     if (!line.IsAcknowledged())
         return;
     m_progress->setValue(line.m_nLine);
-    if (line.m_nLine < CUploadPlan::kStepCount)
+    if (line.m_nLine < CUploadPlan::kStepCount) {
         ShowLine(line.m_nLine + 1);
+        m_wait.Start();
+    }
 }
 
 void CUploadProgressDlg::reject()
 {
     m_bCancelled = true;
     m_btnCancel->setEnabled(false);
+    m_exchanges.Abandon();
 }
 
 void CUploadProgressDlg::ShowLine(int nLine)

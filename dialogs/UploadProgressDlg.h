@@ -2,35 +2,36 @@
 
 #include "PanelUpload.h"
 #include "UploadPlan.h"
+#include "WaitCounter.h"
 
 #include <QDialog>
 
-#include <atomic>
-
+class CExchangeController;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 // Shows an upload's progress over the window: "line n of 25", the line
-// being sent, and a bar that advances with each acknowledged line. Cancel
-// asks the upload to stop before its next line.
+// being sent, how long the panel has been waited for on it, and a bar that
+// advances with each acknowledged line. Cancel abandons the wait for a
+// reply and stops the upload before its next line. Enter does nothing here.
 class CUploadProgressDlg : public QDialog
 {
     Q_OBJECT
 
 public:
-    CUploadProgressDlg(const CUploadPlan::Steps& steps, QWidget* pParent);
+    CUploadProgressDlg(const CUploadPlan::Steps& steps, CExchangeController& exchanges, QWidget* pParent);
 
     // Called on the window's thread as each line is done.
     void OnLineDone(const CUploadLineResult& line);
-    // Cancel and closing the dialog both ask the upload to stop.
+    // Cancel and closing the dialog both stop the upload.
     void reject() override;
     bool IsCancelled() const { return m_bCancelled; }
-    // Read by the upload on its worker thread.
-    const std::atomic_bool& CancelFlag() const { return m_bCancelled; }
+    void showEvent(QShowEvent* pEvent) override;
 
     QLabel* m_staticLineOf;
     QLabel* m_staticLine;
+    QLabel* m_staticWait;
     QProgressBar* m_progress;
     QPushButton* m_btnCancel;
 
@@ -38,5 +39,7 @@ private:
     void ShowLine(int nLine);
 
     CUploadPlan::Steps m_steps;
-    std::atomic_bool m_bCancelled = false;
+    CExchangeController& m_exchanges;
+    CWaitCounter m_wait;
+    bool m_bCancelled = false;
 };

@@ -10,8 +10,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include <memory>
-
 namespace {
 
 constexpr int kKeySide = 50;
@@ -41,16 +39,20 @@ CMainButton::CMainButton(QWidget* pParent)
     connect(this, &QAbstractButton::clicked, this, &CMainButton::OnClicked);
 }
 
-void CMainButton::CreateKey(CSession& session, const QByteArray& strCaption, const QRect& rect, QWidget* pParent,
-                            const QByteArray& strKeyNo, qint32 nGroup)
+void CMainButton::CreateKey(CSession& session, int nIndex, const QRect& rect, QWidget* pParent)
 {
     m_pSession = &session;
-    AssignKey(strCaption, strKeyNo, nGroup);
+    m_nIndex = nIndex;
     setParent(pParent);
-    setObjectName(QStringLiteral("key") + QString::fromLatin1(strKeyNo));
-    setText(CCodePage::ToUnicode(m_strLabel));
+    setObjectName(QStringLiteral("key") + QLatin1String(CPanelKeys::Table()[nIndex].pszKeyNo));
+    setText(CCodePage::ToUnicode(CPanelKeys::ShownLabel(Record(), session)));
     setGeometry(rect);
     show();
+}
+
+const CKeyRecord& CMainButton::Record() const
+{
+    return m_pSession->m_document.Key(m_nIndex);
 }
 
 void CMainButton::MoveKey(int nX, int nY)
@@ -61,12 +63,15 @@ void CMainButton::MoveKey(int nX, int nY)
 
 void CMainButton::OnClicked()
 {
-    if (IsHoverFrozen())
-        return;
-    auto pDialog = std::make_unique<CKeyParamDlg>(*m_pSession, &m_strLabel, &m_strCommand, &m_strKeyNo, &m_nBaudIndex,
-                                                  &m_nGroup, &m_strCommand2, this);
-    pDialog->OpenForKey(&m_strLabel);
-    pDialog.reset();
+    // The dialog shows the label the key shows.
+    CKeyRecord record = Record();
+    record.m_strLabel = CPanelKeys::ShownLabel(record, *m_pSession);
+    {
+        CKeyParamDlg dialog(*m_pSession, record, this);
+        dialog.OpenForKey();
+        record = dialog.Record();
+    }
+    m_pSession->m_document.ReplaceKey(m_nIndex, record);
     update();
 }
 
@@ -90,7 +95,7 @@ void CMainButton::DrawKeyNumber(QPainter& painter) const
     painter.setFont(CKeyLabelFont::ToQFont(SwissFont(12, 0)));
     painter.setPen(kKeyNumberColour);
     painter.setClipRect(kKeyNumberBox);
-    painter.drawText(kKeyNumberBox, Qt::AlignCenter | Qt::TextSingleLine, QString::fromLatin1(m_strKeyNo));
+    painter.drawText(kKeyNumberBox, Qt::AlignCenter | Qt::TextSingleLine, QString::fromLatin1(Record().m_strKeyNo));
     painter.restore();
 }
 
@@ -103,21 +108,22 @@ QFont CMainButton::FittedFont(QFont font, const QString& strText, int nWidth)
     return font;
 }
 
-void CMainButton::DrawLabel(QPainter& painter)
+void CMainButton::DrawLabel(QPainter& painter) const
 {
     painter.save();
     const QRect labelRect = rect().adjusted(kLabelInset, kLabelInset, -kLabelInset, -kLabelInset);
-    if (const std::optional<CInterfaceText::Offset> nFixedLabel = CPanelKeys::FixedLabel(m_strKeyNo)) {
-        // The two baud-rate keys always speak the current language.
-        m_strLabel = m_pSession->LoadAnsiText(*nFixedLabel);
-        painter.setFont(FittedFont(CKeyLabelFont::ToQFont(SwissFont(14, 8)), CCodePage::ToUnicode(m_strLabel),
-                                   labelRect.width()));
+    const CKeyRecord& record = Record();
+    // The two baud-rate keys always speak the current language.
+    const QString strLabel = CCodePage::ToUnicode(CPanelKeys::ShownLabel(record, *m_pSession));
+    if (CPanelKeys::FixedLabel(record.m_strKeyNo)) {
+        painter.setFont(FittedFont(CKeyLabelFont::ToQFont(SwissFont(14, 8)), strLabel, labelRect.width()));
         painter.setPen(kBaudKeyLabelColour);
     } else {
-        painter.setFont(CKeyLabelFont::ToQFont(m_pSession->m_lfKeyLabel));
-        painter.setPen(CKeyLabelFont::ToQColor(m_pSession->m_crKeyLabel));
+        const CProject& project = m_pSession->m_document.Project();
+        painter.setFont(CKeyLabelFont::ToQFont(project.m_lfKeyLabel));
+        painter.setPen(CKeyLabelFont::ToQColor(project.m_crKeyLabel));
     }
     painter.setClipRect(labelRect);
-    painter.drawText(labelRect, Qt::AlignCenter | Qt::TextSingleLine, CCodePage::ToUnicode(m_strLabel));
+    painter.drawText(labelRect, Qt::AlignCenter | Qt::TextSingleLine, strLabel);
     painter.restore();
 }

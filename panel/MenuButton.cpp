@@ -20,6 +20,12 @@ QAction* AddItem(QMenu& menu, const QString& strText, const QString& strItem)
     return pAction;
 }
 
+// An item that opens a dialog says so, as menus do, after its own text.
+QString OpensDialog(const QString& strText)
+{
+    return strText + QStringLiteral("…");
+}
+
 void SetChecked(const QMenu& menu, const QString& strItem, bool bChecked)
 {
     if (QAction* pAction = CMenuButton::FindItem(menu, strItem)) {
@@ -49,10 +55,10 @@ constexpr FunctionTexts kEnglishFunction = {u"Infomation", u"Version", u"Protoco
 void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts, int nBase)
 {
     QMenu* pInformation = menu.addMenu(QString::fromUtf16(texts.pszInformation));
-    AddItem(*pInformation, QString::fromUtf16(texts.pszVersion), CMenuButton::kVersionItem);
-    AddItem(*pInformation, QString::fromUtf16(texts.pszProtocol), CMenuButton::kKeyParamsItem);
+    AddItem(*pInformation, OpensDialog(QString::fromUtf16(texts.pszVersion)), CMenuButton::kVersionItem);
+    AddItem(*pInformation, OpensDialog(QString::fromUtf16(texts.pszProtocol)), CMenuButton::kKeyParamsItem);
     menu.addSeparator();
-    AddItem(menu, QString::fromUtf16(texts.pszUpload), CMenuButton::kUploadItem);
+    AddItem(menu, OpensDialog(QString::fromUtf16(texts.pszUpload)), CMenuButton::kUploadItem);
     QMenu* pCom = menu.addMenu(QString::fromUtf16(texts.pszCom));
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
         AddItem(*pCom, CPortMap::PortName(nPort), CPortMap::PortName(nPort));
@@ -61,7 +67,7 @@ void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts, int nBase)
     AddItem(*pLanguage, QString::fromUtf16(texts.pszChinese), CMenuButton::kChineseItem);
     AddItem(*pLanguage, QString::fromUtf16(texts.pszEnglish), CMenuButton::kEnglishItem);
     menu.addSeparator();
-    AddItem(menu, QString::fromUtf16(texts.pszFont), CMenuButton::kFontItem);
+    AddItem(menu, OpensDialog(QString::fromUtf16(texts.pszFont)), CMenuButton::kFontItem);
 }
 
 } // namespace
@@ -71,6 +77,13 @@ CMenuButton::CMenuButton(QWidget* pParent)
 {
 }
 
+// The session outlives the window in the tests, which make many.
+CMenuButton::~CMenuButton()
+{
+    if (m_pSession && m_nMenuId == FunctionMenu)
+        m_pSession->m_fnPortsProbed = nullptr;
+}
+
 void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, const QRect& rect, QWidget* pParent,
                                 int nId)
 {
@@ -78,7 +91,16 @@ void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, co
     m_nMenuId = nId;
     switch (nId) {
     case FileMenu: BuildFileMenu(); break;
-    case FunctionMenu: BuildFunctionMenu(); break;
+    case FunctionMenu:
+        BuildFunctionMenu();
+        // The probe's findings reach the menus as they arrive, even one
+        // that is open.
+        session.m_fnPortsProbed = [this] {
+            UpdatePortTexts();
+            UpdateBothMenus();
+            update();
+        };
+        break;
     case HelpMenu: BuildHelpMenu(); break;
     default: break;
     }
@@ -94,8 +116,8 @@ void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, co
 void CMenuButton::BuildFileMenu()
 {
     const auto fill = [](QMenu& menu, int nBase) {
-        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::OpenItem), kOpenItem);
-        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::SaveItem), kSaveItem);
+        AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::OpenItem)), kOpenItem);
+        AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::SaveItem)), kSaveItem);
         menu.addSeparator();
         AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::ExitItem), kExitItem);
     };
@@ -111,17 +133,15 @@ void CMenuButton::BuildFunctionMenu()
 
 void CMenuButton::BuildHelpMenu()
 {
-    AddItem(m_menuChinese, CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::AboutItem),
+    AddItem(m_menuChinese, OpensDialog(CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::AboutItem)),
             kAboutItem);
-    AddItem(m_menuEnglish, CInterfaceText::Load(CInterfaceText::kEnglishBase + CInterfaceText::AboutItem),
+    AddItem(m_menuEnglish, OpensDialog(CInterfaceText::Load(CInterfaceText::kEnglishBase + CInterfaceText::AboutItem)),
             kAboutItem);
 }
 
 void CMenuButton::SelectPort(int nPort)
 {
-    const int nEnabled = (nPort >= 2 && nPort <= CPortMap::kPortCount) ? nPort : 1;
-    for (int n = 1; n <= CPortMap::kPortCount; ++n)
-        m_pSession->m_bComEnabled[n - 1] = n == nEnabled ? 1 : 0;
+    m_pSession->EnableOnlyPort((nPort >= 2 && nPort <= CPortMap::kPortCount) ? nPort : 1);
     update();
 }
 
@@ -159,12 +179,25 @@ void CMenuButton::UpdatePortTexts()
     for (QMenu* pMenu : {&m_menuChinese, &m_menuEnglish}) {
         for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
             QAction* pItem = FindItem(*pMenu, CPortMap::PortName(nPort));
-            const QString& strSummary = m_pSession->m_portSummaries[nPort - 1];
             if (pItem)
-                pItem->setText(strSummary.isEmpty() ? CPortMap::PortName(nPort)
-                                                    : CPortMap::PortName(nPort) + QStringLiteral("  ") + strSummary);
+                pItem->setText(PortItemText(nPort, pMenu == &m_menuChinese));
         }
     }
+}
+
+// "COM3  tcp://10.0.0.7:4001", and while the probe has not yet reached
+// it, "checking…" after it in the menu's language.
+QString CMenuButton::PortItemText(int nPort, bool bChinese) const
+{
+    QString strText = CPortMap::PortName(nPort);
+    const QString& strSummary = m_pSession->m_portSummaries[nPort - 1];
+    if (!strSummary.isEmpty())
+        strText += QStringLiteral("  ") + strSummary;
+    if (m_pSession->m_bPortChecking[nPort - 1]) {
+        const int nBase = bChinese ? CInterfaceText::kChineseBase : CInterfaceText::kEnglishBase;
+        strText += QStringLiteral("  ") + CInterfaceText::Load(nBase + CInterfaceText::PortChecking);
+    }
+    return strText;
 }
 
 void CMenuButton::UpdateBothMenus()
@@ -175,22 +208,46 @@ void CMenuButton::UpdateBothMenus()
 
 void CMenuButton::OnLButtonDown()
 {
-    // An exchange holds the port: probing it or starting another would
-    // interfere, so the click is dropped.
-    if (m_pSession->IsBusy())
-        return;
     if (m_bHover) {
-        const QPoint below = mapToGlobal(QPoint(0, height()));
-        m_pSession->ProbePorts();
-        UpdatePortTexts();
-        QMenu& menu = m_pSession->IsChinese() ? m_menuChinese : m_menuEnglish;
-        CInteraction::Current().PopupMenu(menu, below);
-        UpdateBothMenus();
+        DropMenu();
         // The mouse has been over the menu, not the button, since it opened.
         m_bHover = false;
         m_bTracking = false;
     }
     update();
+}
+
+void CMenuButton::OnMenuKey()
+{
+    if (m_pSession->IsBusy())
+        return;
+    DropMenu();
+    update();
+}
+
+void CMenuButton::ChooseItem(const QString& strItem)
+{
+    if (m_pSession->IsBusy())
+        return;
+    if (QAction* pItem = FindItem(CurrentMenu(), strItem))
+        pItem->trigger();
+}
+
+QMenu& CMenuButton::CurrentMenu()
+{
+    return m_pSession->IsChinese() ? m_menuChinese : m_menuEnglish;
+}
+
+void CMenuButton::DropMenu()
+{
+    const QPoint below = mapToGlobal(QPoint(0, height()));
+    // Only the Function menu shows the ports.
+    if (m_nMenuId == FunctionMenu) {
+        m_pSession->ProbePorts();
+        UpdatePortTexts();
+    }
+    CInteraction::Current().PopupMenu(CurrentMenu(), below);
+    UpdateBothMenus();
 }
 
 void CMenuButton::mousePressEvent(QMouseEvent* pEvent)

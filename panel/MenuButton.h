@@ -32,6 +32,7 @@ public:
     static inline const QString kOtherPortItem = QStringLiteral("OtherPort");
 
     explicit CMenuButton(QWidget* pParent = nullptr);
+    ~CMenuButton() override;
 
     void CreateCaption(CSession& session, const QString& strCaption, const QRect& rect, QWidget* pParent, int nId);
     // Leaves only port n enabled (1 for anything outside 2..5) until the
@@ -47,6 +48,12 @@ public:
     void ConnectItem(const QString& strItem, const std::function<void()>& fnCommand);
 
     void OnLButtonDown();
+    // The keyboard's way to the menu: drops it at once, hovered or not.
+    void OnMenuKey();
+    // As choosing the item in the menu does; dropped while an exchange runs.
+    void ChooseItem(const QString& strItem);
+    // The menu of the current language.
+    QMenu& CurrentMenu();
 
     int m_nMenuId = 0;
     QMenu m_menuChinese;
@@ -60,8 +67,10 @@ private:
     void BuildFileMenu();
     void BuildFunctionMenu();
     void BuildHelpMenu();
+    void DropMenu();
     void UpdateBothMenus();
     void UpdatePortTexts();
+    QString PortItemText(int nPort, bool bChinese) const;
     void DrawCaptionText(QPainter& painter) const;
 
     CSession* m_pSession = nullptr;

@@ -1,9 +1,9 @@
 #include "TOVIKView.h"
 
 #include "ArtResources.h"
+#include "CaptionKeyboard.h"
 #include "CodePage.h"
 #include "DialogLanguage.h"
-#include "ExchangeThread.h"
 #include "InfoDlg.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
@@ -14,12 +14,13 @@
 #include "PortFailureText.h"
 #include "PortMap.h"
 #include "PortSettings.h"
-#include "ProjectFile.h"
 #include "SerialPort.h"
 #include "Session.h"
+#include "UploadLineText.h"
 #include "UploadProgressDlg.h"
 
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -44,7 +45,6 @@ constexpr int kMovedByMoveKey = 18;
 const QRect kLargePlaceholder(0, 0, 50, 50);
 const QRect kSmallPlaceholder(0, 0, 20, 20);
 const QRect kCaptionPlaceholder(0, 0, 30, 30);
-constexpr qint32 kCreationGroup = 1;
 
 const QString kWebAddress = QStringLiteral("www.harvok.com");
 constexpr int kWebBoxWidth = 250;
@@ -72,18 +72,15 @@ CTOVIKView::CTOVIKView(CSession& session, QWidget* pParent)
     , m_session(session)
 {
     OnCreate();
-    m_savedProject = CurrentProject();
 }
+
+CTOVIKView::~CTOVIKView() = default;
 
 void CTOVIKView::OnCreate()
 {
     m_bmpPanel = CArtResources::PanelPicture(devicePixelRatioF() > 1 ? 2 : 1);
-    const auto& table = CPanelKeys::Table();
-    for (int i = 0; i < CPanelKeys::kCount; ++i) {
-        m_keys[i].CreateKey(m_session, table[i].pszCaption,
-                            i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder, this, table[i].pszKeyNo,
-                            kCreationGroup);
-    }
+    for (int i = 0; i < CPanelKeys::kCount; ++i)
+        m_keys[i].CreateKey(m_session, i, i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder, this);
     for (int i = 0; i < CPanelKeys::kCount; ++i) {
         const KeyPlace& place = kKeyPlaces[i];
         if (i < kMovedByMoveKey)
@@ -99,6 +96,7 @@ void CTOVIKView::OnCreate()
     m_btnFunction.setGeometry(560, 65, 70, 20);
     m_btnHelp.setGeometry(660, 65, 70, 20);
     ConnectMenuItems();
+    new CCaptionKeyboard({&m_btnFile, &m_btnFunction, &m_btnHelp}, this);
 }
 
 void CTOVIKView::ConnectMenuItems()
@@ -152,21 +150,12 @@ bool CTOVIKView::SaveToFile()
     const QString strPath = CInteraction::Current().GetSaveFileName(kSaveRequest);
     if (strPath.isEmpty())
         return false;
-    const CProject project = CurrentProject();
-    if (!CProjectFile::SaveProject(strPath, project).Report())
-        return false;
-    m_savedProject = project;
-    return true;
-}
-
-bool CTOVIKView::HasUnsavedKeys() const
-{
-    return !(CurrentProject() == m_savedProject);
+    return m_session.m_document.Save(strPath, m_session).Report();
 }
 
 bool CTOVIKView::MayReplaceKeys()
 {
-    if (!HasUnsavedKeys())
+    if (!m_session.m_document.IsModified())
         return true;
     switch (CInteraction::Current().AskToSave(m_session.LoadText(CInterfaceText::UnsavedKeysQuestion))) {
     case CInteraction::SaveChoice::Save:
@@ -181,31 +170,10 @@ bool CTOVIKView::MayReplaceKeys()
 
 bool CTOVIKView::LoadProject(const QString& strPath)
 {
-    CProject project;
-    if (!CProjectFile::LoadProject(strPath, project).Report())
+    if (!m_session.m_document.Open(strPath).Report())
         return false;
-    ApplyProject(project);
-    m_savedProject = project;
     update();
     return true;
-}
-
-CProject CTOVIKView::CurrentProject() const
-{
-    CProject project;
-    project.m_lfKeyLabel = m_session.m_lfKeyLabel;
-    project.m_crKeyLabel = m_session.m_crKeyLabel;
-    for (int i = 0; i < CPanelKeys::kCount; ++i)
-        project.m_keys[i] = m_keys[i];
-    return project;
-}
-
-void CTOVIKView::ApplyProject(const CProject& project)
-{
-    m_session.m_lfKeyLabel = project.m_lfKeyLabel;
-    m_session.m_crKeyLabel = project.m_crKeyLabel;
-    for (int i = 0; i < CPanelKeys::kCount; ++i)
-        static_cast<CKeyRecord&>(m_keys[i]) = project.m_keys[i];
 }
 
 void CTOVIKView::OnExit()
@@ -226,34 +194,65 @@ void CTOVIKView::OnUpload()
     const QString strPath = CInteraction::Current().GetOpenFileName(kOpenRequest);
     if (strPath.isEmpty() || !LoadProject(strPath))
         return;
-    const CUploadPlan::Steps steps = CUploadPlan::Build(CurrentProject());
+    const CUploadPlan::Steps steps = CUploadPlan::Build(m_session.m_document.Project());
     if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
         ShowNotice(CKeyExchange::LineEndRefusal(steps[*nSplit].m_strKeyNo));
         return;
     }
-    ShowNotice(UploadOutcomeText(UploadAllKeys(strPort)));
+    StartUpload(strPort);
 }
 
-CTOVIKView::UploadRun CTOVIKView::UploadAllKeys(const QString& strPort)
+void CTOVIKView::StartUpload(const QString& strPort)
 {
-    const std::array<CKeyRecord, CPanelKeys::kCount> keys = CurrentProject().m_keys;
-    CUploadProgressDlg progress(CUploadPlan::Build(keys), window());
-    UploadRun run;
-    const auto reportLine = [pProgress = &progress](const CUploadLineResult& line) {
-        QMetaObject::invokeMethod(pProgress, [pProgress, line] { pProgress->OnLineDone(line); },
-                                  Qt::QueuedConnection);
+    CExchangeController& exchanges = m_session.m_exchanges;
+    const std::array<CKeyRecord, CPanelKeys::kCount> keys = m_session.m_document.Project().m_keys;
+    auto pProgress = std::make_unique<CUploadProgressDlg>(CUploadPlan::Build(keys), exchanges, window());
+    // Each line reaches the progress dialog as a queued call, through the
+    // controller, which outlives the dialog.
+    const auto reportLine = [&exchanges, pDialog = QPointer<CUploadProgressDlg>(pProgress.get())](
+                                const CUploadLineResult& line) {
+        exchanges.PostToWindow([pDialog, line] {
+            if (pDialog)
+                pDialog->OnLineDone(line);
+        });
     };
-    progress.show();
-    CExchangeThread(m_session).Run([&](CSerialPort& port) {
+    auto pRun = std::make_shared<UploadRun>();
+    const auto upload = [pRun, strPort, keys, reportLine, pStop = &exchanges.AbandonFlag()](CSerialPort& port) {
         if (!port.Open(strPort)) {
-            run.openError = port.LastError();
+            pRun->openError = port.LastError();
             return;
         }
-        run.bOpened = true;
-        run.last = CPanelUpload::UploadAllKeys(port, keys, reportLine, &progress.CancelFlag());
-    });
-    run.bCancelled = progress.IsCancelled();
-    return run;
+        pRun->bOpened = true;
+        pRun->last = CPanelUpload::UploadAllKeys(port, keys, reportLine, pStop);
+    };
+    if (!exchanges.Start(this, upload, [this, pRun] { EndUpload(*pRun); }))
+        return;
+    m_pUploadProgress = std::move(pProgress);
+    m_pUploadProgress->show();
+}
+
+void CTOVIKView::EndUpload(const UploadRun& run)
+{
+    UploadRun ended = run;
+    ended.bCancelled = m_pUploadProgress && m_pUploadProgress->IsCancelled();
+    m_pUploadProgress.reset();
+    if (m_bCloseWhenUploadEnds) {
+        window()->close();
+        return;
+    }
+    ShowNotice(UploadOutcomeText(ended));
+}
+
+bool CTOVIKView::MayClose()
+{
+    if (!IsUploading())
+        return true;
+    if (!m_bCloseWhenUploadEnds
+        && CInteraction::Current().AskToStop(m_session.LoadText(CInterfaceText::StopUploadQuestion))) {
+        m_bCloseWhenUploadEnds = true;
+        m_pUploadProgress->reject();
+    }
+    return false;
 }
 
 QString CTOVIKView::UploadOutcomeText(const UploadRun& run) const
@@ -261,7 +260,8 @@ QString CTOVIKView::UploadOutcomeText(const UploadRun& run) const
     if (!run.bOpened)
         return CPortFailureText::Message(run.openError);
     if (!run.last.IsAcknowledged())
-        return m_session.LoadText(CInterfaceText::UploadError);
+        return m_session.LoadText(CInterfaceText::UploadError) + QLatin1Char('\n')
+            + CUploadLineText::ProgressLine(run.last);
     if (run.last.m_nLine < CUploadPlan::kStepCount)
         return m_session.LoadText(CInterfaceText::UploadStopped)
             .arg(run.last.m_nLine + 1)
@@ -271,17 +271,17 @@ QString CTOVIKView::UploadOutcomeText(const UploadRun& run) const
 
 void CTOVIKView::OnFont()
 {
-    QFont font = CKeyLabelFont::ToQFont(m_session.m_lfKeyLabel);
+    QFont font = CKeyLabelFont::ToQFont(m_session.m_document.Project().m_lfKeyLabel);
     if (font.pixelSize() > 0)
         font.setPointSizeF(font.pixelSize() * kPointsPerInch / kScreenDpi);
     font.setStretch(QFont::Unstretched);
     QColor colour(Qt::black);
     if (!CInteraction::Current().ChooseFont(font, colour))
         return;
-    m_session.m_lfKeyLabel = CKeyLabelFont::FromQFont(font);
-    m_session.m_crKeyLabel = CKeyLabelFont::FromQColor(colour);
+    CLogFont chosen = CKeyLabelFont::FromQFont(font);
     // The width field takes the size in whole points, as labels always have.
-    m_session.m_lfKeyLabel.lfWidth = qRound(font.pointSizeF() * 10) / 10;
+    chosen.lfWidth = qRound(font.pointSizeF() * 10) / 10;
+    m_session.m_document.SetKeyLabelFont(chosen, CKeyLabelFont::FromQColor(colour));
     update();
 }
 

@@ -6,15 +6,16 @@
 #include "PanelUpload.h"
 #include "PanelKeys.h"
 #include "PortError.h"
-#include "Project.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class CSerialPort;
 class CSession;
+class CUploadProgressDlg;
 
 // The panel picture with its 23 keys and three caption buttons; it carries
 // out every menu command.
@@ -27,6 +28,7 @@ public:
     static constexpr int kPanelHeight = 494;
 
     CTOVIKView(CSession& session, QWidget* pParent = nullptr);
+    ~CTOVIKView() override;
 
     std::array<CMainButton, CPanelKeys::kCount> m_keys;
     CMenuButton m_btnFile;
@@ -50,15 +52,10 @@ public:
     // Reads a project file into the label font, its colour and the keys; a
     // file that cannot be read is reported and changes nothing.
     bool LoadProject(const QString& strPath);
-    CProject CurrentProject() const;
-    // Whether the keys, or the label font, differ from what was last opened
-    // or saved.
-    bool HasUnsavedKeys() const;
-    // Before the keys are replaced or the program ends: when they hold
-    // unsaved changes, asks whether to save them. False when the user
-    // cancels or the save did not happen.
+    // Before the keys are replaced or the program ends: when the user has
+    // changed them since the last Open or Save, asks whether to save them.
+    // False when the user cancels or the save did not happen.
     bool MayReplaceKeys();
-    void ApplyProject(const CProject& project);
 
     void ShowNotice(const QString& strText);
     struct UploadRun
@@ -68,11 +65,16 @@ public:
         bool bCancelled = false;
         CUploadLineResult last;
     };
-    // The 25 lines of the keys' project on strPort, off the window's thread
-    // with the progress dialog over the window, the keys and the key dialog
-    // locked meanwhile.
-    UploadRun UploadAllKeys(const QString& strPort);
+    // Starts the 25 lines of the keys' project on strPort off the window's
+    // thread, with the progress dialog over the window, and returns; the
+    // notice comes when the upload ends.
+    void StartUpload(const QString& strPort);
     QString UploadOutcomeText(const UploadRun& run) const;
+    bool IsUploading() const { return m_pUploadProgress != nullptr; }
+    // Whether the window may close now. During an upload it asks whether to
+    // stop it: stopping ends the upload before its next line and then
+    // closes the window.
+    bool MayClose();
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -84,7 +86,9 @@ private:
     void ShowInformation(CKeyExchange::Information what);
 
     bool SaveToFile();
+    void EndUpload(const UploadRun& run);
 
     CSession& m_session;
-    CProject m_savedProject;
+    std::unique_ptr<CUploadProgressDlg> m_pUploadProgress;
+    bool m_bCloseWhenUploadEnds = false;
 };

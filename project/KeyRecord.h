@@ -14,11 +14,5 @@ struct CKeyRecord
     qint32 m_nGroup = 1;
     QByteArray m_strCommand2;
 
-    // What a key's creation puts into its record: its number, its group
-    // (the two-command group for the first number of each two-command pair),
-    // and its caption as label, or for the two baud-rate keys their interface
-    // text in the current language.
-    void AssignKey(const QByteArray& strCaption, const QByteArray& strKeyNo, qint32 nGroup);
-
     friend bool operator==(const CKeyRecord&, const CKeyRecord&) = default;
 };

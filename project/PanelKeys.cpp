@@ -1,5 +1,7 @@
 #include "PanelKeys.h"
 
+#include "LanguageState.h"
+
 namespace {
 
 using Kind = CPanelKeys::Kind;
@@ -118,10 +120,66 @@ std::optional<CInterfaceText::Offset> CPanelKeys::FixedLabel(const QByteArray& s
     return std::nullopt;
 }
 
+CPanelKeys::Kind CPanelKeys::DialogKind(const QByteArray& strKeyNo)
+{
+    if (IsStoredUnderTwoNumbers(strKeyNo))
+        return Kind::TwoCommand;
+    return KindOf(strKeyNo).value_or(Kind::Ordinary);
+}
+
+QByteArray CPanelKeys::ShownLabel(const CKeyRecord& record, const CLanguageState& language)
+{
+    if (const std::optional<CInterfaceText::Offset> nLabel = FixedLabel(record.m_strKeyNo))
+        return language.LoadAnsiText(*nLabel);
+    return record.m_strLabel;
+}
+
+qint32 CPanelKeys::ShownChoice(qint32 nValue, int nEntries)
+{
+    return nValue >= 1 && nValue <= nEntries ? nValue : 1;
+}
+
+CKeyRecord CPanelKeys::EditablePart(const CKeyRecord& record)
+{
+    CKeyRecord part;
+    part.m_strKeyNo = record.m_strKeyNo;
+    const int nRates = int(kBaudRates.size());
+    switch (DialogKind(record.m_strKeyNo)) {
+    case Kind::Ordinary:
+        part.m_nGroup = ShownChoice(record.m_nGroup, kGroupCount);
+        [[fallthrough]];
+    case Kind::Centre:
+        part.m_strLabel = record.m_strLabel;
+        part.m_strCommand = record.m_strCommand;
+        break;
+    case Kind::TwoCommand:
+        part.m_strCommand = record.m_strCommand;
+        part.m_strCommand2 = record.m_strCommand2;
+        break;
+    case Kind::OneAreaRate:
+        part.m_nGroup = ShownChoice(record.m_nGroup, kAreaCount);
+        [[fallthrough]];
+    case Kind::AllAreasRate:
+        part.m_nBaudIndex = ShownChoice(record.m_nBaudIndex, nRates);
+        break;
+    }
+    return part;
+}
+
+CKeyRecord CPanelKeys::NewRecord(const QByteArray& strCaption, const QByteArray& strKeyNo, qint32 nGroup)
+{
+    CKeyRecord record;
+    record.m_strKeyNo = strKeyNo;
+    record.m_nGroup = OpensTwoCommandPair(strKeyNo) ? kTwoCommandGroup : nGroup;
+    record.m_strLabel = strCaption;
+    record.m_strLabel = ShownLabel(record, CLanguageState::Current());
+    return record;
+}
+
 std::array<CKeyRecord, CPanelKeys::kCount> CPanelKeys::DefaultRecords()
 {
     std::array<CKeyRecord, kCount> records;
     for (int i = 0; i < kCount; ++i)
-        records[i].AssignKey(kKeys[i].pszCaption, kKeys[i].pszKeyNo, kCreationGroup);
+        records[i] = NewRecord(kKeys[i].pszCaption, kKeys[i].pszKeyNo, kCreationGroup);
     return records;
 }

@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+class CLanguageState;
+
 // The 23 keys of the panel in their fixed order: "01" to "21", then the two
 // baud-rate keys "27" and "28". Project files and the upload use this order.
 // Which kind a key is decides its dialog, its lines and its Query; everything
@@ -73,10 +75,33 @@ public:
     // nKey is stored: a two-command key's first, any other key's own.
     static unsigned int FirstPanelNumber(int nKey);
 
+    // The kind whose dialog a record gets: its key's, the two-command kind
+    // for all four numbers under which those keys store commands, and the
+    // ordinary kind for a number that is no key of the panel.
+    static Kind DialogKind(const QByteArray& strKeyNo);
+
     // The baud-rate keys are labelled with an interface text in the current
     // language; nothing for every other key, which shows its record's label.
     static std::optional<CInterfaceText::Offset> FixedLabel(const QByteArray& strKeyNo);
+    // What the key shows and a saved project stores as its label: for the
+    // baud-rate keys the text of the language, whatever the record holds.
+    static QByteArray ShownLabel(const CKeyRecord& record, const CLanguageState& language);
 
+    // The choice (1 to nEntries) a list shows for a record's value: the value
+    // itself when it is one of them, else the first.
+    static qint32 ShownChoice(qint32 nValue, int nEntries);
+    // What the key dialog lets the user change in the record, as the dialog
+    // shows it; every other field at its default. The dialog normalises
+    // fields the user cannot reach (the hidden rate of an ordinary key, the
+    // second command of a one-command key), so two records are the same to
+    // the user exactly when their editable parts are equal.
+    static CKeyRecord EditablePart(const CKeyRecord& record);
+
+    // The record the window creates for a key: its number, its group (the
+    // two-command group for the first number of each two-command pair), and
+    // its caption as label, or for the two baud-rate keys their interface
+    // text in the current language.
+    static CKeyRecord NewRecord(const QByteArray& strCaption, const QByteArray& strKeyNo, qint32 nGroup);
     // Every key as the window creates it: caption as label, group 1.
     static std::array<CKeyRecord, kCount> DefaultRecords();
 };

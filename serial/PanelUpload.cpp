@@ -42,6 +42,10 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
         // last line that was.
         if (port.HeldBack())
             break;
+        // A stop that cut the wait for the reply short is no failure of the
+        // line: the upload ends as if it had stopped before it.
+        if (outcome != CUploadLineResult::Outcome::Acknowledged && pStop && pStop->load())
+            break;
         result.m_nLine = i + 1;
         result.m_strLine = step.m_strLine;
         result.m_strKeyNo = step.m_strKeyNo;

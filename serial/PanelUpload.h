@@ -45,10 +45,11 @@ public:
     // line attempted: line 25, acknowledged, when the whole upload went in.
     // Once the port's stop gate closes (CSerialPort::SetStopGate), or
     // *pStop turns true, the upload stops before its next line; the result
-    // is then the last line sent (line 0 when none was), acknowledged. The
-    // gate ends the pause before a line at once; *pStop is seen when the
-    // pause ends. This is the one upload: the window, delva-cli's upload and
-    // every panel of a site run it.
+    // is then the last line acknowledged (line 0 when none was). The gate
+    // ends the pause before a line at once; *pStop is seen when the pause
+    // ends. The same flag set as the port's abort flag also ends a wait for
+    // a reply, and the line that waited counts as not sent. This is the one
+    // upload: the window, delva-cli's upload and every panel of a site run it.
     // Touches nothing but the port and its arguments, so it may run on any
     // thread that owns the port.
     // A project with a line that a ";" would split sends nothing and returns

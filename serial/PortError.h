@@ -58,9 +58,11 @@ struct CPortError
     bool m_bLockRemovable = false;
     // ServerClosed or Held by a device server: its own words, one line.
     QString m_strServerText;
-    // NoPermission: the device's group, and whether this user is a member
-    // already (though not yet in this session).
+    // NoPermission: the device's group when that group may use it, and
+    // whether this user is a member already (though not yet in this
+    // session); the owner when only the owner may.
     QString m_strGroup;
+    QString m_strOwner;
     bool m_bMemberNotYetActive = false;
     // Missing: the serial devices present now.
     QStringList m_presentDevices;

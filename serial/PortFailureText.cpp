@@ -3,6 +3,7 @@
 #include "InterfaceText.h"
 #include "LanguageState.h"
 #include "NetworkTransport.h"
+#include "PortMap.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -17,12 +18,9 @@ QString Text(int nOffset)
     return CLanguageState::Current().LoadText(nOffset);
 }
 
-// "COM1 (/dev/ttyUSB0)", or the name alone when it is the device itself.
-QString PortShown(const CPortError& error)
+QString ShownPort(const CPortError& error)
 {
-    if (error.m_strDevice.isEmpty() || error.m_strDevice == error.m_strPort || error.m_strPort.isEmpty())
-        return error.m_strPort.isEmpty() ? error.m_strDevice : error.m_strPort;
-    return QStringLiteral("%1 (%2)").arg(error.m_strPort, error.m_strDevice);
+    return CPortFailureText::PortShown(error.m_strPort, error.m_strDevice);
 }
 
 QString HeldReason(const CPortError& error, const QString& strPort)
@@ -69,6 +67,8 @@ QString MissingReason(const CPortError& error, const QString& strPort)
 
 QString PermissionReason(const CPortError& error, const QString& strPort)
 {
+    if (error.m_strGroup.isEmpty() && !error.m_strOwner.isEmpty())
+        return Text(CInterfaceText::PortNoPermissionOwner).arg(strPort, error.m_strOwner);
     if (error.m_strGroup.isEmpty())
         return Text(CInterfaceText::PortOther).arg(strPort, error.m_strSystem);
     return Text(error.m_bMemberNotYetActive ? CInterfaceText::PortNoPermissionNotYet : CInterfaceText::PortNoPermission)
@@ -79,7 +79,7 @@ QString PermissionReason(const CPortError& error, const QString& strPort)
 
 QString CPortFailureText::Reason(const CPortError& error)
 {
-    const QString strPort = PortShown(error);
+    const QString strPort = ShownPort(error);
     using Kind = CPortError::Kind;
     switch (error.m_kind) {
     case Kind::None: return {};
@@ -106,6 +106,23 @@ QString CPortFailureText::Reason(const CPortError& error)
     case Kind::Other: break;
     }
     return Text(CInterfaceText::PortOther).arg(strPort, error.m_strSystem);
+}
+
+QString CPortFailureText::PortShown(const QString& strPort, const QString& strDevice)
+{
+    if (strDevice.isEmpty() || strDevice == strPort || strPort.isEmpty())
+        return strPort.isEmpty() ? strDevice : strPort;
+    return QStringLiteral("%1 (%2)").arg(strPort, strDevice);
+}
+
+QString CPortFailureText::Where(const QString& strPort)
+{
+    return PortShown(strPort, CPortMap::DevicePath(strPort));
+}
+
+QString CPortFailureText::NoReply(const QString& strPort)
+{
+    return Text(CInterfaceText::PortNoReply).arg(Where(strPort));
 }
 
 QString CPortFailureText::Message(const CPortError& error)

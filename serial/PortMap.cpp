@@ -62,19 +62,6 @@ void SetMissing(CPortError& error, const QList<CSerialDevice>& present)
     error.m_presentDevices = Paths(CPortMap::Ordered(present));
 }
 
-// What names COMn before any device list is consulted; nothing when neither
-// an assignment nor the environment does.
-std::optional<QString> Named(int nPort)
-{
-    const QString strAssigned = CPortMap::Assigned(nPort);
-    if (!strAssigned.isEmpty())
-        return strAssigned;
-    const QString strVariable = VariableName(nPort);
-    if (qEnvironmentVariableIsSet(qPrintable(strVariable)))
-        return qEnvironmentVariable(qPrintable(strVariable));
-    return std::nullopt;
-}
-
 } // namespace
 
 QString CPortMap::PortName(int nPort)
@@ -151,6 +138,17 @@ QString CPortMap::Assigned(int nPort)
     return state.m_assigned[nPort - 1];
 }
 
+std::optional<QString> CPortMap::Named(int nPort)
+{
+    const QString strAssigned = Assigned(nPort);
+    if (!strAssigned.isEmpty())
+        return strAssigned;
+    const QString strVariable = VariableName(nPort);
+    if (qEnvironmentVariableIsSet(qPrintable(strVariable)))
+        return qEnvironmentVariable(qPrintable(strVariable));
+    return std::nullopt;
+}
+
 bool CPortMap::Binding(int nPort, CSerialDevice& device)
 {
     if (nPort < 1 || nPort > kPortCount)
@@ -220,6 +218,15 @@ QString CPortMap::DevicePath(const QString& strName)
 {
     CPortError error;
     return Resolve(strName, error);
+}
+
+CPortMap::Origin CPortMap::OriginOf(int nPort)
+{
+    if (!Assigned(nPort).isEmpty())
+        return Origin::Remembered;
+    if (qEnvironmentVariableIsSet(qPrintable(VariableName(nPort))))
+        return Origin::Environment;
+    return Origin::Detected;
 }
 
 QString CPortMap::Describe(int nPort, const QList<CSerialDevice>& present)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Turns the port names the program works with, "COM1" to "COM5", into the
 // device or network address to open. Any other name, such as /dev/ttyUSB0
 // or tcp://10.0.0.7:4001, is a port already.
@@ -20,6 +22,9 @@ class CPortMap
 {
 public:
     static constexpr int kPortCount = 5;
+
+    // Where what COMn stands for comes from.
+    enum class Origin { Remembered, Environment, Detected };
 
     // "COMn" for n in 1..kPortCount.
     static QString PortName(int nPort);
@@ -42,6 +47,9 @@ public:
     // What "Other..." chose for COMn; empty strTarget removes it.
     static void Assign(int nPort, const QString& strTarget);
     static QString Assigned(int nPort);
+    // What an assignment or DELVA_COMn names for COMn, without listing any
+    // device; nothing when neither names it.
+    static std::optional<QString> Named(int nPort);
 
     // The device or address strName stands for, given the devices present
     // now; empty, with error saying why, when there is none.
@@ -52,6 +60,7 @@ public:
     // What COMn is, for a person: "FT232R USB UART — ttyUSB0", the device
     // path or the network address; empty when it has none.
     static QString Describe(int nPort, const QList<CSerialDevice>& present);
+    static Origin OriginOf(int nPort);
     // The device COMn is bound to, when a probe bound it.
     static bool Binding(int nPort, CSerialDevice& device);
 };

@@ -50,6 +50,24 @@ QString GroupName(gid_t nGroup)
     return pGroup ? QString::fromLocal8Bit(pGroup->gr_name) : QString::number(nGroup);
 }
 
+QString OwnerName(uid_t nUser)
+{
+    const passwd* pUser = ::getpwuid(nUser);
+    return pUser ? QString::fromLocal8Bit(pUser->pw_name) : QString::number(nUser);
+}
+
+// A character device that is no terminal (/dev/null) fails the line's
+// set-up with the system's "Inappropriate ioctl for device".
+bool IsTerminal(const QString& strDevice)
+{
+    const int nDescriptor = ::open(strDevice.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (nDescriptor < 0)
+        return true;
+    const bool bTerminal = ::isatty(nDescriptor) != 0;
+    ::close(nDescriptor);
+    return bTerminal;
+}
+
 bool InSessionGroups(gid_t nGroup)
 {
     if (::getegid() == nGroup)
@@ -161,6 +179,8 @@ bool CSerialDeviceTransport::Open(CPortError& error)
         error.m_strSystem = m_port.errorString();
         if (m_port.error() == QSerialPort::PermissionError)
             ExplainRefusal(m_strDevice, strCanonical, error);
+        else if (!IsTerminal(strCanonical))
+            error.m_kind = CPortError::Kind::NotSerial;
         else
             error.m_kind = CPortError::Kind::Other;
         return false;
@@ -190,8 +210,13 @@ bool CSerialDeviceTransport::CheckDevice(CPortError& error) const
     if (::access(m_strDevice.toLocal8Bit().constData(), R_OK | W_OK) != 0) {
         error.m_kind = CPortError::Kind::NoPermission;
         error.m_strSystem = QString::fromLocal8Bit(std::strerror(errno));
-        error.m_strGroup = GroupName(info.st_gid);
-        error.m_bMemberNotYetActive = !InSessionGroups(info.st_gid) && InConfiguredGroups(info.st_gid);
+        // Joining a group helps only when that group may read and write.
+        if ((info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
+            error.m_strGroup = GroupName(info.st_gid);
+            error.m_bMemberNotYetActive = !InSessionGroups(info.st_gid) && InConfiguredGroups(info.st_gid);
+        } else {
+            error.m_strOwner = OwnerName(info.st_uid);
+        }
         return false;
     }
     return true;

@@ -10,12 +10,15 @@
 #include "StopGate.h"
 
 #include <QDeadlineTimer>
+#include <QReadWriteLock>
 
 #include <thread>
 
 namespace {
 
 CSerialTimeouts g_defaultTimeouts;
+// Held by every Try while its port is open; an Open waits for them.
+QReadWriteLock g_tries;
 
 // How often a read that can be abandoned looks at its abort flag.
 constexpr std::chrono::milliseconds kAbortPollInterval{20};
@@ -35,11 +38,30 @@ CSerialPort::~CSerialPort()
 
 bool CSerialPort::Open(const QString& strPort)
 {
+    // Waits for the probe's tries of the moment: at most one open's time-outs.
+    g_tries.lockForWrite();
+    g_tries.unlock();
     if (m_hComm)
         Close();
     m_lastError = CPortError();
     m_lastError.m_strPort = strPort;
-    const QString strTarget = CPortMap::Resolve(strPort, m_lastError);
+    return OpenTarget(CPortMap::Resolve(strPort, m_lastError));
+}
+
+bool CSerialPort::Try(const QString& strPort, const QList<CSerialDevice>& present)
+{
+    const QReadLocker trying(&g_tries);
+    if (m_hComm)
+        Close();
+    m_lastError = CPortError();
+    m_lastError.m_strPort = strPort;
+    const bool bOpened = OpenTarget(CPortMap::Resolve(strPort, present, m_lastError));
+    Close();
+    return bOpened;
+}
+
+bool CSerialPort::OpenTarget(const QString& strTarget)
+{
     if (strTarget.isEmpty())
         return false;
     std::unique_ptr<CPortTransport> transport = CPortTransport::Create(strTarget);

@@ -2,6 +2,7 @@
 
 #include "KeyRecord.h"
 #include "PortError.h"
+#include "SerialDevice.h"
 #include "SerialTimeouts.h"
 
 #include <QByteArray>
@@ -39,6 +40,11 @@ public:
     // missing, another program holds it or the line cannot be set to 9600
     // 8N1; LastError() then says why.
     bool Open(const QString& strPort);
+    // Opens and closes the port again, with COMn taken from the devices the
+    // caller listed already; LastError() says why it did not open. An Open
+    // made meanwhile waits until the port is closed again, so a probe never
+    // takes a port from under an exchange.
+    bool Try(const QString& strPort, const QList<CSerialDevice>& present);
     bool Configure(quint32 nBaudRate, quint32 nInputQueue, quint32 nOutputQueue);
     // True once every byte has left within the write time-out. Once the
     // stop gate is closed nothing more is written: false, and HeldBack().
@@ -80,6 +86,7 @@ public:
     static CSerialTimeouts DefaultTimeouts();
 
 private:
+    bool OpenTarget(const QString& strTarget);
     bool Query(const QByteArray& strLine, QByteArray& strReply);
     QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& wait);
     bool IsAborted() const;

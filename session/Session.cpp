@@ -1,11 +1,20 @@
 #include "Session.h"
 
-#include "SerialDevice.h"
-#include "SerialPort.h"
+#include <QtConcurrent/QtConcurrentRun>
 
 CSession::CSession()
+    : m_pProbe(std::make_unique<QFutureWatcher<CPortProbe::Statuses>>())
 {
     MakeCurrent();
+    QObject::connect(m_pProbe.get(), &QFutureWatcherBase::finished, m_pProbe.get(),
+                     [this] { TakeProbe(m_pProbe->result()); });
+}
+
+// A probe still running finishes on its own thread; its findings are no
+// longer wanted.
+CSession::~CSession()
+{
+    m_pProbe->disconnect();
 }
 
 int CSession::ComPortNumber() const
@@ -18,25 +27,75 @@ void CSession::SelectComPort(int nPort)
     m_strPort = CPortMap::PortName(nPort);
 }
 
+void CSession::EnableOnlyPort(int nPort)
+{
+    for (int n = 1; n <= CPortMap::kPortCount; ++n)
+        m_bComEnabled[n - 1] = n == nPort ? 1 : 0;
+    ++m_nPortChoices;
+}
+
 void CSession::ProbePorts()
 {
-    const QList<CSerialDevice> present = CSerialDevice::SystemDevices();
-    CPortMap::Bind(present);
-    CSerialPort port;
-    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
-        m_portSummaries[nPort - 1] = CPortMap::Describe(nPort, present);
-        const bool bOpened = port.Open(CPortMap::PortName(nPort));
-        if (bOpened)
-            port.Close();
-        m_bComEnabled[nPort - 1] = bOpened ? 1 : 0;
+    if (IsProbing()) {
+        m_bProbeAgain = true;
+        return;
     }
+    StartProbe();
 }
 
 void CSession::ProbeAndSelectPort()
 {
+    m_bSelectWhenProbed = true;
     ProbePorts();
-    for (int nPort = 1; nPort <= CPortMap::kPortCount && !HasPort(); ++nPort) {
-        if (m_bComEnabled[nPort - 1])
-            SelectComPort(nPort);
+}
+
+bool CSession::IsProbing() const
+{
+    return m_bProbing;
+}
+
+void CSession::StartProbe()
+{
+    m_bProbeAgain = false;
+    m_bProbing = true;
+    m_nChoicesAtProbe = m_nPortChoices;
+    MarkChecking();
+    m_pProbe->setFuture(QtConcurrent::run(&CPortProbe::Run));
+}
+
+// What the environment or "Other..." names is known at once; a network
+// address not tried before says it is being checked until the probe has
+// tried it (a device is tried in no time).
+void CSession::MarkChecking()
+{
+    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
+        const std::optional<QString> strNamed = CPortMap::Named(nPort);
+        if (!strNamed || *strNamed == m_portSummaries[nPort - 1])
+            continue;
+        m_portSummaries[nPort - 1] = *strNamed;
+        m_bPortChecking[nPort - 1] = CPortMap::IsNetworkAddress(*strNamed);
     }
+}
+
+void CSession::TakeProbe(const CPortProbe::Statuses& statuses)
+{
+    const bool bCurrent = m_nChoicesAtProbe == m_nPortChoices;
+    for (const CPortStatus& status : statuses) {
+        m_portSummaries[status.m_nPort - 1] = status.Summary();
+        m_bPortChecking[status.m_nPort - 1] = false;
+        if (bCurrent)
+            m_bComEnabled[status.m_nPort - 1] = status.m_bOpened.value_or(false) ? 1 : 0;
+    }
+    if (bCurrent && m_bSelectWhenProbed) {
+        for (int nPort = 1; nPort <= CPortMap::kPortCount && !HasPort(); ++nPort) {
+            if (m_bComEnabled[nPort - 1])
+                SelectComPort(nPort);
+        }
+    }
+    m_bSelectWhenProbed = false;
+    m_bProbing = false;
+    if (m_bProbeAgain)
+        StartProbe();
+    if (m_fnPortsProbed)
+        m_fnPortsProbed();
 }

@@ -1,22 +1,28 @@
 #pragma once
 
+#include "ExchangeController.h"
 #include "LanguageState.h"
-#include "LogFont.h"
 #include "PortMap.h"
+#include "PortProbe.h"
+#include "ProjectDocument.h"
 
+#include <QFutureWatcher>
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 // One run of the window program: the port it talks through and which ports
-// the Com menu offers, the busy flag, the interface language and the font
-// and colour of the key labels. The application owns the one session and
+// the Com menu offers, the exchanges with the panel, the interface language
+// and the project the keys show. The application owns the one session and
 // hands it to the frame, which hands it to the view, the keys and the
 // dialogs; nothing reaches up for it. It makes itself the current language.
 class CSession : public CLanguageState
 {
 public:
     CSession();
+    ~CSession();
 
     // "COM1".."COM5", or empty while no port is selected.
     QString m_strPort;
@@ -25,24 +31,51 @@ public:
     // What each of COM1..COM5 was at the last probe ("FT232R USB UART —
     // ttyUSB0", a path or a network address); empty when it has nothing.
     std::array<QString, CPortMap::kPortCount> m_portSummaries;
-    // Set while an upload talks to the panel; keys and the key dialog ignore
-    // the user meanwhile.
-    int m_bBusy = 0;
-    // The labels of all keys but the two baud-rate keys. Set by the Font
-    // command, replaced by opening a project, stored by saving.
-    CLogFont m_lfKeyLabel = CLogFont::KeyLabelDefault();
-    ColorRef m_crKeyLabel = MakeColorRef(0, 0, 0);
+    // The ports a running probe has still to report on.
+    std::array<bool, CPortMap::kPortCount> m_bPortChecking{};
+    // Every exchange with the panel runs here, one at a time; the input gate
+    // keeps the user's clicks and keys out while one runs.
+    CExchangeController m_exchanges;
+    // The keys' records and the font and colour of their labels. The keys
+    // paint from it and their dialog edits it; Font, Open, Save and Upload
+    // change or replace it.
+    CProjectDocument m_document;
+    // Runs on the window's thread whenever a probe's findings have reached
+    // the port state above.
+    std::function<void()> m_fnPortsProbed;
 
-    bool IsBusy() const { return m_bBusy != 0; }
+    bool IsBusy() const { return m_exchanges.IsRunning(); }
     bool HasPort() const { return !m_strPort.isEmpty(); }
     // The n of the selected "COMn", 0 when none is selected: the Com item
     // that carries the check mark.
     int ComPortNumber() const;
     void SelectComPort(int nPort);
+    // Enables port n alone until the next probe; what a probe already
+    // running finds is older than this choice and is dropped.
+    void EnableOnlyPort(int nPort);
 
-    // Binds COM1..COM5 to the devices present now and records what each is
-    // and whether it opens.
+    // Starts binding COM1..COM5 to the devices present and trying each, off
+    // the window's thread; a device server that never answers cannot hold
+    // the window up. Asked while a probe runs, another follows it.
     void ProbePorts();
-    // Probes, and selects the lowest port that opened unless one is selected.
+    // Probes, and once the findings arrive selects the lowest port that
+    // opened, unless one is selected by then.
     void ProbeAndSelectPort();
+    bool IsProbing() const;
+
+private:
+    void StartProbe();
+    void MarkChecking();
+    void TakeProbe(const CPortProbe::Statuses& statuses);
+
+    std::unique_ptr<QFutureWatcher<CPortProbe::Statuses>> m_pProbe;
+    // From a probe's start until its findings have been taken (the
+    // watcher stops running before they arrive).
+    bool m_bProbing = false;
+    bool m_bProbeAgain = false;
+    bool m_bSelectWhenProbed = false;
+    // Counts the user's port choices, so that findings older than the last
+    // choice do not undo it.
+    int m_nPortChoices = 0;
+    int m_nChoicesAtProbe = 0;
 };

@@ -70,7 +70,9 @@ void TestCliUpload::uploadEndsAtTheFirstSilentLine()
     QVERIFY2(run.m_strErr.contains("line 23/25 /*+23; acknowledged\n"
                                    "line 24/25 /+2702; no reply\n"),
              run.m_strErr);
-    QVERIFY2(run.m_strErr.endsWith("Upload Error！ line 24/25 /+2702; no reply\n"), run.m_strErr);
+    QVERIFY2(run.m_strErr.endsWith("Upload Error！ line 24/25 /+2702; no reply\nNo reply from "
+                                   + simulator.SlavePath().toUtf8() + ".\n"),
+             run.m_strErr);
     QCOMPARE(simulator.ReceivedLines().size(), 24);
 }
 

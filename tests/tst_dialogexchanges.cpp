@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -51,8 +52,7 @@ CSerialTimeouts ShortTimeouts()
 
 CKeyRecord Record(const char* pszKeyNo, const QByteArray& strCommand, const QByteArray& strCommand2 = {})
 {
-    CKeyRecord key;
-    key.AssignKey(pszKeyNo, pszKeyNo, 1);
+    CKeyRecord key = CPanelKeys::NewRecord(pszKeyNo, pszKeyNo, 1);
     key.m_strCommand = strCommand;
     key.m_strCommand2 = strCommand2;
     return key;
@@ -71,6 +71,13 @@ bool SaysPortIsMissing(const QString& strShown)
         && lines.at(1).startsWith(QStringLiteral("COM1 (/dev/no-such-panel) is not present"));
 }
 
+// The exchange a handler started runs off the window's thread; its outcome
+// is shown once it has ended.
+bool ExchangeEnds()
+{
+    return QTest::qWaitFor([] { return !AppSession().IsBusy(); }, 30000);
+}
+
 } // namespace
 
 class TestDialogExchanges : public QObject
@@ -87,6 +94,8 @@ private Q_SLOTS:
     void sendAsTheCommandLineSends_data();
     void sendAsTheCommandLineSends();
     void sendStoresTheEditsBeforeTheExchange();
+    void sendAsksToSaveOnlyAfterAnEdit_data();
+    void sendAsksToSaveOnlyAfterAnEdit();
     void sendWithoutPortStoresNothing();
     void sendOnPortThatCannotOpen();
     void sendWhileBusyDoesNothing();
@@ -147,7 +156,7 @@ void TestDialogExchanges::StartPanel(const CSimulatorOptions& options)
     m_pPanel = std::make_unique<CBackgroundSimulator>(options);
     CProgramState::Reset({m_pPanel->SlavePath()});
     m_pFrame = std::make_unique<CMainFrame>(AppSession());
-    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
+    QTRY_COMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
 }
 
 void TestDialogExchanges::RunKeyDialog(CKeyRecord& key, const std::function<void(CKeyParamDlg&)>& fnWhileOpen)
@@ -157,9 +166,9 @@ void TestDialogExchanges::RunKeyDialog(CKeyRecord& key, const std::function<void
             fnWhileOpen(*pKeyDialog);
         return int(QDialog::Rejected);
     };
-    CKeyParamDlg dialog(AppSession(), &key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex,
-                        &key.m_nGroup, &key.m_strCommand2, nullptr);
-    dialog.OpenForKey(&key.m_strLabel);
+    CKeyParamDlg dialog(AppSession(), key, nullptr);
+    dialog.OpenForKey();
+    key = dialog.Record();
 }
 
 QString TestDialogExchanges::SaveProject(const CProject& project)
@@ -209,6 +218,7 @@ void TestDialogExchanges::send()
     QString strShown;
     RunKeyDialog(key, [&](CKeyParamDlg& dialog) {
         dialog.OnSend();
+        QVERIFY(ExchangeEnds());
         strShown = dialog.m_editFeedback->toPlainText();
     });
     QCOMPARE(strShown, feedback);
@@ -248,6 +258,7 @@ void TestDialogExchanges::sendAsTheCommandLineSends()
         if (dialog.m_cbBaud->isEnabled())
             dialog.m_cbBaud->setCurrentIndex(nBaud - 1);
         dialog.OnSend();
+        QVERIFY(ExchangeEnds());
         strShown = dialog.m_editFeedback->toPlainText();
     });
     QTRY_COMPARE(m_pPanel->ReceivedLineTexts().size(), nLines);
@@ -278,12 +289,55 @@ void TestDialogExchanges::sendStoresTheEditsBeforeTheExchange()
         dialog.m_editCommand->setText(QStringLiteral("SCR DN"));
         dialog.m_cbGroup->setCurrentIndex(4);
         dialog.OnSend();
+        QVERIFY(ExchangeEnds());
     });
     QCOMPARE(key.m_strLabel, CCodePage::FromUnicode(QStringLiteral("幕布")));
     QCOMPARE(key.m_strCommand, QByteArray("SCR DN"));
     QCOMPARE(key.m_nGroup, 5);
     QCOMPARE(key.m_nBaudIndex, 1);
     QTRY_COMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{"/5+07SCR DN;"});
+}
+
+void TestDialogExchanges::sendAsksToSaveOnlyAfterAnEdit_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("storesSomething");
+    QTest::addColumn<bool>("asks");
+    for (int nIndex : {4, 18, 19, 20, 21, 22}) {
+        const bool bStores = !CPanelKeys::HasTwoCommands(CPanelKeys::Table()[nIndex].pszKeyNo);
+        QTest::newRow(CPanelKeys::Table()[nIndex].pszKeyNo) << nIndex << QString() << bStores << false;
+    }
+    QTest::newRow("05, command typed") << 4 << QStringLiteral("SCR UP") << true << true;
+}
+
+// Send stores what the dialog shows into the key (an ordinary key's hidden
+// rate becomes 1, a baud-rate key keeps the panel's reply as its command),
+// but unless the user edited something there is nothing to save.
+void TestDialogExchanges::sendAsksToSaveOnlyAfterAnEdit()
+{
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(bool, storesSomething);
+    QFETCH(bool, asks);
+    StartPanel(Panel());
+    CProject project;
+    for (CKeyRecord& key : project.m_keys)
+        key.m_strCommand = "PWR ON";
+    QVERIFY(m_pFrame->View()->LoadProject(SaveProject(project)));
+    m_pInteraction->m_fnRunModal = [&typed](QDialog& dialog) {
+        auto& keyDialog = static_cast<CKeyParamDlg&>(dialog);
+        if (!typed.isEmpty())
+            keyDialog.m_editCommand->setText(typed);
+        QTest::mouseClick(keyDialog.findChild<QPushButton*>(QStringLiteral("3")), Qt::LeftButton);
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(&m_pFrame->View()->m_keys[index], Qt::LeftButton);
+    QTRY_VERIFY(!m_pPanel->ReceivedLineTexts().isEmpty());
+    QCOMPARE(AppSession().m_document.Key(index) == project.m_keys[index], !storesSomething);
+    m_pInteraction->m_saveAnswer = CInteraction::SaveChoice::Cancel;
+    m_pFrame->close();
+    QCOMPARE(m_pInteraction->m_saveQuestions.size(), asks ? 1 : 0);
 }
 
 void TestDialogExchanges::sendWithoutPortStoresNothing()
@@ -312,6 +366,7 @@ void TestDialogExchanges::sendOnPortThatCannotOpen()
         dialog.m_editCommand->setText(QStringLiteral("NEW"));
         dialog.m_cbGroup->setCurrentIndex(1);
         dialog.OnSend();
+        QVERIFY(ExchangeEnds());
         strShown = dialog.m_editFeedback->toPlainText();
     });
     QVERIFY2(SaysPortIsMissing(strShown), qPrintable(strShown));
@@ -319,19 +374,26 @@ void TestDialogExchanges::sendOnPortThatCannotOpen()
     QCOMPARE(key.m_nGroup, 2);
 }
 
+// While a Query waits on a panel that never answers, neither Send nor
+// another Query starts: the record keeps its command and one line goes out.
 void TestDialogExchanges::sendWhileBusyDoesNothing()
 {
-    StartPanel(Panel());
+    CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
+    StartPanel(Panel(true));
     CKeyRecord key = Record("07", "OLD");
-    RunKeyDialog(key, [](CKeyParamDlg& dialog) {
+    RunKeyDialog(key, [this](CKeyParamDlg& dialog) {
+        dialog.OnQueryKey();
+        QVERIFY(AppSession().IsBusy());
+        // Waits for the reply, which never comes.
+        QTRY_COMPARE(m_pPanel->ReceivedLineTexts().size(), 1);
         dialog.m_editCommand->setText(QStringLiteral("NEW"));
-        AppSession().m_bBusy = 1;
         dialog.OnSend();
         dialog.OnQueryKey();
-        AppSession().m_bBusy = 0;
+        dialog.reject();
+        QVERIFY(ExchangeEnds());
     });
     QCOMPARE(key.m_strCommand, QByteArray("OLD"));
-    QVERIFY(m_pPanel->ReceivedLineTexts().isEmpty());
+    QCOMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{"/+2507;"});
     QVERIFY(m_pInteraction->m_messages.isEmpty());
 }
 
@@ -375,6 +437,7 @@ void TestDialogExchanges::query()
         case CKeyExchange::QueryButton::First: dialog.OnQueryFirst(); break;
         case CKeyExchange::QueryButton::Second: dialog.OnQuerySecond(); break;
         }
+        QVERIFY(ExchangeEnds());
         strShown = dialog.m_editFeedback->toPlainText();
     });
     QTRY_COMPARE(m_pPanel->ReceivedLineTexts(), QList<QByteArray>{line});
@@ -391,6 +454,7 @@ void TestDialogExchanges::queryOnPortThatCannotOpenShowsMessageBox()
     QString strShown;
     RunKeyDialog(key, [&](CKeyParamDlg& dialog) {
         dialog.OnQueryFirst();
+        QVERIFY(ExchangeEnds());
         strShown = dialog.m_editFeedback->toPlainText();
     });
     QCOMPARE(m_pInteraction->m_messages.size(), 1);
@@ -421,6 +485,7 @@ void TestDialogExchanges::information()
     QString strTitle;
     m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
         auto& info = static_cast<CInfoDlg&>(dialog);
+        QTest::qWaitFor([&info] { return !info.IsQuerying(); }, 10000);
         strShown = info.m_editResult->toPlainText();
         strTitle = info.windowTitle();
         return int(QDialog::Accepted);
@@ -440,7 +505,9 @@ void TestDialogExchanges::informationOnPortThatCannotOpen()
     qputenv("DELVA_COM1", "/dev/no-such-panel");
     QString strShown;
     m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
-        strShown = static_cast<CInfoDlg&>(dialog).m_editResult->toPlainText();
+        auto& info = static_cast<CInfoDlg&>(dialog);
+        QTest::qWaitFor([&info] { return !info.IsQuerying(); }, 10000);
+        strShown = info.m_editResult->toPlainText();
         return int(QDialog::Accepted);
     };
     m_pFrame->View()->OnVersion();
@@ -458,8 +525,8 @@ void TestDialogExchanges::uploadSendsTheProject()
     project.m_keys[20].m_strCommand2 = "UP";
     m_pInteraction->m_strOpenAnswer = SaveProject(project);
     m_pFrame->View()->OnUpload();
+    QVERIFY(ExchangeEnds());
     QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload Success!")});
-    QCOMPARE(AppSession().m_bBusy, 0);
 
     const QList<CBackgroundSimulator::CReceivedLine> received = m_pPanel->ReceivedLines();
     QList<QByteArray> expected;
@@ -470,7 +537,7 @@ void TestDialogExchanges::uploadSendsTheProject()
     QCOMPARE(expected[22], QByteArray("/*+23UP;"));
     for (int i = 1; i < received.size(); ++i)
         QVERIFY(received[i].m_arrival - received[i - 1].m_arrival >= 400ms);
-    QVERIFY(m_pFrame->View()->CurrentProject() == project);
+    QVERIFY(AppSession().m_document.Project() == project);
 }
 
 void TestDialogExchanges::uploadEndsAtTheFirstUnansweredLine()
@@ -478,10 +545,11 @@ void TestDialogExchanges::uploadEndsAtTheFirstUnansweredLine()
     StartPanel(Panel(false, false, 23));
     m_pInteraction->m_strOpenAnswer = SaveProject(CProject());
     m_pFrame->View()->OnUpload();
-    QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload Error\uFF01")});
+    QVERIFY(ExchangeEnds());
+    QCOMPARE(m_pInteraction->m_notices,
+             QStringList{QStringLiteral("Upload Error\uFF01\nline 24/25 /+2702; no reply")});
     QCOMPARE(m_pPanel->ReceivedLineTexts().size(), 24);
     QCOMPARE(m_pPanel->ReceivedLineTexts().last(), QByteArray("/+2702;"));
-    QCOMPARE(AppSession().m_bBusy, 0);
 }
 
 void TestDialogExchanges::uploadWithoutPortAsksForNoFile()
@@ -520,13 +588,14 @@ void TestDialogExchanges::uploadOnPortThatCannotOpenKeepsTheProject()
     CSerialPort holder;
     QVERIFY(holder.Open(QStringLiteral("COM1")));
     m_pFrame->View()->OnUpload();
+    QVERIFY(ExchangeEnds());
     QCOMPARE(m_pInteraction->m_notices.size(), 1);
     const QString strNotice = m_pInteraction->m_notices.constFirst();
     QVERIFY2(strNotice.startsWith(QStringLiteral("Open Com Failed!\nCOM1 (%1) is in use by another program: ")
                                       .arg(qEnvironmentVariable("DELVA_COM1"))),
              qPrintable(strNotice));
     QVERIFY2(strNotice.contains(QStringLiteral("(process %1)").arg(QCoreApplication::applicationPid())), qPrintable(strNotice));
-    QCOMPARE(m_pFrame->View()->m_keys[2].m_strLabel, QByteArray("Lights"));
+    QCOMPARE(AppSession().m_document.Key(2).m_strLabel, QByteArray("Lights"));
 }
 
 // A ";" that came in with a project file would end the line early and put
@@ -551,6 +620,7 @@ void TestDialogExchanges::loadedLineEndIsNeverSent()
     QString strShown;
     RunKeyDialog(key, [&](CKeyParamDlg& dialog) {
         dialog.OnSend();
+        QVERIFY(ExchangeEnds());
         strShown = dialog.m_editFeedback->toPlainText();
     });
     QCOMPARE(strShown, QStringLiteral("Key %1's command holds \";\", which ends a line on the panel. "

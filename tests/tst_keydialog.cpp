@@ -1,8 +1,10 @@
 #include "CodePage.h"
 #include "GuiTestMain.h"
 #include "KeyParamDlg.h"
+#include "PanelKeys.h"
 #include "KeyRecord.h"
 #include "ProgramState.h"
+#include "PtyPair.h"
 #include "ScriptedInteraction.h"
 
 #include <QComboBox>
@@ -27,8 +29,7 @@ const QStringList kControls = {QStringLiteral("2"),    QStringLiteral("1029"), Q
 
 CKeyRecord Record(const char* pszKeyNo, qint32 nGroup, qint32 nBaudIndex)
 {
-    CKeyRecord key;
-    key.AssignKey(pszKeyNo, pszKeyNo, 1);
+    CKeyRecord key = CPanelKeys::NewRecord(pszKeyNo, pszKeyNo, 1);
     key.m_nGroup = nGroup;
     key.m_nBaudIndex = nBaudIndex;
     key.m_strCommand = "PWR ON";
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void commandsRefuseLineEnd_data();
     void commandsRefuseLineEnd();
     void loadedLineEndMayBeDeleted();
+    void focusStartsTopLeftAndTabReadsOn_data();
+    void focusStartsTopLeftAndTabReadsOn();
 
 private:
     // Opens the dialog on the record as a key click does and runs fnWhileOpen
@@ -111,9 +114,9 @@ void TestKeyDialog::RunDialog(CKeyRecord& key, const std::function<void(CKeyPara
         fnWhileOpen(static_cast<CKeyParamDlg&>(dialog));
         return dialog.result();
     };
-    CKeyParamDlg dialog(AppSession(), &key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex,
-                        &key.m_nGroup, &key.m_strCommand2, nullptr);
-    dialog.OpenForKey(&key.m_strLabel);
+    CKeyParamDlg dialog(AppSession(), key, nullptr);
+    dialog.OpenForKey();
+    key = dialog.Record();
 }
 
 void TestKeyDialog::layouts_data()
@@ -287,16 +290,24 @@ void TestKeyDialog::saveThenCancelKeepsTheValues()
     QCOMPARE(key.m_nGroup, 5);
 }
 
+// While a Query waits on a line that never answers, accept is refused and
+// reject abandons the wait instead of closing; once it has ended, reject
+// closes.
 void TestKeyDialog::busyDialogCannotBeClosed()
 {
+    CPtyPair silentLine;
+    CProgramState::Reset({silentLine.SlavePath()});
+    AppSession().SelectComPort(1);
     CKeyRecord key = Record("09", 2, 2);
     RunDialog(key, [](CKeyParamDlg& dialog) {
         dialog.setResult(-1);
-        AppSession().m_bBusy = 1;
-        dialog.reject();
+        dialog.OnQueryKey();
+        QVERIFY(dialog.IsExchanging());
         dialog.accept();
+        dialog.reject();
         QCOMPARE(dialog.result(), -1);
-        AppSession().m_bBusy = 0;
+        QTRY_VERIFY(!AppSession().IsBusy());
+        QCOMPARE(dialog.m_editFeedback->toPlainText(), QStringLiteral("Inquire Failed!\n"));
         dialog.reject();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     });
@@ -389,6 +400,50 @@ void TestKeyDialog::loadedLineEndMayBeDeleted()
         QTest::keyClick(dialog.m_editCommand, Qt::Key_Semicolon, Qt::NoModifier);
         QCOMPARE(dialog.m_editCommand->text(), QStringLiteral("AB"));
     });
+}
+
+void TestKeyDialog::focusStartsTopLeftAndTabReadsOn_data()
+{
+    QTest::addColumn<QByteArray>("keyNo");
+    QTest::addColumn<QStringList>("tabOrder");
+    const QStringList buttons = {QStringLiteral("1035"), QStringLiteral("1024"), QStringLiteral("2"),
+                                 QStringLiteral("3")};
+    const QString strQueryKey = QStringLiteral("4");
+    QTest::newRow("ordinary") << QByteArray("05")
+                              << QStringList{QStringLiteral("1020"), QStringLiteral("1025"), QStringLiteral("1023")}
+                                     + buttons + QStringList{strQueryKey};
+    QTest::newRow("19") << QByteArray("19")
+                        << QStringList{QStringLiteral("1020"), QStringLiteral("1025")} + buttons
+                               + QStringList{strQueryKey};
+    QTest::newRow("20") << QByteArray("20")
+                        << QStringList{QStringLiteral("1025"), QStringLiteral("6"), QStringLiteral("1040"),
+                                       QStringLiteral("5")}
+                               + buttons;
+    QTest::newRow("27") << QByteArray("27") << QStringList{QStringLiteral("1021")} + buttons + QStringList{strQueryKey};
+    QTest::newRow("28") << QByteArray("28")
+                        << QStringList{QStringLiteral("1021"), QStringLiteral("1023")} + buttons
+                               + QStringList{strQueryKey};
+}
+
+// Typing goes to the first field at once; Tab reads the dialog row by row
+// and comes round to where it started.
+void TestKeyDialog::focusStartsTopLeftAndTabReadsOn()
+{
+    QFETCH(QByteArray, keyNo);
+    QFETCH(QStringList, tabOrder);
+    CKeyRecord key = Record(keyNo.constData(), 1, 2);
+    QStringList visited;
+    RunDialog(key, [&](CKeyParamDlg& dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        for (int nStep = 0; nStep <= tabOrder.size(); ++nStep) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        dialog.hide();
+    });
+    QCOMPARE(visited, tabOrder + QStringList{tabOrder.constFirst()});
 }
 
 DELVA_GUI_TEST_MAIN(TestKeyDialog)

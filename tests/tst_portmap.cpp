@@ -2,12 +2,21 @@
 #include "PortMap.h"
 #include "PortSettings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TestLanguage.h"
 
 #include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,6 +62,26 @@ const QString kAdapterB = QStringLiteral("/dev/ttyUSB1|/dev/serial/by-id/usb-FTD
 const QString kPlainC = QStringLiteral("/dev/ttyUSB2|/dev/serial/by-id/usb-1a86_Serial-if00|/dev/serial/by-path/usb-1.4||usb");
 const QString kPlainD = QStringLiteral("/dev/ttyUSB3|/dev/serial/by-id/usb-1a86_Serial-if00|/dev/serial/by-path/usb-1.5||usb");
 
+// A settings folder of the test's own: the test mode's is shared by every
+// test program, which may run side by side.
+class CPrivateConfig
+{
+public:
+    CPrivateConfig()
+    {
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.path()));
+    }
+    ~CPrivateConfig()
+    {
+        qunsetenv("XDG_CONFIG_HOME");
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
 } // namespace
 
 class TestPortMap : public QObject
@@ -72,6 +101,8 @@ private Q_SLOTS:
     void binding();
     void assignmentComesFirst();
     void rememberedAssignments();
+    void settingsOnlyFromARegularFile();
+    void overlongRememberedValueIgnored();
     void failureReasons_data();
     void failureReasons();
     void systemErrors_data();
@@ -229,6 +260,56 @@ void TestPortMap::rememberedAssignments()
     QVERIFY(CPortMap::Assigned(2).isEmpty());
 }
 
+// A FIFO in the settings file's place would block the first read for good.
+void TestPortMap::settingsOnlyFromARegularFile()
+{
+    const CPrivateConfig config;
+    const QString strFile = CPortSettings::FileName();
+    QVERIFY(QDir().mkpath(QFileInfo(strFile).path()));
+    QFile::remove(strFile);
+    QCOMPARE(::mkfifo(QFile::encodeName(strFile).constData(), 0600), 0);
+    const auto removeFifo = qScopeGuard([&strFile] { QFile::remove(strFile); });
+    qputenv("DELVA_COM2", "");
+    qunsetenv("DELVA_COM1");
+    CPortMap::Assign(1, QStringLiteral("/dev/kept-from-before"));
+    const QRegularExpression note(QStringLiteral("is not a regular file; the remembered ports are ignored"));
+    QTest::ignoreMessage(QtWarningMsg, note);
+    CPortSettings::Restore();
+    QCOMPARE(CPortMap::Assigned(1), QStringLiteral("/dev/kept-from-before"));
+    QTest::ignoreMessage(QtWarningMsg, note);
+    QVERIFY(CPortSettings::Remembered(1).isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, note);
+    CPortSettings::Remember(1, QStringLiteral("/dev/ttyUSB3"));
+    QCOMPARE(CPortMap::Assigned(1), QStringLiteral("/dev/ttyUSB3"));
+    QVERIFY(QFileInfo(strFile).isSymLink() || !QFileInfo(strFile).isFile());
+    CPortMap::Assign(1, QString());
+    qunsetenv("DELVA_COM2");
+}
+
+void TestPortMap::overlongRememberedValueIgnored()
+{
+    const CPrivateConfig config;
+    qunsetenv("DELVA_COM1");
+    qunsetenv("DELVA_COM2");
+    const QString strLong = QStringLiteral("/dev/") + QString(CPortSettings::kLongestValue, QLatin1Char('x'));
+    QTest::ignoreMessage(QtWarningMsg, "delva: a port name longer than 4096 characters is not taken.");
+    CPortSettings::Remember(1, strLong);
+    QVERIFY(CPortMap::Assigned(1).isEmpty());
+    {
+        QSettings file(CPortSettings::FileName(), QSettings::IniFormat);
+        file.setValue(QStringLiteral("ports/COM1"), strLong);
+    }
+    CPortSettings::Remember(2, strLong.left(CPortSettings::kLongestValue));
+    CPortMap::Assign(1, QString());
+    CPortMap::Assign(2, QString());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the remembered COM1 in .* is longer than 4096 characters; ignored")));
+    CPortSettings::Restore();
+    QVERIFY(CPortMap::Assigned(1).isEmpty());
+    QCOMPARE(CPortMap::Assigned(2), strLong.left(CPortSettings::kLongestValue));
+    CPortSettings::Remember(1, QString());
+    CPortSettings::Remember(2, QString());
+}
+
 void TestPortMap::failureReasons_data()
 {
     QTest::addColumn<CPortError>("error");
@@ -284,6 +365,14 @@ void TestPortMap::failureReasons_data()
     QTest::newRow("member, not yet in this session") << permission
         << QStringLiteral("No permission to open /dev/ttyUSB0: you are in group dialout, but this session began before you joined it. Log out and in again.")
         << QStringLiteral("没有打开 /dev/ttyUSB0 的权限：您已在 dialout 组中，但本次登录早于加入该组。请注销后重新登录。");
+    CPortError ownerOnly = make(CPortError::Kind::NoPermission, QStringLiteral("COM1"), QStringLiteral("/dev/ttyS0"));
+    ownerOnly.m_strOwner = QStringLiteral("root");
+    QTest::newRow("no permission, owner only") << ownerOnly
+        << QStringLiteral("No permission to open COM1 (/dev/ttyS0): only its owner root may use it. Ask the administrator to give it a group you can join (a udev rule).")
+        << QStringLiteral("没有打开 COM1 (/dev/ttyS0) 的权限：只有其所有者 root 可以使用它。请让管理员把它交给一个您可以加入的组（udev 规则）。");
+    QTest::newRow("no terminal") << make(CPortError::Kind::NotSerial, QStringLiteral("/dev/null"), QStringLiteral("/dev/null"))
+                                 << QStringLiteral("/dev/null is no serial port (not a terminal).")
+                                 << QStringLiteral("/dev/null 不是串口（不是终端设备）。");
     QTest::newRow("line setup") << make(CPortError::Kind::LineSetup, strUsb, strUsb)
                                 << QStringLiteral("/dev/ttyUSB0 cannot be set to 9600 baud, 8 data bits, no parity, 1 stop bit.")
                                 << QStringLiteral("无法将 /dev/ttyUSB0 设为 9600 波特、8 位数据、无校验、1 位停止位。");

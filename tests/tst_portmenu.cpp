@@ -15,6 +15,7 @@
 
 #include <QInputDialog>
 #include <QMenu>
+#include <QTcpServer>
 
 namespace {
 
@@ -72,21 +73,31 @@ void TestPortMenu::DropFunctionMenu()
 void TestPortMenu::comItemsSayWhatEachPortIs()
 {
     CPtyPair com1;
-    const QString strAddress = QStringLiteral("rfc2217://10.0.0.7:4001");
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString strAddress = QStringLiteral("rfc2217://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
     CProgramState::Reset({com1.SlavePath(), QStringLiteral("/dev/no-such-panel"), strAddress});
     m_pFrame = std::make_unique<CMainFrame>(AppSession());
     QStringList english;
     QStringList chinese;
     m_pInteraction->m_fnOnPopup = [&english](QMenu& menu) { english = ComItems(menu); };
+    // A network port is only tried off the window's thread: until then it
+    // says so.
     DropFunctionMenu();
     QCOMPARE(english, (QStringList{QStringLiteral("COM1  ") + com1.SlavePath(), QStringLiteral("COM2  /dev/no-such-panel"),
-                                   QStringLiteral("COM3  ") + strAddress, QStringLiteral("COM4"), QStringLiteral("COM5"),
-                                   QStringLiteral("Other…")}));
+                                   QStringLiteral("COM3  ") + strAddress + QStringLiteral("  checking…"),
+                                   QStringLiteral("COM4"), QStringLiteral("COM5"), QStringLiteral("Other…")}));
+    QCOMPARE(ComItems(View().m_btnFunction.m_menuChinese).at(2), QStringLiteral("COM3  ") + strAddress + QStringLiteral("  检查中…"));
+    QTRY_VERIFY(!AppSession().IsProbing());
+    DropFunctionMenu();
+    QCOMPARE(english.at(2), QStringLiteral("COM3  ") + strAddress);
     AppSession().SwitchToChinese();
     m_pInteraction->m_fnOnPopup = [&chinese](QMenu& menu) { chinese = ComItems(menu); };
     DropFunctionMenu();
     QCOMPARE(chinese.last(), QStringLiteral("其他…"));
     QCOMPARE(chinese.first(), english.first());
+    QCOMPARE(chinese.at(2), english.at(2));
 }
 
 void TestPortMenu::otherNamesTheChosenPortAndIsKept()
@@ -97,7 +108,7 @@ void TestPortMenu::otherNamesTheChosenPortAndIsKept()
     CPtyPair com2;
     CProgramState::Reset({QString(), com2.SlavePath()});
     m_pFrame = std::make_unique<CMainFrame>(AppSession());
-    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM2"));
+    QTRY_COMPARE(AppSession().m_strPort, QStringLiteral("COM2"));
     QString strPrompt;
     m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
         auto* pInput = qobject_cast<QInputDialog*>(&dialog);
@@ -131,6 +142,7 @@ void TestPortMenu::otherCancelledChangesNothing()
     CPtyPair com1;
     CProgramState::Reset({com1.SlavePath()});
     m_pFrame = std::make_unique<CMainFrame>(AppSession());
+    QTRY_COMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
     m_pInteraction->m_fnRunModal = [](QDialog&) { return int(QDialog::Rejected); };
     m_pInteraction->m_strMenuChoice = CMenuButton::kOtherPortItem;
     DropFunctionMenu();

@@ -2,30 +2,41 @@
 #include "CodePage.h"
 #include "FontColorDlg.h"
 #include "GuiTestMain.h"
+#include "InfoDlg.h"
+#include "InterfaceText.h"
+#include "KeyExchange.h"
 #include "KeyLabelFont.h"
 #include "KeyParamDlg.h"
 #include "MainFrame.h"
+#include "PanelKeys.h"
 #include "PanelLayout.h"
+#include "PortFailureText.h"
 #include "ProgramState.h"
 #include "ProjectFile.h"
 #include "PtyPair.h"
 #include "ScriptedInteraction.h"
 #include "SerialPort.h"
 #include "TOVIKView.h"
+#include "UploadProgressDlg.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QLabel>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -127,6 +138,33 @@ void Leave(QWidget& widget)
     QCoreApplication::sendEvent(&widget, &leave);
 }
 
+// The texts of a shown dialog that do not show whole: a label whose lines
+// need more room than it has, a text field that must be scrolled, or a
+// control that lies partly outside the dialog.
+QStringList CutOffTexts(QDialog& dialog)
+{
+    QStringList cut;
+    for (QWidget* pChild : dialog.findChildren<QWidget*>()) {
+        if (!pChild->isVisible())
+            continue;
+        if (!dialog.rect().contains(QRect(pChild->mapTo(&dialog, QPoint(0, 0)), pChild->size())))
+            cut << pChild->objectName() + QStringLiteral(" lies outside");
+        if (auto* pLabel = qobject_cast<QLabel*>(pChild); pLabel && !pLabel->text().isEmpty()) {
+            const QRect room = pLabel->contentsRect();
+            const int nFlags = pLabel->wordWrap() ? Qt::TextWordWrap : 0;
+            const QRect needed = QFontMetrics(pLabel->font())
+                                     .boundingRect(QRect(0, 0, room.width(), QWIDGETSIZE_MAX), nFlags, pLabel->text());
+            if (needed.width() > room.width() || needed.height() > room.height())
+                cut << pLabel->text();
+        }
+        if (auto* pEdit = qobject_cast<QPlainTextEdit*>(pChild)) {
+            if (pEdit->horizontalScrollBar()->maximum() > 0 || pEdit->verticalScrollBar()->maximum() > 0)
+                cut << pEdit->toPlainText();
+        }
+    }
+    return cut;
+}
+
 } // namespace
 
 class TestWindow : public QObject
@@ -171,9 +209,27 @@ private Q_SLOTS:
     void failedSaveIsReported();
     void commandLineProjectIsOpened();
     void unreadableCommandLineProjectIsReported();
+    void asksToSaveOnlyAfterAnEdit_data();
+    void asksToSaveOnlyAfterAnEdit();
+    void baudKeyLabelsFollowTheLanguage_data();
+    void baudKeyLabelsFollowTheLanguage();
+    void captionMenusFromTheKeyboard_data();
+    void captionMenusFromTheKeyboard();
+    void fileShortcuts_data();
+    void fileShortcuts();
+    void textsFit_data();
+    void textsFit();
 
 private:
     void CreateFrame();
+    void ShowFrame();
+    // One thing the user does, as a row of a table names it (see
+    // asksToSaveOnlyAfterAnEdit_data).
+    void RunStep(const QString& strStep);
+    void RunKeyDialog(const QStringList& words);
+    QString MenuName(const QMenu* pMenu);
+
+    QTemporaryDir m_folder;
     CTOVIKView& View() { return *m_pFrame->View(); }
 
     std::unique_ptr<CScriptedInteraction> m_pInteraction;
@@ -195,6 +251,17 @@ void TestWindow::cleanup()
 void TestWindow::CreateFrame()
 {
     m_pFrame = std::make_unique<CMainFrame>(AppSession());
+    // The start-up probe runs off the window's thread; these tests look at
+    // what it found.
+    QTRY_VERIFY(!AppSession().IsProbing());
+}
+
+// Shortcuts work in the active window only.
+void TestWindow::ShowFrame()
+{
+    m_pFrame->show();
+    m_pFrame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pFrame.get()));
 }
 
 void TestWindow::childGeometry_data()
@@ -271,15 +338,18 @@ void TestWindow::frameIsFixedAndTitled()
 void TestWindow::keysStartWithTheirRecords()
 {
     CreateFrame();
-    const CMainButton& key20 = View().m_keys[19];
+    const CProjectDocument& document = AppSession().m_document;
+    const CKeyRecord& key20 = document.Key(19);
+    QCOMPARE(View().m_keys[19].Record(), key20);
     QCOMPARE(key20.m_strKeyNo, QByteArray("20"));
     QCOMPARE(key20.m_strLabel, QByteArray("-"));
     QCOMPARE(key20.m_nGroup, 17);
-    QCOMPARE(View().m_keys[20].m_nGroup, 1);
-    QCOMPARE(View().m_keys[21].m_strLabel, QByteArray("Set All Baud Rate"));
-    QCOMPARE(View().m_keys[22].m_strLabel, QByteArray("Set Group Baud Rate"));
-    QCOMPARE(View().m_keys[4].m_nBaudIndex, 2);
-    QVERIFY(View().m_keys[4].m_strCommand.isEmpty());
+    QCOMPARE(document.Key(20).m_nGroup, 1);
+    QCOMPARE(document.Key(21).m_strLabel, QByteArray("Set All Baud Rate"));
+    QCOMPARE(document.Key(22).m_strLabel, QByteArray("Set Group Baud Rate"));
+    QCOMPARE(document.Key(4).m_nBaudIndex, 2);
+    QVERIFY(document.Key(4).m_strCommand.isEmpty());
+    QVERIFY(!document.IsModified());
 }
 
 void TestWindow::probeSelectsLowestPort_data()
@@ -336,10 +406,6 @@ void TestWindow::languageSwitch()
     QVERIFY(AppSession().IsChinese());
     QVERIFY(!function.m_bHover);
     QVERIFY(!function.m_bTracking);
-    View().m_keys[21].grab();
-    QCOMPARE(View().m_keys[21].m_strLabel, CCodePage::FromUnicode(QStringLiteral("设定全局波特率")));
-    View().m_keys[22].grab();
-    QCOMPARE(View().m_keys[22].m_strLabel, CCodePage::FromUnicode(QStringLiteral("设定区域波特率")));
     function.OnMouseHover();
     function.OnLButtonDown();
     QCOMPARE(m_pInteraction->m_menusDropped, QList<QMenu*>{&function.m_menuChinese});
@@ -349,8 +415,6 @@ void TestWindow::languageSwitch()
     QCOMPARE(AppSession().m_nLangBase, 33561);
     QVERIFY(!AppSession().IsChinese());
     QVERIFY(function.m_bHover);
-    View().m_keys[21].grab();
-    QCOMPARE(View().m_keys[21].m_strLabel, QByteArray("Set All Baud Rate"));
     function.OnLButtonDown();
     QCOMPARE(m_pInteraction->m_menusDropped.last(), &function.m_menuEnglish);
 }
@@ -407,23 +471,23 @@ void TestWindow::menuContents_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("File, English") << 1 << false << QStringList{QStringLiteral("Open"), QStringLiteral("Save"), QStringLiteral("-"), QStringLiteral("Exit")};
-    QTest::newRow("File, Chinese") << 1 << true << QStringList{QStringLiteral("打开"), QStringLiteral("保存"), QStringLiteral("-"), QStringLiteral("退出")};
-    QTest::newRow("Help, English") << 3 << false << QStringList{QStringLiteral("About")};
-    QTest::newRow("Help, Chinese") << 3 << true << QStringList{QStringLiteral("关于TOVIK")};
+    QTest::newRow("File, English") << 1 << false << QStringList{QStringLiteral("Open…"), QStringLiteral("Save…"), QStringLiteral("-"), QStringLiteral("Exit")};
+    QTest::newRow("File, Chinese") << 1 << true << QStringList{QStringLiteral("打开…"), QStringLiteral("保存…"), QStringLiteral("-"), QStringLiteral("退出")};
+    QTest::newRow("Help, English") << 3 << false << QStringList{QStringLiteral("About…")};
+    QTest::newRow("Help, Chinese") << 3 << true << QStringList{QStringLiteral("关于TOVIK…")};
     QTest::newRow("Function, English")
         << 2 << false
-        << QStringList{QStringLiteral("Infomation"), QStringLiteral("  Version"), QStringLiteral("  Protocol"),
-                       QStringLiteral("-"), QStringLiteral("Upload"), QStringLiteral("Com"), QStringLiteral("  COM1"),
+        << QStringList{QStringLiteral("Infomation"), QStringLiteral("  Version…"), QStringLiteral("  Protocol…"),
+                       QStringLiteral("-"), QStringLiteral("Upload…"), QStringLiteral("Com"), QStringLiteral("  COM1"),
                        QStringLiteral("  COM2"), QStringLiteral("  COM3"), QStringLiteral("  COM4"), QStringLiteral("  COM5"), QStringLiteral("  Other…"),
                        QStringLiteral("Language"), QStringLiteral("  Chinese"), QStringLiteral("  English"),
-                       QStringLiteral("-"), QStringLiteral("Font")};
+                       QStringLiteral("-"), QStringLiteral("Font…")};
     QTest::newRow("Function, Chinese")
         << 2 << true
-        << QStringList{QStringLiteral("查询"), QStringLiteral("  型号"), QStringLiteral("  按键参数"), QStringLiteral("-"),
-                       QStringLiteral("上传"), QStringLiteral("通信串口"), QStringLiteral("  COM1"), QStringLiteral("  COM2"),
+        << QStringList{QStringLiteral("查询"), QStringLiteral("  型号…"), QStringLiteral("  按键参数…"), QStringLiteral("-"),
+                       QStringLiteral("上传…"), QStringLiteral("通信串口"), QStringLiteral("  COM1"), QStringLiteral("  COM2"),
                        QStringLiteral("  COM3"), QStringLiteral("  COM4"), QStringLiteral("  COM5"), QStringLiteral("  其他…"), QStringLiteral("语言"),
-                       QStringLiteral("  汉语"), QStringLiteral("  英语"), QStringLiteral("-"), QStringLiteral("字体")};
+                       QStringLiteral("  汉语"), QStringLiteral("  英语"), QStringLiteral("-"), QStringLiteral("字体…")};
 }
 
 void TestWindow::menuContents()
@@ -459,10 +523,11 @@ void TestWindow::portMenuFollowsProbeAndSelection()
     QVERIFY(!function.m_bHover);
     function.OnMouseHover();
     function.OnLButtonDown();
+    QTRY_VERIFY(!AppSession().IsProbing());
     function.OnMouseHover();
     function.OnLButtonDown();
     // What a drop shows is the state of the last paint or popup; the probe
-    // made while dropping shows at the next drop.
+    // started while dropping shows once it has finished.
     QCOMPARE(seen, (QStringList{QStringLiteral("e*gegg"), QStringLiteral("gge*gg"), QStringLiteral("ege*gg")}));
 
     QVERIFY(CMenuButton::FindItem(function.m_menuEnglish, CMenuButton::kEnglishItem)->isChecked());
@@ -541,32 +606,50 @@ void TestWindow::keyClickOpensKeyDialog()
     CMainButton& key = View().m_keys[4];
     m_pInteraction->m_fnRunModal = [](QDialog& dialog) {
         auto* pKeyDialog = qobject_cast<CKeyParamDlg*>(&dialog);
-        if (pKeyDialog)
-            *pKeyDialog->m_pLabel = "Proj";
+        if (pKeyDialog) {
+            pKeyDialog->m_editLabel->setText(QStringLiteral("Proj"));
+            pKeyDialog->OnSave();
+        }
         return int(QDialog::Rejected);
     };
     QTest::mouseClick(&key, Qt::LeftButton);
     QCOMPARE(m_pInteraction->m_dialogsRun.size(), 1);
-    QCOMPARE(key.m_strLabel, QByteArray("Proj"));
+    QCOMPARE(key.Record().m_strLabel, QByteArray("Proj"));
 }
 
+// While an upload waits on a panel that never answers, a click on a key
+// opens no dialog and the keys keep their face; once it has been cancelled
+// they answer again.
 void TestWindow::busyKeyIgnoresTheUser()
 {
+    CPtyPair silentLine;
+    CProgramState::Reset({silentLine.SlavePath()});
     CreateFrame();
+    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
+    QTemporaryDir folder;
+    const QString strPath = folder.filePath(QStringLiteral("busy.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strPath, CProject()).Succeeded());
+    m_pInteraction->m_strOpenAnswer = strPath;
     CMainButton& key = View().m_keys[4];
-    AppSession().m_bBusy = 1;
-    QTest::mouseClick(&key, Qt::LeftButton);
-    QVERIFY(m_pInteraction->m_dialogsRun.isEmpty());
-    Hover(key);
-    QVERIFY(!key.m_bTracking);
-
-    AppSession().m_bBusy = 0;
     Hover(key);
     QTRY_VERIFY(key.m_bHover);
-    AppSession().m_bBusy = 1;
+
+    View().OnUpload();
+    QVERIFY(AppSession().IsBusy());
     Leave(key);
     QVERIFY(key.m_bHover);
     QVERIFY(key.m_bTracking);
+    QTest::mouseClick(&key, Qt::LeftButton);
+    QTest::mouseClick(&View().m_keys[6], Qt::LeftButton);
+    QVERIFY(m_pInteraction->m_dialogsRun.isEmpty());
+
+    auto* pProgress = m_pFrame->findChild<CUploadProgressDlg*>();
+    QVERIFY(pProgress);
+    pProgress->reject();
+    QTRY_VERIFY(!AppSession().IsBusy());
+    QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload cancelled before line 1 of 25.")});
+    QTest::mouseClick(&key, Qt::LeftButton);
+    QCOMPARE(m_pInteraction->m_dialogsRun.size(), 1);
 }
 
 void TestWindow::keyFace_data()
@@ -622,21 +705,22 @@ void TestWindow::fontChoice()
     chosen.setBold(true);
     m_pInteraction->m_fontAnswer = qMakePair(chosen, QColor(0, 0, 128));
     View().OnFont();
-    QCOMPARE(AppSession().m_lfKeyLabel.lfWidth, width);
-    QCOMPARE(AppSession().m_lfKeyLabel.lfHeight, height);
-    QCOMPARE(AppSession().m_lfKeyLabel.lfUnderline, quint8(1));
-    QCOMPARE(AppSession().m_lfKeyLabel.lfWeight, 700);
-    QCOMPARE(AppSession().m_lfKeyLabel.FaceName(), QByteArray("DejaVu Sans"));
-    QCOMPARE(AppSession().m_crKeyLabel, MakeColorRef(0, 0, 128));
+    const CProject& project = AppSession().m_document.Project();
+    QCOMPARE(project.m_lfKeyLabel.lfWidth, width);
+    QCOMPARE(project.m_lfKeyLabel.lfHeight, height);
+    QCOMPARE(project.m_lfKeyLabel.lfUnderline, quint8(1));
+    QCOMPARE(project.m_lfKeyLabel.lfWeight, 700);
+    QCOMPARE(project.m_lfKeyLabel.FaceName(), QByteArray("DejaVu Sans"));
+    QCOMPARE(project.m_crKeyLabel, MakeColorRef(0, 0, 128));
 }
 
 void TestWindow::fontCancelChangesNothing()
 {
     CreateFrame();
-    AppSession().m_crKeyLabel = MakeColorRef(1, 2, 3);
+    AppSession().m_document.SetKeyLabelFont(CLogFont::KeyLabelDefault(), MakeColorRef(1, 2, 3));
     View().OnFont();
-    QCOMPARE(AppSession().m_lfKeyLabel, CLogFont::KeyLabelDefault());
-    QCOMPARE(AppSession().m_crKeyLabel, MakeColorRef(1, 2, 3));
+    QCOMPARE(AppSession().m_document.Project().m_lfKeyLabel, CLogFont::KeyLabelDefault());
+    QCOMPARE(AppSession().m_document.Project().m_crKeyLabel, MakeColorRef(1, 2, 3));
     QCOMPARE(qRound(m_pInteraction->m_fontOffered.pointSizeF() * 96 / 72) > 0, true);
 }
 
@@ -667,26 +751,29 @@ void TestWindow::saveThenOpenRestoresTheProject()
 {
     QTemporaryDir folder;
     CreateFrame();
-    AppSession().m_lfKeyLabel.SetFaceName("DejaVu Serif");
-    AppSession().m_lfKeyLabel.lfItalic = 1;
-    AppSession().m_crKeyLabel = MakeColorRef(200, 10, 30);
-    View().m_keys[0].m_strLabel = CCodePage::FromUnicode(QStringLiteral("投影机"));
-    View().m_keys[0].m_strCommand = "PJ ON";
-    View().m_keys[0].m_nGroup = 4;
-    View().m_keys[20].m_strCommand2 = "VOL-";
-    View().m_keys[22].m_nBaudIndex = 6;
-    const CProject saved = View().CurrentProject();
+    CLogFont font = CLogFont::KeyLabelDefault();
+    font.SetFaceName("DejaVu Serif");
+    font.lfItalic = 1;
+    AppSession().m_document.SetKeyLabelFont(font, MakeColorRef(200, 10, 30));
+    EditKey(0, [](CKeyRecord& key) {
+        key.m_strLabel = CCodePage::FromUnicode(QStringLiteral("投影机"));
+        key.m_strCommand = "PJ ON";
+        key.m_nGroup = 4;
+    });
+    EditKey(20, [](CKeyRecord& key) { key.m_strCommand2 = "VOL-"; });
+    EditKey(22, [](CKeyRecord& key) { key.m_nBaudIndex = 6; });
+    const CProject saved = AppSession().m_document.Project();
     m_pInteraction->m_strSaveAnswer = folder.filePath(QStringLiteral("room 12.tvk"));
     View().OnFileSave();
     QVERIFY(m_pInteraction->m_messages.isEmpty());
 
     CProgramState::Reset();
     CreateFrame();
-    QVERIFY(!(View().CurrentProject() == saved));
+    QVERIFY(!(AppSession().m_document.Project() == saved));
     m_pInteraction->m_strOpenAnswer = m_pInteraction->m_strSaveAnswer;
     View().OnFileOpen();
     QVERIFY(m_pInteraction->m_messages.isEmpty());
-    QVERIFY(View().CurrentProject() == saved);
+    QVERIFY(AppSession().m_document.Project() == saved);
     QCOMPARE(m_pFrame->windowTitle(), QStringLiteral("HARVOK - DELVA"));
 }
 
@@ -715,12 +802,12 @@ void TestWindow::rejectedFileIsReportedAndChangesNothing()
     damaged.write(QByteArray(30, '\x07'));
     damaged.close();
     CreateFrame();
-    const CProject before = View().CurrentProject();
+    const CProject before = AppSession().m_document.Project();
     m_pInteraction->m_strOpenAnswer = strPath;
     View().OnFileOpen();
     QCOMPARE(m_pInteraction->m_messages.size(), 1);
     QVERIFY(m_pInteraction->m_messages[0].contains(QStringLiteral("short.tvk")));
-    QVERIFY(View().CurrentProject() == before);
+    QVERIFY(AppSession().m_document.Project() == before);
 }
 
 void TestWindow::failedSaveIsReported()
@@ -745,8 +832,8 @@ void TestWindow::commandLineProjectIsOpened()
     CTOVIKApp& app = *CTOVIKApp::Instance();
     app.InitInstance({QStringLiteral("delva"), strPath});
     QVERIFY(app.MainWindow());
-    QCOMPARE(app.MainWindow()->View()->m_keys[4].m_strCommand, QByteArray("SCREEN DOWN"));
-    QCOMPARE(AppSession().m_crKeyLabel, MakeColorRef(0, 0, 255));
+    QCOMPARE(app.MainWindow()->View()->m_keys[4].Record().m_strCommand, QByteArray("SCREEN DOWN"));
+    QCOMPARE(AppSession().m_document.Project().m_crKeyLabel, MakeColorRef(0, 0, 255));
     QVERIFY(m_pInteraction->m_messages.isEmpty());
 }
 
@@ -756,7 +843,361 @@ void TestWindow::unreadableCommandLineProjectIsReported()
     app.InitInstance({QStringLiteral("delva"), QStringLiteral("/no/such/room.tvk")});
     QCOMPARE(m_pInteraction->m_messages.size(), 1);
     QVERIFY(m_pInteraction->m_messages[0].contains(QStringLiteral("room.tvk")));
-    QVERIFY(app.MainWindow()->View()->CurrentProject() == CProject());
+    QVERIFY(AppSession().m_document.Project() == CProject());
+}
+
+void TestWindow::RunStep(const QString& strStep)
+{
+    const QString strFile = m_folder.filePath(QStringLiteral("steps.tvk"));
+    if (strStep == QLatin1String("Chinese")) {
+        View().OnChinese();
+    } else if (strStep == QLatin1String("English")) {
+        View().OnEnglish();
+    } else if (strStep == QLatin1String("Font")) {
+        m_pInteraction->m_fontAnswer = qMakePair(QFont(QStringLiteral("DejaVu Serif")), QColor(Qt::blue));
+        View().OnFont();
+    } else if (strStep == QLatin1String("Save file")) {
+        m_pInteraction->m_strSaveAnswer = strFile;
+        View().OnFileSave();
+    } else if (strStep == QLatin1String("Open file")) {
+        m_pInteraction->m_strOpenAnswer = strFile;
+        View().OnFileOpen();
+    } else if (strStep == QLatin1String("Open odd file")) {
+        // Values no dialog would store: the dialog shows the first entry of
+        // each list, and keeps the ordinary key's second command from sight.
+        CProject odd;
+        odd.m_keys[4].m_nGroup = 9;
+        odd.m_keys[4].m_nBaudIndex = 5;
+        odd.m_keys[4].m_strCommand2 = "HIDDEN";
+        odd.m_keys[18].m_nGroup = 3;
+        odd.m_keys[21].m_nBaudIndex = 0;
+        odd.m_keys[21].m_strLabel = CCodePage::FromUnicode(QStringLiteral("设定全局波特率"));
+        odd.m_keys[22].m_nGroup = 7;
+        QVERIFY(CProjectFile::SaveProject(strFile, odd).Succeeded());
+        m_pInteraction->m_strOpenAnswer = strFile;
+        View().OnFileOpen();
+    } else {
+        RunKeyDialog(strStep.split(QLatin1Char(' ')));
+    }
+    QVERIFY2(m_pInteraction->m_messages.isEmpty(), qPrintable(strStep));
+}
+
+// "key 05 label=Proj group=3 Save": clicks key 05, changes the named
+// fields, then presses Save, or leaves with Cancel.
+void TestWindow::RunKeyDialog(const QStringList& words)
+{
+    QCOMPARE(words.constFirst(), QStringLiteral("key"));
+    const QString strKeyNo = words.at(1);
+    const auto& table = CPanelKeys::Table();
+    const auto place = std::find_if(table.begin(), table.end(), [&](const CPanelKeys::Key& key) {
+        return strKeyNo == QLatin1String(key.pszKeyNo);
+    });
+    QVERIFY(place != table.end());
+    m_pInteraction->m_fnRunModal = [&words](QDialog& dialog) {
+        auto& keyDialog = static_cast<CKeyParamDlg&>(dialog);
+        for (const QString& strWord : words.mid(2, words.size() - 3)) {
+            const QString strValue = strWord.section(QLatin1Char('='), 1);
+            if (strWord.startsWith(QLatin1String("label=")))
+                keyDialog.m_editLabel->setText(strValue);
+            else if (strWord.startsWith(QLatin1String("command2=")))
+                keyDialog.m_editCommand2->setText(strValue);
+            else if (strWord.startsWith(QLatin1String("group=")))
+                keyDialog.m_cbGroup->setCurrentIndex(strValue.toInt() - 1);
+            else if (strWord.startsWith(QLatin1String("rate=")))
+                keyDialog.m_cbBaud->setCurrentIndex(strValue.toInt() - 1);
+        }
+        if (words.constLast() == QLatin1String("Save"))
+            QTest::mouseClick(keyDialog.findChild<QPushButton*>(QStringLiteral("1024")), Qt::LeftButton);
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(&View().m_keys[place - table.begin()], Qt::LeftButton);
+    m_pInteraction->m_fnRunModal = nullptr;
+}
+
+void TestWindow::asksToSaveOnlyAfterAnEdit_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("nothing done") << QStringList() << false;
+    QTest::newRow("language switched") << QStringList{QStringLiteral("Chinese")} << false;
+    QTest::newRow("language switched back") << QStringList{QStringLiteral("Chinese"), QStringLiteral("English")}
+                                            << false;
+    for (const char* pszKey : {"05", "19", "20", "21", "27", "28"}) {
+        QTest::addRow("Save, nothing edited, key %s", pszKey) << QStringList{QStringLiteral("key %1 Save").arg(QLatin1String(pszKey))} << false;
+        QTest::addRow("Save, nothing edited, key %s, in Chinese", pszKey)
+            << QStringList{QStringLiteral("Chinese"), QStringLiteral("key %1 Save").arg(QLatin1String(pszKey))}
+            << false;
+    }
+    QTest::newRow("odd file, Save with nothing edited")
+        << QStringList{QStringLiteral("Open odd file"), QStringLiteral("key 05 Save"), QStringLiteral("key 19 Save"),
+                       QStringLiteral("key 27 Save"), QStringLiteral("key 28 Save"), QStringLiteral("English")}
+        << false;
+    QTest::newRow("typed, then Cancel") << QStringList{QStringLiteral("key 05 label=Proj Cancel")} << false;
+    QTest::newRow("label") << QStringList{QStringLiteral("key 05 label=Proj Save")} << true;
+    QTest::newRow("group") << QStringList{QStringLiteral("key 05 group=3 Save")} << true;
+    QTest::newRow("second command") << QStringList{QStringLiteral("key 21 command2=UP Save")} << true;
+    QTest::newRow("all areas' rate") << QStringList{QStringLiteral("key 27 rate=6 Save")} << true;
+    QTest::newRow("area") << QStringList{QStringLiteral("key 28 group=3 Save")} << true;
+    QTest::newRow("font") << QStringList{QStringLiteral("Font")} << true;
+    QTest::newRow("label put back") << QStringList{QStringLiteral("key 05 label=Proj Save"), QStringLiteral("key 05 label=5 Save")}
+                                    << false;
+    QTest::newRow("edited, then saved") << QStringList{QStringLiteral("key 05 label=Proj Save"), QStringLiteral("Save file")}
+                                        << false;
+    QTest::newRow("saved in Chinese, shown in English")
+        << QStringList{QStringLiteral("Chinese"), QStringLiteral("Save file"), QStringLiteral("English")} << false;
+    QTest::newRow("edited, saved, opened, edited")
+        << QStringList{QStringLiteral("key 05 group=4 Save"), QStringLiteral("Save file"), QStringLiteral("Open file"),
+                       QStringLiteral("key 05 group=2 Save")}
+        << true;
+}
+
+// Closing the window and Open ask whether to save only when the user has
+// changed something since the last Open or Save, not when the language, or
+// a Save in the key dialog with nothing edited, touched the keys.
+void TestWindow::asksToSaveOnlyAfterAnEdit()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, asks);
+    CreateFrame();
+    for (const QString& strStep : std::as_const(steps))
+        RunStep(strStep);
+    m_pInteraction->m_saveAnswer = CInteraction::SaveChoice::Cancel;
+    m_pInteraction->m_strOpenAnswer.clear();
+    QCOMPARE(AppSession().m_document.IsModified(), asks);
+    m_pFrame->close();
+    View().OnFileOpen();
+    QCOMPARE(m_pInteraction->m_saveQuestions.size(), asks ? 2 : 0);
+}
+
+void TestWindow::baudKeyLabelsFollowTheLanguage_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("allAreas");
+    QTest::addColumn<QString>("oneArea");
+    QTest::newRow("English") << false << QStringLiteral("Set All Baud Rate") << QStringLiteral("Set Group Baud Rate");
+    QTest::newRow("Chinese") << true << QStringLiteral("设定全局波特率") << QStringLiteral("设定区域波特率");
+}
+
+// The baud-rate keys show, open their dialog with and save the label of
+// the language, whatever the project held; the other keys keep theirs.
+void TestWindow::baudKeyLabelsFollowTheLanguage()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QString, allAreas);
+    QFETCH(QString, oneArea);
+    const QString strFile = m_folder.filePath(QStringLiteral("labels.tvk"));
+    CProject other;
+    other.m_keys[21].m_strLabel = "Old words";
+    other.m_keys[22].m_strLabel.clear();
+    other.m_keys[4].m_strLabel = "Proj";
+    QVERIFY(CProjectFile::SaveProject(strFile, other).Succeeded());
+    CreateFrame();
+    QVERIFY(View().LoadProject(strFile));
+    const QImage before = View().m_keys[21].grab().toImage();
+    if (chinese)
+        View().OnChinese();
+    QCOMPARE(View().m_keys[21].grab().toImage() == before, !chinese);
+
+    QStringList shownInDialog;
+    m_pInteraction->m_fnRunModal = [&shownInDialog](QDialog& dialog) {
+        shownInDialog << static_cast<CKeyParamDlg&>(dialog).m_editLabel->text();
+        return int(QDialog::Rejected);
+    };
+    for (int nKey : {21, 22, 4})
+        QTest::mouseClick(&View().m_keys[nKey], Qt::LeftButton);
+    QCOMPARE(shownInDialog, (QStringList{allAreas, oneArea, QStringLiteral("Proj")}));
+
+    m_pInteraction->m_strSaveAnswer = strFile;
+    View().OnFileSave();
+    CProject saved;
+    QVERIFY(CProjectFile::LoadProject(strFile, saved).Succeeded());
+    QCOMPARE(CCodePage::ToUnicode(saved.m_keys[21].m_strLabel), allAreas);
+    QCOMPARE(CCodePage::ToUnicode(saved.m_keys[22].m_strLabel), oneArea);
+    QCOMPARE(saved.m_keys[4].m_strLabel, QByteArray("Proj"));
+    QVERIFY(!AppSession().m_document.IsModified());
+}
+
+QString TestWindow::MenuName(const QMenu* pMenu)
+{
+    for (const CMenuButton* pCaption : {&View().m_btnFile, &View().m_btnFunction, &View().m_btnHelp}) {
+        if (pMenu == &pCaption->m_menuEnglish)
+            return pCaption->objectName();
+        if (pMenu == &pCaption->m_menuChinese)
+            return pCaption->objectName() + QStringLiteral(" (Chinese)");
+    }
+    return QString();
+}
+
+void TestWindow::captionMenusFromTheKeyboard_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("menus");
+    const QString strFile = QStringLiteral("File");
+    const QString strFunction = QStringLiteral("Function");
+    const QString strHelp = QStringLiteral("Help");
+    QTest::newRow("Alt+F") << false << QStringList{QStringLiteral("Alt+F")} << QStringList{strFile};
+    QTest::newRow("F10") << false << QStringList{QStringLiteral("F10")} << QStringList{strFile};
+    QTest::newRow("Alt+H") << false << QStringList{QStringLiteral("Alt+H")} << QStringList{strHelp};
+    QTest::newRow("Alt+F again moves to Function, then back")
+        << false << QStringList{QStringLiteral("Alt+F"), QStringLiteral("Alt+F"), QStringLiteral("Alt+F")}
+        << QStringList{strFile, strFunction, strFile};
+    QTest::newRow("Alt+H in a menu") << false << QStringList{QStringLiteral("Alt+F"), QStringLiteral("Alt+H")}
+                                     << QStringList{strFile, strHelp};
+    // On Function's first item, a submenu, Right opens the submenu.
+    QTest::newRow("Right") << false << QStringList{QStringLiteral("F10"), QStringLiteral("Right")}
+                           << QStringList{strFile, strFunction};
+    QTest::newRow("Right goes round") << false << QStringList{QStringLiteral("Alt+H"), QStringLiteral("Right")}
+                                      << QStringList{strHelp, strFile};
+    QTest::newRow("Left goes round")
+        << false
+        << QStringList{QStringLiteral("Alt+F"), QStringLiteral("Left"), QStringLiteral("Left"), QStringLiteral("Left")}
+        << QStringList{strFile, strHelp, strFunction, strFile};
+    QTest::newRow("F10 closes") << false << QStringList{QStringLiteral("Alt+F"), QStringLiteral("F10")}
+                                << QStringList{strFile};
+    QTest::newRow("Chinese") << true << QStringList{QStringLiteral("Alt+F"), QStringLiteral("Alt+F")}
+                             << QStringList{strFile + QStringLiteral(" (Chinese)"), strFunction + QStringLiteral(" (Chinese)")};
+}
+
+// Drops each menu for real, so that it takes the keys while it is open, and
+// presses the next key in it (Escape when none is left).
+class CKeyboardMenuInteraction : public CScriptedInteraction
+{
+public:
+    QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override
+    {
+        m_menusDropped << &menu;
+        QTimer::singleShot(0, &menu, [this, &menu] {
+            const QKeyCombination key = m_keys.isEmpty() ? QKeyCombination(Qt::Key_Escape)
+                                                         : QKeySequence::fromString(m_keys.takeFirst())[0];
+            QTest::keyClick(&menu, key.key(), key.keyboardModifiers());
+        });
+        return CInteraction::PopupMenu(menu, globalPos);
+    }
+
+    QStringList m_keys;
+};
+
+// The first key goes to the window, each later one to the menu it opened.
+void TestWindow::captionMenusFromTheKeyboard()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, menus);
+    CreateFrame();
+    if (chinese)
+        View().OnChinese();
+    ShowFrame();
+    CKeyboardMenuInteraction keyboard;
+    keyboard.m_keys = keys.mid(1);
+    const QKeyCombination first = QKeySequence::fromString(keys.constFirst())[0];
+    QTest::keyClick(m_pFrame.get(), first.key(), first.keyboardModifiers());
+    QTRY_COMPARE(keyboard.m_menusDropped.size(), menus.size());
+    QTest::qWait(50);
+    QStringList dropped;
+    for (const QMenu* pMenu : std::as_const(keyboard.m_menusDropped))
+        dropped << MenuName(pMenu);
+    QCOMPARE(dropped, menus);
+}
+
+void TestWindow::fileShortcuts_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("Open") << QStringLiteral("Ctrl+O") << CMenuButton::kOpenItem << true;
+    QTest::newRow("Save") << QStringLiteral("Ctrl+S") << CMenuButton::kSaveItem << false;
+    QTest::newRow("Exit") << QStringLiteral("Ctrl+Q") << CMenuButton::kExitItem << true;
+}
+
+// Each shortcut does what its item does, and both menus show it. With an
+// edit not saved, Open and Exit ask first (and are told Cancel); Save asks
+// for the file.
+void TestWindow::fileShortcuts()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, item);
+    QFETCH(bool, asks);
+    CreateFrame();
+    ShowFrame();
+    int nChosen = 0;
+    for (QMenu* pMenu : {&View().m_btnFile.m_menuEnglish, &View().m_btnFile.m_menuChinese}) {
+        QAction* pItem = CMenuButton::FindItem(*pMenu, item);
+        QCOMPARE(pItem->shortcut(), QKeySequence::fromString(keys));
+        connect(pItem, &QAction::triggered, this, [&nChosen] { ++nChosen; });
+    }
+    RunStep(QStringLiteral("key 05 label=Proj Save"));
+    m_pInteraction->m_saveAnswer = CInteraction::SaveChoice::Cancel;
+    const QKeyCombination key = QKeySequence::fromString(keys)[0];
+    QTest::keyClick(m_pFrame.get(), key.key(), key.keyboardModifiers());
+    QCOMPARE(nChosen, 1);
+    QTRY_COMPARE(m_pInteraction->m_saveQuestions.size() + m_pInteraction->m_fileRequests.size(), qsizetype(1));
+    QCOMPARE(m_pInteraction->m_saveQuestions.size(), asks ? 1 : 0);
+    QVERIFY(m_pFrame->isVisible());
+}
+
+enum class TextPlace { Notice, MessageBox, InfoDialog };
+
+void TestWindow::textsFit_data()
+{
+    QTest::addColumn<TextPlace>("place");
+    QTest::addColumn<bool>("chinese");
+    for (bool bChinese : {false, true}) {
+        const char* pszLanguage = bChinese ? "Chinese" : "English";
+        QTest::addRow("notice, %s", pszLanguage) << TextPlace::Notice << bChinese;
+        QTest::addRow("message box, %s", pszLanguage) << TextPlace::MessageBox << bChinese;
+        QTest::addRow("information dialog, %s", pszLanguage) << TextPlace::InfoDialog << bChinese;
+    }
+}
+
+// Every notice the program raises, the port failures with the longest
+// names among them, shows whole: at 100 % here and, run by ctest, at 200 %.
+void TestWindow::textsFit()
+{
+    QFETCH(TextPlace, place);
+    QFETCH(bool, chinese);
+    const QString strDevice = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A6008isP-if00-port0");
+    CProgramState::Reset({strDevice});
+    CreateFrame();
+    if (chinese)
+        View().OnChinese();
+    ShowFrame();
+    QStringList cut;
+    int nShown = 0;
+    m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
+        dialog.show();
+        if (QTest::qWaitForWindowExposed(&dialog)) {
+            cut << CutOffTexts(dialog);
+            ++nShown;
+        }
+        return int(QDialog::Accepted);
+    };
+    CSerialPort port;
+    QVERIFY(!port.Open(QStringLiteral("COM1")));
+    const QString strPortFailure = CPortFailureText::Message(port.LastError());
+    const QStringList texts = {
+        AppSession().LoadText(CInterfaceText::ChoosePort),
+        strPortFailure,
+        CKeyExchange::LineEndRefusal("01"),
+        AppSession().LoadText(CInterfaceText::UploadStopped).arg(24).arg(25),
+        AppSession().LoadText(CInterfaceText::UnsavedKeysQuestion),
+    };
+    switch (place) {
+    case TextPlace::Notice:
+        for (const QString& strText : texts)
+            m_pInteraction->CInteraction::ShowNotice(strText);
+        break;
+    case TextPlace::MessageBox:
+        for (const QString& strText : texts)
+            m_pInteraction->CInteraction::ShowMessage(strText);
+        break;
+    case TextPlace::InfoDialog:
+        AppSession().SelectComPort(1);
+        View().OnVersion();
+        break;
+    }
+    QVERIFY(nShown > 0);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
 }
 
 DELVA_GUI_TEST_MAIN(TestWindow)

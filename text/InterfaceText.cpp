@@ -112,6 +112,9 @@ constexpr std::array<CataloguePair, CInterfaceText::kReportCount> kReports = {{
     {u"文件名含有本系统字符集（UTF-8）无法表示的字节，无法以其本名打开或写入。未读写任何内容。",
      u"The file name holds bytes that are not valid in this system's character set (UTF-8), so the file "
      u"cannot be opened or written under its own name. Nothing was read or written."},
+    {u"上传仍在进行。是否停止上传并关闭窗口？", u"An upload is still running. Stop it and close the window?"},
+    {u"停止上传", u"Stop Upload"},
+    {u"继续上传", u"Keep Uploading"},
 }};
 
 static_assert(CInterfaceText::kReportFirstOffset >= CInterfaceText::kOffsetCount

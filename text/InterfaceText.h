@@ -58,7 +58,7 @@ public:
     };
 
     static constexpr int kReportFirstOffset = 200;
-    static constexpr int kReportCount = 25;
+    static constexpr int kReportCount = 28;
 
     // Offsets of the project-file reports and of the texts added with them.
     // Those of the text form take the line number as %1 and the field or line
@@ -98,13 +98,17 @@ public:
         // A file name with bytes that are not valid in the system's
         // character set: it cannot be opened or written under its own name.
         FileNameNotRepresentable,
+        // Closing the window during an upload: the question and its answers.
+        StopUploadQuestion,
+        StopUpload,
+        KeepUploading,
     };
 
     // The texts about ports, beside the catalogue and the reports (Chinese
     // 33848 onwards, English 33961 onwards). The reasons follow "Open Com
     // Failed!" on a line of their own; %1 is the port.
     static constexpr int kPortFirstOffset = 400;
-    static constexpr int kPortTextCount = 25;
+    static constexpr int kPortTextCount = 28;
 
     enum PortOffset : int {
         PortMissing = kPortFirstOffset, // %2 the ports present
@@ -132,6 +136,9 @@ public:
         NetServerClosed,
         NetServerClosedSaying, // %2 what the server said
         NetSetupFlood, // %2 bytes
+        PortChecking,
+        PortNoReply,
+        PortNoPermissionOwner, // %2 the device's owner
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.

@@ -28,7 +28,7 @@ constexpr std::array<CPortTextPair, CInterfaceText::kPortTextCount> kPortTexts =
     {u"没有打开 %1 的权限：您已在 %2 组中，但本次登录早于加入该组。请注销后重新登录。",
      u"No permission to open %1: you are in group %2, but this session began before you joined it. Log out and in "
      u"again."},
-    {u"%1 不是串口。", u"%1 is no serial port."},
+    {u"%1 不是串口（不是终端设备）。", u"%1 is no serial port (not a terminal)."},
     {u"无法将 %1 设为 9600 波特、8 位数据、无校验、1 位停止位。",
      u"%1 cannot be set to 9600 baud, 8 data bits, no parity, 1 stop bit."},
     {u"%1 不是可用的端口名：请写设备路径、COM1 至 COM5、tcp://主机:端口 或 rfc2217://主机:端口。",
@@ -60,6 +60,11 @@ constexpr std::array<CPortTextPair, CInterfaceText::kPortTextCount> kPortTexts =
     {u"%1：串口服务器关闭了连接，并说：%2", u"%1: the device server closed the connection, saying: %2"},
     {u"%1 在应答串口设置之前发送了超过 %2 字节，已断开。",
      u"%1 sent more than %2 bytes before it answered the line settings; the connection was dropped."},
+    {u"检查中…", u"checking…"},
+    {u"%1 没有应答。", u"No reply from %1."},
+    {u"没有打开 %1 的权限：只有其所有者 %2 可以使用它。请让管理员把它交给一个您可以加入的组（udev 规则）。",
+     u"No permission to open %1: only its owner %2 may use it. Ask the administrator to give it a group you can join "
+     u"(a udev rule)."},
 }};
 
 } // namespace

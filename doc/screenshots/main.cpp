@@ -50,19 +50,20 @@ public:
     QString m_strProject;
 };
 
-void Upload(CTOVIKApp& app, const QDir& output)
+// The upload runs on: the choice stays installed until it has ended, and
+// the program then quits.
+void Upload(CTOVIKApp& app, const QDir& output, CProjectChoice& choice)
 {
-    QTemporaryDir folder;
-    CProjectChoice choice;
-    choice.m_strProject = folder.filePath(QStringLiteral("room.tvk"));
-    CProjectFile::SaveProject(choice.m_strProject, app.MainWindow()->View()->CurrentProject());
+    CProjectFile::SaveProject(choice.m_strProject, app.Session().m_document.Project());
     CInteraction* pPrevious = CInteraction::Install(&choice);
-    QTimer::singleShot(kUploadShown, [&] {
+    QTimer::singleShot(kUploadShown, [&app, output] {
         GrabScreenOver(*app.MainWindow(), output.filePath(QStringLiteral("upload-progress.png")));
     });
+    QObject::connect(&app.Session().m_exchanges, &CExchangeController::Finished, &app, [&app, pPrevious] {
+        CInteraction::Install(pPrevious);
+        app.quit();
+    }, Qt::QueuedConnection);
     app.MainWindow()->View()->OnUpload();
-    CInteraction::Install(pPrevious);
-    app.quit();
 }
 
 } // namespace
@@ -76,24 +77,28 @@ int main(int argc, char** argv)
     CTOVIKApp app(argc, argv);
     const QDir output(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     app.InitInstance({app.arguments().constFirst()});
+    QTemporaryDir folder;
+    CProjectChoice choice;
+    choice.m_strProject = folder.filePath(QStringLiteral("room.tvk"));
     CTOVIKView& view = *app.MainWindow()->View();
-    view.m_keys[4].m_strLabel = "Proj";
-    view.m_keys[4].m_strCommand = "PWR ON";
+    CKeyRecord key05 = app.Session().m_document.Key(4);
+    key05.m_strLabel = "Proj";
+    key05.m_strCommand = "PWR ON";
+    app.Session().m_document.ReplaceKey(4, key05);
 
     QTimer::singleShot(kSettle, [&] {
         Grab(*app.MainWindow(), output.filePath(QStringLiteral("window.png")));
-        CMainButton& key = view.m_keys[4];
-        CKeyParamDlg dialog(app.Session(), &key.m_strLabel, &key.m_strCommand, &key.m_strKeyNo, &key.m_nBaudIndex,
-                            &key.m_nGroup, &key.m_strCommand2, &key);
+        CKeyParamDlg dialog(app.Session(), key05, &view.m_keys[4]);
         QTimer::singleShot(kSettle, [&] {
             dialog.OnSend();
-            QTimer::singleShot(kSettle, [&] {
+            // The Send waits its pause before the line, then the reply.
+            QTimer::singleShot(2 * kSettle, [&] {
                 Grab(dialog, output.filePath(QStringLiteral("key-dialog.png")));
                 dialog.reject();
-                QTimer::singleShot(kSettle, [&] { Upload(app, output); });
+                QTimer::singleShot(kSettle, [&] { Upload(app, output, choice); });
             });
         });
-        dialog.OpenForKey(&key.m_strLabel);
+        dialog.OpenForKey();
     });
     return app.exec();
 }

@@ -5,10 +5,21 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <functional>
+
 // The session of the application object the window tests run in.
 inline CSession& AppSession()
 {
     return CTOVIKApp::Instance()->Session();
+}
+
+// Changes the record of the key at nIndex in the window's project, as the
+// key dialog's Save would hand it back.
+inline void EditKey(int nIndex, const std::function<void(CKeyRecord&)>& fnEdit)
+{
+    CKeyRecord record = AppSession().m_document.Key(nIndex);
+    fnEdit(record);
+    AppSession().m_document.ReplaceKey(nIndex, record);
 }
 
 // Window tests run inside the real application object, which owns the

@@ -65,6 +65,12 @@ CInteraction::SaveChoice CScriptedInteraction::AskToSave(const QString& strQuest
     return m_saveAnswer;
 }
 
+bool CScriptedInteraction::AskToStop(const QString& strQuestion)
+{
+    m_stopQuestions << strQuestion;
+    return m_bStopAnswer;
+}
+
 int CScriptedInteraction::RunModal(QDialog& dialog)
 {
     m_dialogsRun << &dialog;

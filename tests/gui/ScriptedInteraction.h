@@ -27,6 +27,7 @@ public:
     bool ChooseFont(QFont& font, QColor& colour) override;
     QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override;
     SaveChoice AskToSave(const QString& strQuestion) override;
+    bool AskToStop(const QString& strQuestion) override;
     int RunModal(QDialog& dialog) override;
 
     QStringList m_messages;
@@ -50,6 +51,9 @@ public:
     // The questions about unsaved keys, and the answer given to them.
     QStringList m_saveQuestions;
     SaveChoice m_saveAnswer = SaveChoice::Discard;
+    // The questions whether to stop an upload, and the answer given.
+    QStringList m_stopQuestions;
+    bool m_bStopAnswer = true;
 
 private:
     CInteraction* m_pPrevious;
