@@ -1,4 +1,4 @@
-// Times "delva-cli site upload" to 1, 8 and 32 simulated panels, each a
+// Times "delva-cli site upload" to 1, 8, 32 and 100 simulated panels, each a
 // tovik-sim of its own on a 9600-baud line with the real pauses, and sets
 // the wall time against the floor of a single upload: 25 pauses, every line
 // and reply on the wire, and the quiet gap that ends each read. Side by side,
@@ -34,7 +34,9 @@ namespace {
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-constexpr int kPanelCounts[] = {1, 8, 32};
+constexpr int kPanelCounts[] = {1, 8, 32, 100};
+constexpr double kWallGoal = 1.03;
+constexpr auto kCpuGoal = std::chrono::seconds(1);
 constexpr auto kStartLimit = std::chrono::seconds(10);
 
 CProject RoomProject()
@@ -84,16 +86,18 @@ Milliseconds CpuTime(const rusage& usage)
     return toNs(usage.ru_utime) + toNs(usage.ru_stime);
 }
 
-// Runs delva-cli with its output thrown away and measures it alone.
-Measured RunCli(const QString& strSite)
+// Runs delva-cli with its table kept in strTable, its progress thrown away,
+// and measures it alone.
+Measured RunCli(const QString& strSite, const QString& strTable)
 {
+    const QByteArray table = QFile::encodeName(strTable);
     const QByteArray program = QByteArrayLiteral(DELVA_CLI_PATH);
     const QByteArray site = strSite.toLocal8Bit();
     char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("site"), const_cast<char*>("upload"),
                     const_cast<char*>(site.constData()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, table.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Measured measured;
     QElapsedTimer elapsed;
@@ -110,6 +114,20 @@ Measured RunCli(const QString& strSite)
     }
     posix_spawn_file_actions_destroy(&actions);
     return measured;
+}
+
+// The table's rows of the panels that did not acknowledge everything.
+QString FailedRows(const QString& strTable)
+{
+    QFile table(strTable);
+    if (!table.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no table)\n");
+    QString strRows;
+    for (const QByteArray& row : table.readAll().split('\n')) {
+        if (row.startsWith("room-") && !row.contains(" ok "))
+            strRows += QStringLiteral("  ") + QString::fromUtf8(row) + QLatin1Char('\n');
+    }
+    return strRows;
 }
 
 QString Ms(Milliseconds value)
@@ -145,11 +163,15 @@ int main(int argc, char* argv[])
             site.write("[room-" + QByteArray::number(i + 1) + "]\nport = " + strPort + "\nproject = room.tvk\n");
         }
         site.close();
-        const Measured measured = RunCli(site.fileName());
+        const QString strTable = dir.filePath(QStringLiteral("table.txt"));
+        const Measured measured = RunCli(site.fileName(), strTable);
         out << nPanels << (nPanels == 1 ? " panel: " : " panels: ") << Ms(measured.wall) << " wall, "
-            << QString::number(measured.wall / floor, 'f', 3) << " x the floor of one (goal: within 1.05), "
-            << "beyond it " << Ms(measured.wall - floor) << "; CPU " << Ms(measured.cpu)
-            << " (goal: under 1 s); " << (measured.nExit == 0 ? "all acknowledged" : "FAILED") << Qt::endl;
+            << QString::number(measured.wall / floor, 'f', 3) << " x the floor of one (goal: within "
+            << QString::number(kWallGoal, 'f', 2) << "), beyond it " << Ms(measured.wall - floor) << "; CPU "
+            << Ms(measured.cpu) << " (goal: under " << Ms(kCpuGoal) << "); "
+            << (measured.nExit == 0 ? "all acknowledged" : "FAILED:") << Qt::endl;
+        if (measured.nExit != 0)
+            out << FailedRows(strTable);
         for (const auto& simulator : simulators) {
             simulator->terminate();
             simulator->waitForFinished();

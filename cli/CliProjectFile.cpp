@@ -1,5 +1,6 @@
 #include "CliProjectFile.h"
 
+#include "BoundedRead.h"
 #include "CliSession.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -23,21 +23,6 @@ bool IsStandardInput(const QString& strPath)
 QString SourceName(const QString& strPath)
 {
     return IsStandardInput(strPath) ? QStringLiteral("(standard input)") : QDir::toNativeSeparators(strPath);
-}
-
-// Piece by piece, so memory follows what arrives.
-QByteArray ReadAtMost(QFile& file, qint64 nMost)
-{
-    constexpr qint64 kPiece = 64 * 1024;
-    QByteArray piece(kPiece, Qt::Uninitialized);
-    QByteArray text;
-    while (text.size() < nMost) {
-        const qint64 nRead = file.read(piece.data(), std::min(kPiece, nMost - text.size()));
-        if (nRead <= 0)
-            break;
-        text.append(piece.constData(), nRead);
-    }
-    return text;
 }
 
 } // namespace
@@ -62,7 +47,7 @@ std::optional<CProject> CCliProjectFile::Load(CCliSession& session, const QStrin
     }
     CProjectResult result;
     result.m_strFile = strPath;
-    bytes = ReadAtMost(file, CProject::kLargestSize + 1);
+    bytes = CBoundedRead::ReadAtMost(file, CProject::kLargestSize + 1);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     CProject project;
@@ -91,7 +76,7 @@ std::optional<QByteArray> CCliProjectFile::ReadText(CCliSession& session, const 
     // just fits; an endless pipe is never read further than that.
     QByteArray text;
     if (bOpened)
-        text = ReadAtMost(file, CProject::kLargestSize + 1);
+        text = CBoundedRead::ReadAtMost(file, CProject::kLargestSize + 1);
     if (!bOpened || file.error() != QFileDevice::NoError) {
         session.PrintError(QStringLiteral("Cannot read the project text: %1\n%2")
                                .arg(file.errorString(), SourceName(strPath)));

@@ -98,7 +98,8 @@ QString UploadDetail(const CSitePanelUpload& state)
     case State::Running:
         if (state.m_last.m_nLine == 0)
             return QStringLiteral("port open");
-        return QStringLiteral("line %1/%2 acknowledged").arg(state.m_last.m_nLine).arg(CUploadPlan::kStepCount);
+        return QStringLiteral("line %1/%2 acknowledged")
+            .arg(QString::number(state.m_last.m_nLine), QString::number(CUploadPlan::kStepCount));
     case State::OpenFailed:
         return Text(CInterfaceText::OpenComFailed);
     case State::Acknowledged:
@@ -108,7 +109,8 @@ QString UploadDetail(const CSitePanelUpload& state)
     case State::Stopped:
         break;
     }
-    return QStringLiteral("stopped before line %1/%2").arg(state.m_last.m_nLine + 1).arg(CUploadPlan::kStepCount);
+    return QStringLiteral("stopped before line %1/%2")
+        .arg(QString::number(state.m_last.m_nLine + 1), QString::number(CUploadPlan::kStepCount));
 }
 
 QString UploadEvent(const CSitePanelUpload& state)
@@ -180,13 +182,12 @@ bool LoadProjects(const QList<CSitePanel>& sitePanels, CCliSession& session, std
             if (strFault) {
                 session.PrintError(*strFault
                                    + QStringLiteral("\n(the project of [%1], line %2 of the site file; nothing was sent)")
-                                         .arg(panel.m_strName)
-                                         .arg(panel.m_nLine));
+                                         .arg(panel.m_strName, QString::number(panel.m_nLine)));
                 return false;
             }
             found = projects.emplace(panel.m_strProject, project).first;
         }
-        panels.push_back({panel.m_strPort, &found->second});
+        panels.push_back({panel.m_strPortToOpen, &found->second});
     }
     return true;
 }
@@ -341,9 +342,8 @@ int CSiteCommand::Upload(const Setup& setup, CCliSession& session)
     }
     const CSiteReport report = UploadReport(setup.m_panels, results);
     const QString strTotal = QStringLiteral("%1 of %2 panels acknowledged all %3 lines.")
-                                 .arg(report.OkCount())
-                                 .arg(results.size())
-                                 .arg(CUploadPlan::kStepCount);
+                                 .arg(QString::number(report.OkCount()), QString::number(results.size()),
+                                      QString::number(CUploadPlan::kStepCount));
     return Finish(setup, session, report, QStringLiteral("detail"), strTotal,
                   report.AllOk() ? kExitAnswered : kExitNotAnswered);
 }
@@ -352,7 +352,7 @@ int CSiteCommand::Check(const Setup& setup, CCliSession& session)
 {
     QStringList ports;
     for (const CSitePanel& panel : setup.m_panels)
-        ports << panel.m_strPort;
+        ports << panel.m_strPortToOpen;
     CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
     std::vector<CSitePanelCheck> results;
     {
@@ -372,7 +372,8 @@ int CSiteCommand::Check(const Setup& setup, CCliSession& session)
         console.End();
     }
     const CSiteReport report = CheckReport(setup.m_panels, results);
-    const QString strTotal = QStringLiteral("%1 of %2 panels answered.").arg(report.OkCount()).arg(results.size());
+    const QString strTotal = QStringLiteral("%1 of %2 panels answered.")
+                                 .arg(QString::number(report.OkCount()), QString::number(results.size()));
     return Finish(setup, session, report, QStringLiteral("model and version"), strTotal,
                   report.AllOk() ? kExitAnswered : kExitNotAnswered);
 }

@@ -171,7 +171,6 @@ void CTOVIKView::OnExportReport()
     CInteraction::Current().ShowMessage(m_session.LoadText(CInterfaceText::ReportWriteFailed) + QLatin1Char('\n')
                                         + strReason);
 }
-}
 
 bool CTOVIKView::MayReplaceKeys()
 {

@@ -3,8 +3,21 @@
 #include "SerialPort.h"
 
 namespace {
+
 std::chrono::milliseconds g_pause = CPanelUpload::kPauseBeforeLine;
+
+// One line of the plan: written, its reply read and checked.
+CUploadLineResult::Outcome UploadLine(CSerialPort& port, const CUploadPlan::Step& step, QByteArray& strReply)
+{
+    if (!port.SendLine(step.m_strLine))
+        return CUploadLineResult::Outcome::WriteFailed;
+    if (port.Read(strReply) == 0)
+        return CUploadLineResult::Outcome::NoReply;
+    return step.IsAcknowledged(strReply) ? CUploadLineResult::Outcome::Acknowledged
+                                         : CUploadLineResult::Outcome::EchoDiffers;
 }
+
+} // namespace
 
 CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
                                               const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
@@ -44,17 +57,6 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
             break;
     }
     return result;
-}
-
-CUploadLineResult::Outcome CPanelUpload::UploadLine(CSerialPort& port, const CUploadPlan::Step& step,
-                                                    QByteArray& strReply)
-{
-    if (!port.SendLine(step.m_strLine))
-        return CUploadLineResult::Outcome::WriteFailed;
-    if (port.Read(strReply) == 0)
-        return CUploadLineResult::Outcome::NoReply;
-    return step.IsAcknowledged(strReply) ? CUploadLineResult::Outcome::Acknowledged
-                                         : CUploadLineResult::Outcome::EchoDiffers;
 }
 
 void CPanelUpload::SetPause(std::chrono::milliseconds pause)

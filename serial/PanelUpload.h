@@ -43,11 +43,13 @@ public:
 
     // On an open port. Reports every line as it is done and returns the last
     // line attempted: line 25, acknowledged, when the whole upload went in.
-    // Once *pStop turns true, or the port's stop gate closes, the upload
-    // stops before its next line; the result is then the last line
-    // acknowledged (line 0 when none was). The same flag set as the port's
-    // abort flag also ends a wait for a reply, and the line that waited
-    // counts as not sent.
+    // Once the port's stop gate closes (CSerialPort::SetStopGate), or
+    // *pStop turns true, the upload stops before its next line; the result
+    // is then the last line acknowledged (line 0 when none was). The gate
+    // ends the pause before a line at once; *pStop is seen when the pause
+    // ends. The same flag set as the port's abort flag also ends a wait for
+    // a reply, and the line that waited counts as not sent. This is the one
+    // upload: the window, delva-cli's upload and every panel of a site run it.
     // Touches nothing but the port and its arguments, so it may run on any
     // thread that owns the port.
     // A project with a line that a ";" would split sends nothing and returns
@@ -55,11 +57,6 @@ public:
     static CUploadLineResult UploadAllKeys(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
                                            const ProgressFunction& fnProgress = {},
                                            const std::atomic_bool* pStop = nullptr);
-    // One line of the plan, without the pause before it: written, its reply
-    // read and checked. For callers that wait the pause their own way.
-    static CUploadLineResult::Outcome UploadLine(CSerialPort& port, const CUploadPlan::Step& step,
-                                                 QByteArray& strReply);
-
     // The pause before each line; tests shorten it.
     static void SetPause(std::chrono::milliseconds pause);
     static std::chrono::milliseconds Pause();

@@ -72,7 +72,7 @@ QString CPortMap::PortName(int nPort)
 int CPortMap::PortNumber(const QString& strName)
 {
     for (int nPort = 1; nPort <= kPortCount; ++nPort) {
-        if (strName == PortName(nPort))
+        if (strName.compare(PortName(nPort), Qt::CaseInsensitive) == 0)
             return nPort;
     }
     return 0;

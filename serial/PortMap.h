@@ -28,7 +28,7 @@ public:
 
     // "COMn" for n in 1..kPortCount.
     static QString PortName(int nPort);
-    // n for "COM1".."COM5", 0 for any other name.
+    // n for "COM1".."COM5" in any case ("com1" too), 0 for any other name.
     static int PortNumber(const QString& strName);
     // tcp://HOST:PORT or rfc2217://HOST:PORT.
     static bool IsNetworkAddress(const QString& strTarget);

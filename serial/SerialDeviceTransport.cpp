@@ -27,7 +27,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kDrainPollInterval = 1ms;
+constexpr long long kBitsPerByte = 10; // 8N1: a start bit, eight data bits, a stop bit
+constexpr auto kShortestDrainWait = 1ms;
+// How many byte times a read waits for the rest of a burst at a time.
+constexpr int kBurstBytes = 4;
+
+// How long nBytes take to leave on a line of nBaudRate.
+std::chrono::microseconds WireTime(int nBytes, qint32 nBaudRate)
+{
+    using namespace std::chrono;
+    return microseconds(duration_cast<microseconds>(1s).count() * kBitsPerByte * nBytes / std::max(nBaudRate, 1));
+}
 
 int RemainingMs(const QDeadlineTimer& deadline)
 {
@@ -274,6 +284,8 @@ bool CSerialDeviceTransport::WaitUntilSent(const QDeadlineTimer& deadline)
             return false;
     }
     // Bytes the driver still holds for the wire would be lost to a purge.
+    // Sleeping as long as they take on the wire wakes about once a line
+    // rather than once a byte.
     for (;;) {
         int nPending = 0;
         if (::ioctl(Descriptor(), TIOCOUTQ, &nPending) != 0)
@@ -282,7 +294,9 @@ bool CSerialDeviceTransport::WaitUntilSent(const QDeadlineTimer& deadline)
             return true;
         if (deadline.hasExpired())
             return false;
-        std::this_thread::sleep_for(kDrainPollInterval);
+        const std::chrono::nanoseconds wait = std::max<std::chrono::microseconds>(WireTime(nPending, m_port.baudRate()),
+                                                                                   kShortestDrainWait);
+        std::this_thread::sleep_for(std::min(wait, deadline.remainingTimeAsDuration()));
     }
 }
 
@@ -291,7 +305,24 @@ QByteArray CSerialDeviceTransport::ReadSome(qsizetype nMax, const QDeadlineTimer
     if (m_port.bytesAvailable() == 0
         && (deadline.hasExpired() || !m_port.waitForReadyRead(RemainingMs(deadline))))
         return {};
+    GatherBurst(nMax, deadline);
     return m_port.read(nMax);
+}
+
+// A reply comes at the line's pace, a byte every millisecond at 9600 baud.
+// Taking it a few bytes at a time rather than waking for every byte costs a
+// fraction of the processor time, and ends a reply at most a few byte times
+// later; the quiet gap that ends it still follows its last byte.
+void CSerialDeviceTransport::GatherBurst(qsizetype nMax, const QDeadlineTimer& deadline)
+{
+    const std::chrono::nanoseconds settle = WireTime(kBurstBytes, m_port.baudRate());
+    while (m_port.bytesAvailable() < nMax && !deadline.hasExpired()) {
+        const qint64 nBefore = m_port.bytesAvailable();
+        std::this_thread::sleep_for(std::min(settle, deadline.remainingTimeAsDuration()));
+        // Fewer bytes than the line carries meanwhile: the burst has ended.
+        if (!m_port.waitForReadyRead(0) || m_port.bytesAvailable() - nBefore < kBurstBytes)
+            return;
+    }
 }
 
 bool CSerialDeviceTransport::HasFailed() const

@@ -29,6 +29,7 @@ private:
     bool TakeExclusively(CPortError& error);
     bool LineIs(quint32 nBaudRate) const;
     bool WaitUntilSent(const QDeadlineTimer& deadline);
+    void GatherBurst(qsizetype nMax, const QDeadlineTimer& deadline);
     int Descriptor() const;
 
     QString m_strDevice;

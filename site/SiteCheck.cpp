@@ -30,6 +30,7 @@ std::vector<CSitePanelCheck> CSiteCheck::Run(const QStringList& ports, CSiteRunn
         CSerialPort port;
         if (fnPrepare)
             fnPrepare(nPanel, port);
+        port.SetStopGate(&runner.Gate());
         const CKeyQueryResult answer =
             CKeyExchange::QueryInformation(port, ports.at(nPanel), CKeyExchange::Information::Version);
         // A stop that came before the question was sent leaves it unasked.

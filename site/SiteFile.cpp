@@ -1,11 +1,16 @@
 #include "SiteFile.h"
 
+#include "BoundedRead.h"
+#include "PortMap.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <QStringDecoder>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,8 +73,7 @@ bool SiteReader::TakeSection(int nLine, const QString& strName)
         return Fail(nLine, QStringLiteral("the panel name [%1] holds a comma").arg(Shown(strName)));
     if (m_nameLines.contains(strName)) {
         return Fail(nLine, QStringLiteral("the panel [%1] is already named on line %2")
-                               .arg(Shown(strName))
-                               .arg(m_nameLines.value(strName)));
+                               .arg(Shown(strName), QString::number(m_nameLines.value(strName))));
     }
     m_nameLines.insert(strName, nLine);
     CSitePanel panel;
@@ -99,10 +103,11 @@ bool SiteReader::TakeAssignment(int nLine, const QString& strKey, const QString&
         const auto user = m_portUsers.constFind(strValue);
         if (user != m_portUsers.cend()) {
             return Fail(nLine, QStringLiteral("[%1] is on the port %2 that [%3] has on line %4")
-                                   .arg(panel.m_strName, Shown(strValue), user->first)
-                                   .arg(user->second));
+                                   .arg(panel.m_strName, Shown(strValue), user->first, QString::number(user->second)));
         }
         m_portUsers.insert(strValue, {panel.m_strName, nLine});
+        panel.m_nPortLine = nLine;
+        panel.m_strPortToOpen = strValue;
     }
     *pValue = strValue;
     return true;
@@ -129,36 +134,92 @@ bool SiteReader::Finish()
     return true;
 }
 
+bool IsDevicePath(const QString& strPort)
+{
+    return CPortMap::PortNumber(strPort) == 0 && !CPortMap::IsNetworkAddress(strPort);
+}
+
+// What a port reaches: the device number of a terminal, whatever path or
+// COMn names it; the resolved name otherwise. Empty when it reaches nothing.
+QString DeviceIdentity(const QString& strPort, QString& strShown)
+{
+    CPortError error;
+    const QString strTarget = CPortMap::Resolve(strPort, error);
+    strShown = strTarget;
+    if (strTarget.isEmpty() || CPortMap::IsNetworkAddress(strTarget))
+        return strTarget;
+    const QFileInfo info(strTarget);
+    if (!info.canonicalFilePath().isEmpty())
+        strShown = info.canonicalFilePath();
+    struct stat status{};
+    if (::stat(QFile::encodeName(strTarget).constData(), &status) == 0 && S_ISCHR(status.st_mode))
+        return QStringLiteral("device %1").arg(quint64(status.st_rdev));
+    return strShown;
+}
+
+// Two panels on one device would mix their exchanges, and which one the
+// device obeys would be a race.
+bool CheckDevices(const QList<CSitePanel>& panels, CSiteFileError& error)
+{
+    QHash<QString, const CSitePanel*> users;
+    for (const CSitePanel& panel : panels) {
+        QString strShown;
+        const QString strIdentity = DeviceIdentity(panel.m_strPortToOpen, strShown);
+        if (strIdentity.isEmpty())
+            continue;
+        const CSitePanel* pFirst = users.value(strIdentity);
+        if (!pFirst) {
+            users.insert(strIdentity, &panel);
+            continue;
+        }
+        error = {panel.m_nPortLine,
+                 QStringLiteral("[%1] is on the port %2 and [%3] on the port %4 (line %5); both reach %6")
+                     .arg(panel.m_strName, Shown(panel.m_strPort), pFirst->m_strName, Shown(pFirst->m_strPort),
+                          QString::number(pFirst->m_nPortLine), strShown)};
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString CSiteFileError::Message() const
 {
     if (m_nLine <= 0)
         return m_strText;
-    return QStringLiteral("Line %1 of the site file: %2").arg(m_nLine).arg(m_strText);
+    return QStringLiteral("Line %1 of the site file: %2").arg(QString::number(m_nLine), m_strText);
 }
 
 QList<CSitePanel> CSiteFile::Read(QIODevice& device, CSiteFileError& error)
 {
+    return Parse(CBoundedRead::ReadAtMost(device, kMaxBytes + 1), error);
+}
+
+// The text is walked in place, one line after another, so the time follows
+// its size whatever the lines look like.
+QList<CSitePanel> CSiteFile::Parse(const QByteArray& text, CSiteFileError& error)
+{
+    if (text.size() > kMaxBytes) {
+        const int nLine = int(QByteArrayView(text).first(kMaxBytes).count('\n')) + 1;
+        error = {nLine, QStringLiteral("the file goes on beyond %1 MiB").arg(kMaxBytes / (1024 * 1024))};
+        return {};
+    }
     SiteReader reader(error);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    qint64 nTotal = 0;
     int nLine = 0;
-    while (!device.atEnd()) {
-        const QByteArray bytes = device.readLine(kMaxBytes + 1);
+    for (qsizetype nStart = 0; nStart < text.size();) {
+        qsizetype nEnd = text.indexOf('\n', nStart);
+        if (nEnd < 0)
+            nEnd = text.size();
         ++nLine;
-        nTotal += bytes.size();
-        if (nTotal > kMaxBytes) {
-            error = {nLine, QStringLiteral("the file goes on beyond %1 MiB").arg(kMaxBytes / (1024 * 1024))};
-            return {};
-        }
-        const QString strLine = QString(utf8.decode(bytes)).trimmed();
+        const QString strLine = QString(utf8.decode(QByteArrayView(text).sliced(nStart, nEnd - nStart))).trimmed();
         if (utf8.hasError()) {
             error = {nLine, QStringLiteral("not UTF-8 text")};
             return {};
         }
         if (!reader.TakeLine(nLine, strLine))
             return {};
+        nStart = nEnd + 1;
     }
     if (!reader.Finish())
         return {};
@@ -173,9 +234,20 @@ QList<CSitePanel> CSiteFile::Load(const QString& strPath, CSiteFileError& error)
                         .arg(file.errorString(), QDir::toNativeSeparators(strPath))};
         return {};
     }
-    QList<CSitePanel> panels = Read(file, error);
+    const QByteArray text = CBoundedRead::ReadAtMost(file, kMaxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        error = {0, QStringLiteral("Cannot read the site file: %1\n%2")
+                        .arg(file.errorString(), QDir::toNativeSeparators(strPath))};
+        return {};
+    }
+    QList<CSitePanel> panels = Parse(text, error);
     const QDir folder = QFileInfo(strPath).absoluteDir();
-    for (CSitePanel& panel : panels)
+    for (CSitePanel& panel : panels) {
         panel.m_strProject = QDir::cleanPath(folder.absoluteFilePath(panel.m_strProject));
+        if (IsDevicePath(panel.m_strPort))
+            panel.m_strPortToOpen = QDir::cleanPath(folder.absoluteFilePath(panel.m_strPort));
+    }
+    if (!panels.isEmpty() && !CheckDevices(panels, error))
+        return {};
     return panels;
 }

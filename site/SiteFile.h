@@ -9,12 +9,17 @@ class QIODevice;
 struct CSitePanel
 {
     QString m_strName;
-    // Whatever names a port: "COM1", a device path, or a network port.
+    // Whatever names a port, as written: "COM1", a device path, or a network
+    // port.
     QString m_strPort;
+    // What is opened: the port, but a relative device path made absolute by
+    // Load().
+    QString m_strPortToOpen;
     // As written in the file; Load() makes it absolute.
     QString m_strProject;
-    // 1-based line of the panel's section.
+    // 1-based line of the panel's section, and of its port.
     int m_nLine = 0;
+    int m_nPortLine = 0;
 };
 
 // The first thing wrong with a site file, and its line (0 when the fault is
@@ -37,7 +42,7 @@ struct CSiteFileError
 //
 // Blank lines and lines starting with '#' or ';' are ignored. Every panel
 // needs both keys, and no two panels may share a port: two uploads on one
-// line would mix their exchanges.
+// line would mix their exchanges, whatever names they give it.
 class CSiteFile
 {
 public:
@@ -46,7 +51,11 @@ public:
 
     // The panels in the order of the file; an empty list and error set on
     // the first fault.
+    // Reads a file, pipe or FIFO to its end (or the size limit).
     static QList<CSitePanel> Read(QIODevice& device, CSiteFileError& error);
-    // Reads the file and resolves each project against the file's folder.
+    static QList<CSitePanel> Parse(const QByteArray& text, CSiteFileError& error);
+    // Reads the file, resolves each relative project and device path against
+    // the file's folder, and refuses two panels whose ports reach one device
+    // (a path and a link to it, COM1 and the device it stands for).
     static QList<CSitePanel> Load(const QString& strPath, CSiteFileError& error);
 };

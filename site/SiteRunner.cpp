@@ -1,6 +1,5 @@
 #include "SiteRunner.h"
 
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <memory>
@@ -31,21 +30,15 @@ void CSiteRunner::Run(int nCount, const std::function<void(int)>& fnWork)
 
 void CSiteRunner::RequestStop()
 {
-    const QMutexLocker lock(&m_mutex);
-    m_bStop = true;
-    m_stopped.wakeAll();
+    m_gate.Request();
 }
 
 bool CSiteRunner::StopRequested() const
 {
-    return m_bStop;
+    return m_gate.IsRequested();
 }
 
-bool CSiteRunner::Pause(std::chrono::milliseconds pause)
+CStopGate& CSiteRunner::Gate()
 {
-    const QDeadlineTimer deadline(pause, Qt::PreciseTimer);
-    QMutexLocker lock(&m_mutex);
-    while (!m_bStop && !deadline.hasExpired())
-        m_stopped.wait(&m_mutex, deadline);
-    return !m_bStop;
+    return m_gate;
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QMutex>
-#include <QWaitCondition>
+#include "StopGate.h"
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -24,12 +22,11 @@ public:
     // Safe from any thread, not from a signal handler.
     void RequestStop();
     bool StopRequested() const;
-    // Waits the whole pause unless a stop comes first; false on a stop.
-    bool Pause(std::chrono::milliseconds pause);
+    // The stop gate of every panel's port: it ends their pauses and holds
+    // back their next lines.
+    CStopGate& Gate();
 
 private:
     int m_nJobs = 0;
-    std::atomic<bool> m_bStop = false;
-    QMutex m_mutex;
-    QWaitCondition m_stopped;
+    CStopGate m_gate;
 };

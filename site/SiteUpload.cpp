@@ -18,64 +18,50 @@ std::vector<CSitePanelUpload> CSiteUpload::Run(const std::vector<Panel>& panels,
         CSerialPort port;
         if (fnPrepare)
             fnPrepare(nPanel, port);
+        port.SetStopGate(&runner.Gate());
         if (!port.Open(panels[size_t(nPanel)].m_strPort)) {
             result.m_state = CSitePanelUpload::State::OpenFailed;
             result.m_openError = port.LastError();
             fnReport(result);
             return;
         }
-        result = UploadPanel(port, *panels[size_t(nPanel)].m_pProject, runner, fnReport);
+        result = UploadPanel(port, *panels[size_t(nPanel)].m_pProject, fnReport);
         port.Close();
     });
     return results;
 }
 
-// The single upload's lines, pauses and echo checks; only the pause is waited
-// here rather than by UploadAllKeys, so that a stop ends it at once.
-CSitePanelUpload CSiteUpload::UploadPanel(CSerialPort& port, const CProject& project, CSiteRunner& runner,
+namespace {
+
+// Where a panel stands once a line is done.
+CSitePanelUpload::State StateAfter(const CUploadLineResult& line)
+{
+    if (!line.IsAcknowledged())
+        return CSitePanelUpload::State::Failed;
+    if (line.m_nLine == CUploadPlan::kStepCount)
+        return CSitePanelUpload::State::Acknowledged;
+    return CSitePanelUpload::State::Running;
+}
+
+} // namespace
+
+CSitePanelUpload CSiteUpload::UploadPanel(CSerialPort& port, const CProject& project,
                                           const std::function<void(const CSitePanelUpload&)>& fnProgress)
 {
     CSitePanelUpload state;
     state.m_state = CSitePanelUpload::State::Running;
     fnProgress(state);
-    const CUploadPlan::Steps steps = CUploadPlan::Build(project.m_keys);
-    // Like the single upload, a project with a line that a ";" would split
-    // sends nothing.
-    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
-        state.m_last.m_nLine = *nSplit + 1;
-        state.m_last.m_strLine = steps[size_t(*nSplit)].m_strLine;
-        state.m_last.m_strKeyNo = steps[size_t(*nSplit)].m_strKeyNo;
-        state.m_last.m_outcome = CUploadLineResult::Outcome::LineEndInCommand;
-        state.m_state = CSitePanelUpload::State::Failed;
-        fnProgress(state);
-        return state;
-    }
-    for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
-        if (!runner.Pause(CPanelUpload::Pause())) {
-            state.m_state = CSitePanelUpload::State::Stopped;
-            fnProgress(state);
-            return state;
-        }
-        const CUploadPlan::Step& step = steps[size_t(i)];
-        CUploadLineResult line;
-        line.m_nLine = i + 1;
-        line.m_strLine = step.m_strLine;
-        line.m_strKeyNo = step.m_strKeyNo;
-        line.m_outcome = CPanelUpload::UploadLine(port, step, line.m_strReply);
-        // A stop that came after the pause held the line back unsent.
-        if (port.HeldBack()) {
-            state.m_state = CSitePanelUpload::State::Stopped;
-            fnProgress(state);
-            return state;
-        }
+    const auto fnLineDone = [&](const CUploadLineResult& line) {
         state.m_last = line;
-        if (!line.IsAcknowledged())
-            state.m_state = CSitePanelUpload::State::Failed;
-        else if (line.m_nLine == CUploadPlan::kStepCount)
-            state.m_state = CSitePanelUpload::State::Acknowledged;
+        state.m_state = StateAfter(line);
         fnProgress(state);
-        if (state.IsFinished())
-            return state;
-    }
+    };
+    const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, project.m_keys, fnLineDone);
+    if (state.IsFinished())
+        return state;
+    // Stopped before a line, or refused before the first.
+    state.m_last = last;
+    state.m_state = last.IsAcknowledged() ? CSitePanelUpload::State::Stopped : CSitePanelUpload::State::Failed;
+    fnProgress(state);
     return state;
 }

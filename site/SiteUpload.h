@@ -53,7 +53,8 @@ public:
     static std::vector<CSitePanelUpload> Run(const std::vector<Panel>& panels, CSiteRunner& runner,
                                              const PrepareFunction& fnPrepare, const ProgressFunction& fnProgress);
 
-    // One panel on its open port.
-    static CSitePanelUpload UploadPanel(CSerialPort& port, const CProject& project, CSiteRunner& runner,
+    // One panel on its open port: the single upload itself. A stop comes
+    // through the port's stop gate, which Run() sets to the runner's.
+    static CSitePanelUpload UploadPanel(CSerialPort& port, const CProject& project,
                                         const std::function<void(const CSitePanelUpload&)>& fnProgress);
 };

@@ -104,7 +104,11 @@ private Q_SLOTS:
     void uploadsTwoSites();
     void nothingIsSentWhenTheSiteCannotBeUsed_data();
     void nothingIsSentWhenTheSiteCannotBeUsed();
+    void oneDeviceIsRefusedByAnyName_data();
+    void oneDeviceIsRefusedByAnyName();
     void checkAsksEveryPanel();
+    void siteFileThroughAPipe();
+    void relativePortIsBesideTheSiteFile();
     void interruptStopsEveryPanelAndReports();
     void resultsFileIsCheckedBeforeAnyPort_data();
     void resultsFileIsCheckedBeforeAnyPort();
@@ -216,6 +220,9 @@ void TestCliSite::nothingIsSentWhenTheSiteCannotBeUsed_data()
                                      << QByteArray("\n(the project of [b], line 5 of the site file; nothing was sent)\n");
     QTest::newRow("command holding ';'") << QStringLiteral("split.tvk") << QByteArray() << QStringList()
                                          << QByteArray("Key 07's command holds \";\", which ends a line on the panel.");
+    QTest::newRow("%1 in a panel's name") << strGood << QByteArray("[c%1]\nport = /dev/c%2\nproject = no-such.tvk\n")
+                                          << QStringList()
+                                          << QByteArray("\n(the project of [c%1], line 9 of the site file; nothing was sent)\n");
     QTest::newRow("missing project") << QStringLiteral("no-such.tvk") << QByteArray() << QStringList()
                                      << QByteArray("Cannot open the project file.");
     QTest::newRow("unknown panel") << strGood << QByteArray() << Args({"--only", "a,z"})
@@ -242,6 +249,48 @@ void TestCliSite::nothingIsSentWhenTheSiteCannotBeUsed()
     QCOMPARE(run.m_nExitCode, 2);
     QVERIFY2(run.m_strErr.contains(message), run.m_strErr);
     QVERIFY(run.m_strOut.isEmpty());
+    QVERIFY(panelA.ReceivedLines().isEmpty());
+    QVERIFY(panelB.ReceivedLines().isEmpty());
+}
+
+void TestCliSite::oneDeviceIsRefusedByAnyName_data()
+{
+    QTest::addColumn<QString>("portC");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("a link to a's device") << QStringLiteral("{link}")
+                                          << QByteArray("Line 10 of the site file: [c] is on the port {link} and [a] on "
+                                                        "the port {a} (line 2); both reach {a}\n");
+    QTest::newRow("a link beside the site file") << QStringLiteral("panel-a-link")
+                                                 << QByteArray("Line 10 of the site file: [c] is on the port panel-a-link "
+                                                               "and [a] on the port {a} (line 2); both reach {a}\n");
+    QTest::newRow("com1, which is a's device")
+        << QStringLiteral("com1")
+        << QByteArray("Line 10 of the site file: [c] is on the port com1 and [a] on the port {a} (line 2); both reach {a}\n");
+}
+
+// Two names for one device would let two panels' uploads mix on one line.
+void TestCliSite::oneDeviceIsRefusedByAnyName()
+{
+    QFETCH(QString, portC);
+    QFETCH(QByteArray, message);
+    CLoggingSimulator panelA;
+    CLoggingSimulator panelB;
+    const QString strLink = m_dir.filePath(QStringLiteral("panel-a-link"));
+    QFile::remove(strLink);
+    QVERIFY(QFile::link(panelA.SlavePath(), strLink));
+    const auto fill = [&](QByteArray text) {
+        return text.replace("{link}", strLink.toUtf8()).replace("{a}", panelA.SlavePath().toUtf8());
+    };
+    const QString strSite = WriteSite(m_dir, "one-device.site",
+                                      {{"a", panelA.SlavePath(), QStringLiteral("classroom.tvk")},
+                                       {"b", panelB.SlavePath(), QStringLiteral("classroom.tvk")}},
+                                      fill("[c]\nport = " + portC.toUtf8() + "\nproject = hall.tvk\n"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DELVA_COM1"), panelA.SlavePath());
+    const CCliRun run = CCliRun::Run(Args({"site", "upload"}) << strSite, {}, {}, environment);
+    QCOMPARE(run.m_nExitCode, 2);
+    QVERIFY2(run.m_strErr.startsWith(fill(message)), run.m_strErr);
     QVERIFY(panelA.ReceivedLines().isEmpty());
     QVERIFY(panelB.ReceivedLines().isEmpty());
 }
@@ -310,6 +359,40 @@ void TestCliSite::interruptStopsEveryPanelAndReports()
     }
     QVERIFY2(upload->readAllStandardError().contains("Stopping: each panel ends the line it is on and sends no more.\n"),
              "no notice of the stop");
+}
+
+// A site file handed over as <(cat school.site) is a pipe: it is read to
+// its end, not taken for an empty file.
+void TestCliSite::siteFileThroughAPipe()
+{
+    CLoggingSimulator panelA;
+    CLoggingSimulator panelB;
+    const QByteArray site = "[a]\nport = " + panelA.SlavePath().toUtf8() + "\nproject = " + m_strClassroom.toUtf8()
+        + "\n[b]\nport = " + panelB.SlavePath().toUtf8() + "\nproject = " + m_strHall.toUtf8() + "\n";
+    const CCliRun run = CCliRun::Run(QStringList{QStringLiteral("--reply-timeout"), kShortReplyTimeout}
+                                         + Args({"site", "check", "/dev/stdin"}),
+                                     site);
+    QCOMPARE(run.m_nExitCode, 0);
+    QVERIFY2(run.m_strOut.endsWith("\n2 of 2 panels answered.\n"), run.m_strOut);
+}
+
+// Run from another folder, a relative device path still names the device
+// beside the site file, as a relative project does; the table shows it as
+// written.
+void TestCliSite::relativePortIsBesideTheSiteFile()
+{
+    CLoggingSimulator panel;
+    const QString strLink = m_dir.filePath(QStringLiteral("room.panel"));
+    QFile::remove(strLink);
+    QVERIFY(QFile::link(panel.SlavePath(), strLink));
+    const QString strSite =
+        WriteSite(m_dir, "relative.site", {{"a", QStringLiteral("room.panel"), QStringLiteral("classroom.tvk")}});
+    QVERIFY(QDir::currentPath() != m_dir.path());
+    const CCliRun run = CCliRun::Run(Args({"site", "check"}) << strSite);
+    QCOMPARE(run.m_nExitCode, 0);
+    QVERIFY2(QRegularExpression(QStringLiteral("\na +room\\.panel +ok ")).match(QString::fromUtf8(run.m_strOut)).hasMatch(),
+             run.m_strOut);
+    QCOMPARE(panel.ReceivedLines(), QList<QByteArray>{"/+2400;"});
 }
 
 void TestCliSite::resultsFileIsCheckedBeforeAnyPort_data()

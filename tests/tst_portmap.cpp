@@ -117,7 +117,8 @@ void TestPortMap::portNumber_data()
     QTest::newRow("COM5") << QStringLiteral("COM5") << 5;
     QTest::newRow("COM6") << QStringLiteral("COM6") << 0;
     QTest::newRow("COM0") << QStringLiteral("COM0") << 0;
-    QTest::newRow("lower case") << QStringLiteral("com1") << 0;
+    QTest::newRow("lower case") << QStringLiteral("com1") << 1;
+    QTest::newRow("mixed case") << QStringLiteral("Com5") << 5;
     QTest::newRow("path") << QStringLiteral("/dev/ttyUSB0") << 0;
 }
 
@@ -127,7 +128,7 @@ void TestPortMap::portNumber()
     QFETCH(int, number);
     QCOMPARE(CPortMap::PortNumber(name), number);
     if (number)
-        QCOMPARE(CPortMap::PortName(number), name);
+        QCOMPARE(CPortMap::PortName(number), name.toUpper());
 }
 
 void TestPortMap::devicePathPassesThrough_data()

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,12 +27,27 @@ class TestSiteFile : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void readsEveryPanel();
     void faultsNameTheirLine_data();
     void faultsNameTheirLine();
-    void projectsAreFoundBesideTheSiteFile();
+    void filesAreFoundBesideTheSiteFile();
+    void pipesAreReadWhole();
+    void onePanelADevice_data();
+    void onePanelADevice();
     void missingSiteFile();
+
+private:
+    // A folder with a link to a device and a sub-folder.
+    QTemporaryDir m_devices;
 };
+
+void TestSiteFile::initTestCase()
+{
+    QVERIFY(m_devices.isValid());
+    QVERIFY(QDir(m_devices.path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), m_devices.filePath(QStringLiteral("tty-link"))));
+}
 
 void TestSiteFile::readsEveryPanel()
 {
@@ -87,6 +105,12 @@ void TestSiteFile::faultsNameTheirLine_data()
     QTest::newRow("key given twice") << first + "port = /dev/b\n" << QStringLiteral("Line 4 of the site file: port is given twice for [a]");
     QTest::newRow("empty value") << QByteArray("[a]\nport =\n") << QStringLiteral("Line 2 of the site file: port of [a] is empty");
     QTest::newRow("not UTF-8") << first + "# \xB0\xE0\n" << QStringLiteral("Line 4 of the site file: not UTF-8 text");
+    QTest::newRow("%1 in a name named twice") << QByteArray("[a%1]\nport = /dev/a\nproject = a.tvk\n[a%1]\n")
+                                              << QStringLiteral("Line 4 of the site file: the panel [a%1] is already named on line 1");
+    QTest::newRow("%1 in a shared port") << QByteArray("[a%2]\nport = %1\nproject = a.tvk\n[b%3]\nport = %1\n")
+                                         << QStringLiteral("Line 5 of the site file: [b%3] is on the port %1 that [a%2] has on line 2");
+    QTest::newRow("%1 in an unknown key") << first + "%1%2 = x\n"
+                                          << QStringLiteral("Line 4 of the site file: unknown key %1%2 (a panel takes port and project)");
     QTest::newRow("no panel") << QByteArray("# nothing yet\n\n")
                               << QStringLiteral("The site file lists no panel (a [name] section with port and project).");
     QTest::newRow("empty file") << QByteArray()
@@ -102,15 +126,17 @@ void TestSiteFile::faultsNameTheirLine()
     QCOMPARE(error.Message(), message);
 }
 
-void TestSiteFile::projectsAreFoundBesideTheSiteFile()
+void TestSiteFile::filesAreFoundBesideTheSiteFile()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sites")));
     const QString strSite = dir.filePath(QStringLiteral("sites/school.site"));
     QFile file(strSite);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[a]\nport = /dev/a\nproject = ../projects/a.tvk\n"
-               "[b]\nport = /dev/b\nproject = /elsewhere/b.tvk\n");
+    file.write("[a]\nport = ../ports/tovik\nproject = ../projects/a.tvk\n"
+               "[b]\nport = /dev/b\nproject = /elsewhere/b.tvk\n"
+               "[c]\nport = com2\nproject = b.tvk\n"
+               "[d]\nport = tcp://localhost:4001\nproject = b.tvk\n");
     file.close();
     CSiteFileError error;
     // Named from another folder, the file still finds its projects.
@@ -118,9 +144,86 @@ void TestSiteFile::projectsAreFoundBesideTheSiteFile()
     QDir::setCurrent(dir.path());
     const QList<CSitePanel> panels = CSiteFile::Load(QStringLiteral("sites/../sites/school.site"), error);
     QDir::setCurrent(strStart);
-    QCOMPARE(panels.size(), 2);
+    QCOMPARE(panels.size(), 4);
     QCOMPARE(panels.at(0).m_strProject, dir.filePath(QStringLiteral("projects/a.tvk")));
     QCOMPARE(panels.at(1).m_strProject, QStringLiteral("/elsewhere/b.tvk"));
+    // So do its device paths; COMn and network ports are names, not paths.
+    // The port stays as written for the panel's name in messages and tables.
+    QCOMPARE(panels.at(0).m_strPortToOpen, dir.filePath(QStringLiteral("ports/tovik")));
+    QCOMPARE(panels.at(0).m_strPort, QStringLiteral("../ports/tovik"));
+    QCOMPARE(panels.at(1).m_strPortToOpen, QStringLiteral("/dev/b"));
+    QCOMPARE(panels.at(2).m_strPortToOpen, QStringLiteral("com2"));
+    QCOMPARE(panels.at(3).m_strPortToOpen, QStringLiteral("tcp://localhost:4001"));
+}
+
+void TestSiteFile::pipesAreReadWhole()
+{
+    QTemporaryDir dir;
+    const QString strFifo = dir.filePath(QStringLiteral("school.site"));
+    QVERIFY(::mkfifo(QFile::encodeName(strFifo).constData(), 0600) == 0);
+    const QByteArray text = "[a]\nport = /dev/a\nproject = a.tvk\n[b]\nport = /dev/b\nproject = b.tvk\n";
+    // A writer that hands the text over in two pieces, as a shell's <(cat) may.
+    QThread* pWriter = QThread::create([&] {
+        QFile fifo(strFifo);
+        if (!fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        fifo.write(text.first(10));
+        QThread::msleep(20);
+        fifo.write(text.sliced(10));
+    });
+    pWriter->start();
+    CSiteFileError error;
+    const QList<CSitePanel> panels = CSiteFile::Load(strFifo, error);
+    pWriter->wait();
+    delete pWriter;
+    QVERIFY2(error.m_strText.isEmpty(), qPrintable(error.Message()));
+    QCOMPARE(panels.size(), 2);
+    QCOMPARE(panels.at(1).m_strPort, QStringLiteral("/dev/b"));
+}
+
+void TestSiteFile::onePanelADevice_data()
+{
+    QTest::addColumn<QString>("portA");
+    QTest::addColumn<QString>("portB");
+    QTest::addColumn<QString>("message");
+
+    // Any character device does: the check is on the device, not its kind.
+    const QString strDevice = QStringLiteral("/dev/null");
+    QTest::newRow("device and a link to it")
+        << strDevice << QStringLiteral("tty-link")
+        << QStringLiteral("Line 5 of the site file: [b] is on the port tty-link and [a] on the port %1 (line 2); "
+                          "both reach %1")
+               .arg(strDevice);
+    QTest::newRow("COM1 and its device")
+        << QStringLiteral("com1") << strDevice
+        << QStringLiteral("Line 5 of the site file: [b] is on the port %1 and [a] on the port com1 (line 2); both reach %1")
+               .arg(strDevice);
+    QTest::newRow("one link by two paths")
+        << QStringLiteral("tty-link") << QStringLiteral("./sub/../tty-link")
+        << QStringLiteral("Line 5 of the site file: [b] is on the port ./sub/../tty-link and [a] on the port tty-link "
+                          "(line 2); both reach %1")
+               .arg(strDevice);
+}
+
+// A device has many names: a path, a link, COMn. Two panels that reach one
+// device are refused before any port is opened, by whatever names.
+void TestSiteFile::onePanelADevice()
+{
+    QFETCH(QString, portA);
+    QFETCH(QString, portB);
+    QFETCH(QString, message);
+    qputenv("DELVA_COM1", "/dev/null");
+    const QString strSite = m_devices.filePath(QStringLiteral("school.site"));
+    QFile file(strSite);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[a]\nport = " + portA.toUtf8() + "\nproject = a.tvk\n[b]\nport = " + portB.toUtf8()
+               + "\nproject = b.tvk\n");
+    file.close();
+    CSiteFileError error;
+    const bool bRefused = CSiteFile::Load(strSite, error).isEmpty();
+    qunsetenv("DELVA_COM1");
+    QVERIFY(bRefused);
+    QCOMPARE(error.Message(), message);
 }
 
 void TestSiteFile::missingSiteFile()

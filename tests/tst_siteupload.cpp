@@ -9,9 +9,11 @@
 
 #include <QMutex>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void jobsCapHowManyRunAtOnce();
     void stopEndsEveryPanelBeforeItsNextLine_data();
     void stopEndsEveryPanelBeforeItsNextLine();
+    void stopEndsALongPauseAtOnce();
     void splitLineSendsNothing();
     void checkAsksEveryPanel();
 };
@@ -193,6 +196,33 @@ void TestSiteUpload::stopEndsEveryPanelBeforeItsNextLine()
             QCOMPARE(results[i].m_state, CSitePanelUpload::State::Stopped);
             QCOMPARE(received.size(), results[i].m_last.m_nLine);
         }
+    }
+}
+
+// The pause before a line is waited on the runner's stop gate: a stop from
+// another thread ends it at once rather than after the pause.
+void TestSiteUpload::stopEndsALongPauseAtOnce()
+{
+    constexpr auto kLongPause = 600s;
+    constexpr auto kStopAfter = 50ms;
+    CPanelUpload::SetPause(kLongPause);
+    const Simulators simulators = StartSimulators({{}, {}});
+    const CProject project = NumberedProject("P");
+    std::vector<CSiteUpload::Panel> panels;
+    for (const auto& simulator : simulators)
+        panels.push_back({simulator->SlavePath(), &project});
+    CSiteRunner runner;
+    std::vector<CSitePanelUpload> results;
+    std::unique_ptr<QThread> upload(
+        QThread::create([&] { results = CSiteUpload::Run(panels, runner, {}, [](int, const CSitePanelUpload&) {}); }));
+    upload->start();
+    std::this_thread::sleep_for(kStopAfter);
+    runner.RequestStop();
+    QVERIFY(upload->wait(QDeadlineTimer(kLongPause / 2)));
+    for (size_t i = 0; i < results.size(); ++i) {
+        QCOMPARE(results[i].m_state, CSitePanelUpload::State::Stopped);
+        QCOMPARE(results[i].m_last.m_nLine, 0);
+        QVERIFY(simulators[i]->ReceivedLines().isEmpty());
     }
 }
 

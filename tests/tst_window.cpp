@@ -833,7 +833,9 @@ void TestWindow::exportReportWritesTheKeysOnScreen()
     QTemporaryDir folder;
     CreateFrame();
     View().OnChinese();
-    View().m_keys[0].m_strLabel = CCodePage::FromUnicode(QStringLiteral("投影机"));
+    CKeyRecord key01 = AppSession().m_document.Key(0);
+    key01.m_strLabel = CCodePage::FromUnicode(QStringLiteral("投影机"));
+    AppSession().m_document.ReplaceKey(0, key01);
     m_pInteraction->m_strSaveAnswer = folder.filePath(QStringLiteral("room.pdf"));
     View().OnExportReport();
     QVERIFY(m_pInteraction->m_messages.isEmpty());
