@@ -403,9 +403,11 @@ void CKeyParamDlg::ShowQueryOutcome(const CKeyQueryResult& result)
 {
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
+        m_session.NoteVerdict(CPortFailureText::Message(result.m_portError), true);
         CInteraction::Current().ShowMessage(CPortFailureText::Message(result.m_portError));
         break;
     case CKeyQueryResult::Outcome::Failed:
+        m_session.NoteVerdict(Text(CInterfaceText::InquireFailed), true);
         ShowFeedback(Text(CInterfaceText::InquireFailed) + QLatin1Char('\n'));
         break;
     case CKeyQueryResult::Outcome::Answered:

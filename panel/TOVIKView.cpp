@@ -257,11 +257,13 @@ void CTOVIKView::EndUpload(const UploadRun& run)
     UploadRun ended = run;
     ended.bCancelled = m_pUploadProgress && m_pUploadProgress->IsCancelled();
     m_pUploadProgress.reset();
+    const QString strOutcome = UploadOutcomeText(ended);
+    m_session.NoteVerdict(strOutcome, !ended.bOpened || !ended.last.IsAcknowledged());
     if (m_bCloseWhenUploadEnds) {
         window()->close();
         return;
     }
-    ShowNotice(UploadOutcomeText(ended));
+    ShowNotice(strOutcome);
 }
 
 bool CTOVIKView::MayClose()

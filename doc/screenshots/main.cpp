@@ -1,5 +1,6 @@
 // Takes the README's screenshots: the window on a simulated panel, the key
-// dialog of key 05 after a Send, and an upload's progress over the window. Run it under Xvfb (see CMakeLists.txt)
+// dialog of key 05 after a Send, an upload's progress over the window, and
+// the traffic view of both. Run it under Xvfb (see CMakeLists.txt)
 // with the output folder as its argument.
 
 #include "BackgroundSimulator.h"
@@ -9,6 +10,7 @@
 #include "ProjectFile.h"
 #include "TOVIKApp.h"
 #include "TOVIKView.h"
+#include "TrafficWindow.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -59,9 +61,12 @@ void Upload(CTOVIKApp& app, const QDir& output, CProjectChoice& choice)
     QTimer::singleShot(kUploadShown, [&app, output] {
         GrabScreenOver(*app.MainWindow(), output.filePath(QStringLiteral("upload-progress.png")));
     });
-    QObject::connect(&app.Session().m_exchanges, &CExchangeController::Finished, &app, [&app, pPrevious] {
+    QObject::connect(&app.Session().m_exchanges, &CExchangeController::Finished, &app, [&app, pPrevious, output] {
         CInteraction::Install(pPrevious);
-        app.quit();
+        QTimer::singleShot(kSettle, [&app, output] {
+            Grab(*app.MainWindow()->findChild<CTrafficWindow*>(), output.filePath(QStringLiteral("traffic.png")));
+            app.quit();
+        });
     }, Qt::QueuedConnection);
     app.MainWindow()->View()->OnUpload();
 }
@@ -88,6 +93,7 @@ int main(int argc, char** argv)
 
     QTimer::singleShot(kSettle, [&] {
         Grab(*app.MainWindow(), output.filePath(QStringLiteral("window.png")));
+        view.OnTraffic();
         CKeyParamDlg dialog(app.Session(), key05, &view.m_keys[4]);
         QTimer::singleShot(kSettle, [&] {
             dialog.OnSend();
