@@ -21,10 +21,15 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 const QColor kFailureColour(192, 0, 0);
+constexpr int kRowMargin = 6;
+// Each column's width in average characters: a time, a few digits, a port,
+// a word, then the bytes.
+constexpr std::array<int, CTrafficLog::ColumnCount> kColumnChars = {17, 9, 10, 12, 30, 36, 16, 16};
 
 const CInteraction::FileRequest kTrafficRequest{QStringLiteral("Text (*.txt)"), QStringLiteral("txt"),
                                                 QStringLiteral("traffic.txt")};
@@ -85,7 +90,11 @@ CTrafficWindow::CTrafficWindow(CSession& session, QWidget* pParent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kRowMargin);
+    m_table->setWordWrap(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    for (int nColumn = 0; nColumn < CTrafficLog::ColumnCount; ++nColumn)
+        m_table->setColumnWidth(nColumn, fontMetrics().averageCharWidth() * kColumnChars[nColumn]);
     m_btnPause->setCheckable(true);
     m_cbPort->addItem(QString());
 
@@ -118,7 +127,7 @@ CTrafficWindow::CTrafficWindow(CSession& session, QWidget* pParent)
         if (m_table->property("followsEnd").toBool())
             m_table->scrollToBottom();
     });
-    resize(900, 400);
+    resize(1100, 420);
 }
 
 CTrafficWindow::~CTrafficWindow()

@@ -32,6 +32,7 @@ void CSession::RecordTraffic(bool bRecording)
 
 void CSession::NoteExchangeStart()
 {
+    m_exchangeBegan.start();
     if (!m_exchanges.IsRecording())
         return;
     CTrafficRow row;
@@ -49,6 +50,7 @@ void CSession::NoteVerdict(const QString& strVerdict, bool bFailed)
     CTrafficRow row;
     row.m_kind = CTrafficRow::Kind::Verdict;
     row.m_time = QTime::currentTime();
+    row.m_nSinceStart = m_exchangeBegan.isValid() ? m_exchangeBegan.elapsed() : 0;
     row.m_strPort = m_strPort;
     row.m_strNote = strVerdict;
     row.m_bFailed = bFailed;

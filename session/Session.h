@@ -7,6 +7,7 @@
 #include "ProjectDocument.h"
 #include "TrafficLog.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QString>
 
@@ -88,4 +89,6 @@ private:
     // choice do not undo it.
     int m_nPortChoices = 0;
     int m_nChoicesAtProbe = 0;
+    // Since the start of the last exchange, for the traffic view's rows.
+    QElapsedTimer m_exchangeBegan;
 };

@@ -139,7 +139,9 @@ QString CTrafficLog::DisplayText(const CTrafficRow& row, int nColumn) const
     case Direction:
         return DirectionText(row);
     case Text:
-        return row.m_kind == CTrafficRow::Kind::Wire ? CVisibleText::ShownGbk(row.m_strBytes) : row.m_strNote;
+        if (row.m_kind == CTrafficRow::Kind::Wire)
+            return CVisibleText::ShownGbk(row.m_strBytes);
+        return row.m_kind == CTrafficRow::Kind::Port ? row.m_strNote : QString();
     case Hex:
         return QString::fromLatin1(row.m_strBytes.toHex(' ').toUpper());
     case Verdict:

@@ -63,8 +63,13 @@ void Upload(CTOVIKApp& app, const QDir& output, CProjectChoice& choice)
     });
     QObject::connect(&app.Session().m_exchanges, &CExchangeController::Finished, &app, [&app, pPrevious, output] {
         CInteraction::Install(pPrevious);
-        QTimer::singleShot(kSettle, [&app, output] {
-            Grab(*app.MainWindow()->findChild<CTrafficWindow*>(), output.filePath(QStringLiteral("traffic.png")));
+        // Where the whole of it is on the screen.
+        CTrafficWindow& traffic = *app.MainWindow()->findChild<CTrafficWindow*>();
+        traffic.move(0, 0);
+        traffic.raise();
+        traffic.activateWindow();
+        QTimer::singleShot(kSettle, [&app, &traffic, output] {
+            Grab(traffic, output.filePath(QStringLiteral("traffic.png")));
             app.quit();
         });
     }, Qt::QueuedConnection);
