@@ -5,6 +5,8 @@
 #include "KeyParamDlg.h"
 #include "MainFrame.h"
 #include "PanelKeys.h"
+#include "PanelUpload.h"
+#include "ProjectFile.h"
 #include "ProgramState.h"
 #include "ScriptedInteraction.h"
 #include "SerialPort.h"
@@ -14,11 +16,14 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -82,6 +87,9 @@ private Q_SLOTS:
     void closedViewCollectsNothing();
     void wrongEchoShowsLineReplyVerdictAndExpectedEcho();
     void savedTrafficIsTheCommandLineTrace();
+    void uploadRowsEndWithItsVerdict();
+    void ctrlTOpensTheView();
+    void viewTakesClicksWhileAnExchangeRuns();
 
 private:
     void StartPanel(bool bWrongEcho);
@@ -299,6 +307,56 @@ void TestTraffic::savedTrafficIsTheCommandLineTrace()
                                      {}, {}, environment);
     QCOMPARE(run.m_nExitCode, 0);
     QCOMPARE(WithoutTimes(QString::fromUtf8(saved.readAll())), WithoutTimes(QString::fromUtf8(run.m_strErr)));
+}
+
+// The upload's 25 lines and replies, after its port row, end with the
+// notice's words.
+void TestTraffic::uploadRowsEndWithItsVerdict()
+{
+    CPanelUpload::SetPause(0ms);
+    StartPanel(false);
+    CTrafficWindow& view = OpenView();
+    QTemporaryDir folder;
+    m_pInteraction->m_strOpenAnswer = folder.filePath(QStringLiteral("upload.tvk"));
+    QVERIFY(CProjectFile::SaveProject(m_pInteraction->m_strOpenAnswer, CProject()).Succeeded());
+    m_pFrame->View()->OnUpload();
+    QVERIFY(QTest::qWaitFor([] { return !AppSession().IsBusy(); }, 30000));
+    CPanelUpload::SetPause(CPanelUpload::kPauseBeforeLine);
+    const QAbstractItemModel& shown = *view.m_table->model();
+    QTRY_COMPARE(shown.rowCount(), 1 + 2 * 25 + 1);
+    QCOMPARE(Shown(shown, shown.rowCount() - 1).at(CTrafficLog::Verdict), QStringLiteral("Upload Success!"));
+    view.m_checkFailures->setChecked(true);
+    QCOMPARE(shown.rowCount(), 0);
+}
+
+void TestTraffic::ctrlTOpensTheView()
+{
+    StartPanel(false);
+    m_pFrame->show();
+    m_pFrame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pFrame.get()));
+    QTest::keyClick(m_pFrame.get(), Qt::Key_T, Qt::ControlModifier);
+    QTRY_VERIFY(m_pFrame->findChild<CTrafficWindow*>() && m_pFrame->findChild<CTrafficWindow*>()->isVisible());
+    QVERIFY(AppSession().m_exchanges.IsRecording());
+}
+
+// The input gate keeps the panel's keys out while an exchange runs, but not
+// the traffic view.
+void TestTraffic::viewTakesClicksWhileAnExchangeRuns()
+{
+    StartPanel(false);
+    CTrafficWindow& view = OpenView();
+    std::atomic_bool bRelease = false;
+    QVERIFY(AppSession().m_exchanges.Start(&view, [&bRelease](CSerialPort&) {
+        while (!bRelease)
+            std::this_thread::sleep_for(5ms);
+    }, [] {}));
+    QTest::mouseClick(view.m_btnPause, Qt::LeftButton);
+    const bool bPausedDuringExchange = view.m_btnPause->isChecked();
+    bRelease = true;
+    QVERIFY(QTest::qWaitFor([] { return !AppSession().IsBusy(); }, 30000));
+    QVERIFY(bPausedDuringExchange);
+    QVERIFY(AppSession().m_traffic.IsPaused());
 }
 
 DELVA_GUI_TEST_MAIN(TestTraffic)
