@@ -4,7 +4,7 @@
 #include "LanguageState.h"
 #include "PortFailureText.h"
 #include "SerialPort.h"
-#include "TraceText.h"
+#include "TraceLine.h"
 #include "VisibleText.h"
 
 #include <cerrno>
@@ -37,8 +37,8 @@ void CCliSession::PreparePort(CSerialPort& port)
         port.SetTimeouts(timeouts);
     }
     if (m_bTrace)
-        QTextStream(stderr) << CTraceText::TimeStamp() << QStringLiteral(" port  ")
-                            << CPortFailureText::Where(m_strPort) << Qt::endl;
+        QTextStream(stderr) << CTraceLine::Port(QTime::currentTime(), CPortFailureText::Where(m_strPort))
+                            << Qt::endl;
     port.SetStopGate(&m_stopGate);
     port.SetTrace([this](CSerialPort::TraceEvent event, const QByteArray& strData) {
         if (event == CSerialPort::TraceEvent::LineWritten)
@@ -85,21 +85,7 @@ int CCliSession::ReportStopByLinesWritten(int nLines)
 
 QString CCliSession::TraceLine(CSerialPort::TraceEvent event, const QByteArray& strData, const QString& strSource)
 {
-    QString strStamp = CTraceText::TimeStamp();
-    if (!strSource.isEmpty())
-        strStamp += QLatin1Char(' ') + strSource;
-    const QString strBytes = CTraceText::Escaped(strData);
-    switch (event) {
-    case CSerialPort::TraceEvent::LineWritten:
-        return strStamp + QStringLiteral(" sent  ") + strBytes;
-    case CSerialPort::TraceEvent::WriteFailed:
-        return strStamp + QStringLiteral(" sent  ") + strBytes + QStringLiteral(" (write failed)");
-    case CSerialPort::TraceEvent::ReplyRead:
-        break;
-    }
-    if (strData.isEmpty())
-        return strStamp + QStringLiteral(" read  (nothing)");
-    return strStamp + QStringLiteral(" read  ") + strBytes + QStringLiteral(" (%1 bytes)").arg(strData.size());
+    return CTraceLine::Event(QTime::currentTime(), event, strData, strSource);
 }
 
 void CCliSession::Print(const QString& strText)

@@ -93,8 +93,9 @@ void CInfoDlg::ShowOutcome(const CKeyQueryResult& result)
         break;
     case CKeyQueryResult::Outcome::Answered:
         m_editResult->setPlainText(CCodePage::ToUnicode(result.m_strReply));
-        break;
+        return;
     }
+    m_session.NoteVerdict(m_editResult->toPlainText(), true);
 }
 
 void CInfoDlg::accept()

@@ -362,10 +362,13 @@ void CKeyParamDlg::OnSend()
     };
     RunExchange(send, [this, pResult] {
         m_record.m_strCommand = pResult->m_key.m_strCommand;
-        if (pResult->m_outcome == CInterfaceText::OpenComFailed)
-            ShowFeedback(CPortFailureText::Message(pResult->m_portError));
-        else if (pResult->m_outcome)
-            ShowFeedback(Text(*pResult->m_outcome));
+        if (!pResult->m_outcome)
+            return;
+        const QString strShown = pResult->m_outcome == CInterfaceText::OpenComFailed
+            ? CPortFailureText::Message(pResult->m_portError)
+            : Text(*pResult->m_outcome);
+        ShowFeedback(strShown);
+        m_session.NoteVerdict(strShown, pResult->m_outcome != CInterfaceText::SendSuccessed);
     });
 }
 
@@ -400,9 +403,11 @@ void CKeyParamDlg::ShowQueryOutcome(const CKeyQueryResult& result)
 {
     switch (result.m_outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
+        m_session.NoteVerdict(CPortFailureText::Message(result.m_portError), true);
         CInteraction::Current().ShowMessage(CPortFailureText::Message(result.m_portError));
         break;
     case CKeyQueryResult::Outcome::Failed:
+        m_session.NoteVerdict(Text(CInterfaceText::InquireFailed), true);
         ShowFeedback(Text(CInterfaceText::InquireFailed) + QLatin1Char('\n'));
         break;
     case CKeyQueryResult::Outcome::Answered:

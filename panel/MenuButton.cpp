@@ -59,6 +59,7 @@ void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts, int nBase)
     AddItem(*pInformation, OpensDialog(QString::fromUtf16(texts.pszProtocol)), CMenuButton::kKeyParamsItem);
     menu.addSeparator();
     AddItem(menu, OpensDialog(QString::fromUtf16(texts.pszUpload)), CMenuButton::kUploadItem);
+    AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::TrafficItem)), CMenuButton::kTrafficItem);
     QMenu* pCom = menu.addMenu(QString::fromUtf16(texts.pszCom));
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
         AddItem(*pCom, CPortMap::PortName(nPort), CPortMap::PortName(nPort));

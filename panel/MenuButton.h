@@ -26,6 +26,7 @@ public:
     static inline const QString kVersionItem = QStringLiteral("Version");
     static inline const QString kKeyParamsItem = QStringLiteral("Protocol");
     static inline const QString kUploadItem = QStringLiteral("Upload");
+    static inline const QString kTrafficItem = QStringLiteral("Traffic");
     static inline const QString kChineseItem = QStringLiteral("Chinese");
     static inline const QString kEnglishItem = QStringLiteral("English");
     static inline const QString kFontItem = QStringLiteral("Font");

@@ -21,6 +21,7 @@
 #include "ReportOptions.h"
 #include "SerialPort.h"
 #include "Session.h"
+#include "TrafficWindow.h"
 #include "UploadLineText.h"
 #include "UploadProgressDlg.h"
 
@@ -100,6 +101,7 @@ void CTOVIKView::ConnectMenuItems()
     m_btnFunction.ConnectItem(CMenuButton::kVersionItem, [this] { OnVersion(); });
     m_btnFunction.ConnectItem(CMenuButton::kKeyParamsItem, [this] { OnKeyParams(); });
     m_btnFunction.ConnectItem(CMenuButton::kUploadItem, [this] { OnUpload(); });
+    m_btnFunction.ConnectItem(CMenuButton::kTrafficItem, [this] { OnTraffic(); });
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
         m_btnFunction.ConnectItem(CPortMap::PortName(nPort), [this, nPort] { OnComPort(nPort); });
     m_btnFunction.ConnectItem(CMenuButton::kOtherPortItem, [this] { OnOtherPort(); });
@@ -255,11 +257,13 @@ void CTOVIKView::EndUpload(const UploadRun& run)
     UploadRun ended = run;
     ended.bCancelled = m_pUploadProgress && m_pUploadProgress->IsCancelled();
     m_pUploadProgress.reset();
+    const QString strOutcome = UploadOutcomeText(ended);
+    m_session.NoteVerdict(strOutcome, !ended.bOpened || !ended.last.IsAcknowledged());
     if (m_bCloseWhenUploadEnds) {
         window()->close();
         return;
     }
-    ShowNotice(UploadOutcomeText(ended));
+    ShowNotice(strOutcome);
 }
 
 bool CTOVIKView::MayClose()
@@ -376,6 +380,17 @@ void CTOVIKView::OnAbout()
 {
     CAboutDlg about(window());
     CInteraction::Current().RunModal(about);
+}
+
+void CTOVIKView::OnTraffic()
+{
+    if (!m_pTraffic) {
+        m_pTraffic = new CTrafficWindow(m_session, window());
+        m_pTraffic->move(window()->frameGeometry().topRight());
+    }
+    m_pTraffic->show();
+    m_pTraffic->raise();
+    m_pTraffic->activateWindow();
 }
 
 void CTOVIKView::ShowNotice(const QString& strText)

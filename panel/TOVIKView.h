@@ -8,6 +8,7 @@
 #include "PortError.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -15,6 +16,7 @@
 
 class CSerialPort;
 class CSession;
+class CTrafficWindow;
 class CUploadProgressDlg;
 
 // The panel picture with its 23 keys and three caption buttons; it carries
@@ -49,6 +51,8 @@ public:
     void OnChinese();
     void OnEnglish();
     void OnAbout();
+    // Opens the traffic view beside the window, or brings it up.
+    void OnTraffic();
 
     // Reads a project file into the label font, its colour and the keys; a
     // file that cannot be read is reported and changes nothing.
@@ -91,5 +95,8 @@ private:
 
     CSession& m_session;
     std::unique_ptr<CUploadProgressDlg> m_pUploadProgress;
+    // Made at its first opening, a child of the frame; hidden, not
+    // destroyed, when closed.
+    QPointer<CTrafficWindow> m_pTraffic;
     bool m_bCloseWhenUploadEnds = false;
 };

@@ -116,6 +116,22 @@ QByteArray CPanelProtocol::Echo(const QByteArray& strReply)
     return strReply.mid(nStart, nEchoLength);
 }
 
+std::optional<QByteArray> CPanelProtocol::ExpectedEcho(const QByteArray& strLine)
+{
+    constexpr qsizetype kKeyDigits = 2;
+    const qsizetype nPlus = strLine.indexOf('+');
+    if (!strLine.startsWith('/') || !strLine.endsWith(';') || nPlus < 0)
+        return std::nullopt;
+    const qsizetype nBody = nPlus + 1 + kKeyDigits;
+    if (nBody > strLine.size() - 1)
+        return std::nullopt;
+    const int nKey = KeyNumberValue(strLine.mid(nPlus + 1, kKeyDigits));
+    const bool bCommandLine = strLine.startsWith("/*+") || nKey < kFirstQueryKey;
+    if (!bCommandLine)
+        return std::nullopt;
+    return strLine.sliced(nBody, strLine.size() - 1 - nBody);
+}
+
 bool CPanelProtocol::IsAcknowledged(const QByteArray& strReply, const QByteArray& strKeyNo,
                                     const QByteArray& strBody)
 {

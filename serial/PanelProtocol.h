@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 // The command lines the panel understands and the rule by which its reply
 // acknowledges one. Every line starts with "/" and ends with ";"; texts go
 // on the wire byte for byte, unescaped.
@@ -37,6 +39,10 @@ public:
     // The echo of a reply to a key line: what follows ":" and the two digits
     // of the key number, less the two characters that end every reply.
     static QByteArray Echo(const QByteArray& strReply);
+    // The echo a line written to the panel is acknowledged with, read back
+    // from the line alone (for a trace that saw only the bytes); nothing for
+    // the queries and the baud-rate lines, which are not answered by an echo.
+    static std::optional<QByteArray> ExpectedEcho(const QByteArray& strLine);
     static bool IsAcknowledged(const QByteArray& strReply, const QByteArray& strKeyNo,
                                const QByteArray& strBody);
     // A reply less the two characters that end it.

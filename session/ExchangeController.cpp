@@ -4,6 +4,8 @@
 #include "SerialPort.h"
 #include "StopGate.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 // Keeps the worker's messages for the window's thread.
@@ -45,13 +47,15 @@ bool CExchangeController::Start(QObject* pContext, Work work, Done done)
     QMetaObject::invokeMethod(
         &m_onWorker,
         [this, work = std::move(work), done = std::move(done), pContext = QPointer<QObject>(pContext),
-         pStop = m_pStop] {
+         pStop = m_pStop, bRecording = m_bRecording] {
             CCollectingSink messages;
             CMessageSink::InstallForThisThread(&messages);
             {
                 CSerialPort port;
                 port.SetAbortFlag(&m_bAbandon);
                 port.SetStopGate(pStop.get());
+                if (bRecording)
+                    TraceTo(port);
                 work(port);
                 port.Close();
             }
@@ -62,6 +66,20 @@ bool CExchangeController::Start(QObject* pContext, Work work, Done done)
         },
         Qt::QueuedConnection);
     return true;
+}
+
+void CExchangeController::TraceTo(CSerialPort& port)
+{
+    QElapsedTimer began;
+    began.start();
+    port.SetTrace([this, began](CSerialPort::TraceEvent event, const QByteArray& strData) {
+        CTrafficRow row;
+        row.m_time = QTime::currentTime();
+        row.m_nSinceStart = began.elapsed();
+        row.m_event = event;
+        row.m_strBytes = strData;
+        PostToWindow([this, row = std::move(row)] { Q_EMIT Traffic(row); });
+    });
 }
 
 void CExchangeController::StartWorker()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TrafficRow.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -47,6 +49,11 @@ public:
     // Runs fn on this thread as a queued call, from any thread; for the
     // progress an exchange reports on its way.
     void PostToWindow(std::function<void()> fn);
+    // While recording, every line the exchanges write and every reply they
+    // read comes back as Traffic, a queued call each, so the exchange never
+    // waits for the window. Off, the port has no trace and nothing is kept.
+    void SetRecording(bool bRecording) { m_bRecording = bRecording; }
+    bool IsRecording() const { return m_bRecording; }
     // For quitting: abandons what runs and joins the worker at once. The
     // outcome of an exchange ended this way is not shown.
     void Shutdown();
@@ -55,11 +62,15 @@ Q_SIGNALS:
     void Started();
     // Before the exchange's done runs and its messages are shown.
     void Finished();
+    // A line or reply of the running exchange, while recording; the row's
+    // port is left for the receiver to name.
+    void Traffic(const CTrafficRow& row);
 
 private:
     void End(const QStringList& messages, const QPointer<QObject>& pContext, const Done& done);
 
     void StartWorker();
+    void TraceTo(CSerialPort& port);
 
     QThread m_worker;
     // Lives on the worker while it runs; the exchanges are queued calls to it.
@@ -70,4 +81,5 @@ private:
     std::shared_ptr<CStopGate> m_pStop;
     bool m_bRunning = false;
     bool m_bShutDown = false;
+    bool m_bRecording = false;
 };

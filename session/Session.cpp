@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include "PortFailureText.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 CSession::CSession()
@@ -8,6 +10,12 @@ CSession::CSession()
     MakeCurrent();
     QObject::connect(m_pProbe.get(), &QFutureWatcherBase::finished, m_pProbe.get(),
                      [this] { TakeProbe(m_pProbe->result()); });
+    QObject::connect(&m_exchanges, &CExchangeController::Started, &m_traffic, [this] { NoteExchangeStart(); });
+    QObject::connect(&m_exchanges, &CExchangeController::Traffic, &m_traffic, [this](CTrafficRow row) {
+        // Nothing changes the port while an exchange runs.
+        row.m_strPort = m_strPort;
+        m_traffic.Append(std::move(row));
+    });
 }
 
 // A probe still running finishes on its own thread; its findings are no
@@ -15,6 +23,38 @@ CSession::CSession()
 CSession::~CSession()
 {
     m_pProbe->disconnect();
+}
+
+void CSession::RecordTraffic(bool bRecording)
+{
+    m_exchanges.SetRecording(bRecording);
+}
+
+void CSession::NoteExchangeStart()
+{
+    m_exchangeBegan.start();
+    if (!m_exchanges.IsRecording())
+        return;
+    CTrafficRow row;
+    row.m_kind = CTrafficRow::Kind::Port;
+    row.m_time = QTime::currentTime();
+    row.m_strPort = m_strPort;
+    row.m_strNote = CPortFailureText::Where(m_strPort);
+    m_traffic.Append(std::move(row));
+}
+
+void CSession::NoteVerdict(const QString& strVerdict, bool bFailed)
+{
+    if (!m_exchanges.IsRecording())
+        return;
+    CTrafficRow row;
+    row.m_kind = CTrafficRow::Kind::Verdict;
+    row.m_time = QTime::currentTime();
+    row.m_nSinceStart = m_exchangeBegan.isValid() ? m_exchangeBegan.elapsed() : 0;
+    row.m_strPort = m_strPort;
+    row.m_strNote = strVerdict;
+    row.m_bFailed = bFailed;
+    m_traffic.Append(std::move(row));
 }
 
 int CSession::ComPortNumber() const

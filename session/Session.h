@@ -5,7 +5,9 @@
 #include "PortMap.h"
 #include "PortProbe.h"
 #include "ProjectDocument.h"
+#include "TrafficLog.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QString>
 
@@ -36,6 +38,8 @@ public:
     // Every exchange with the panel runs here, one at a time; the input gate
     // keeps the user's clicks and keys out while one runs.
     CExchangeController m_exchanges;
+    // What the exchanges wrote and read while the traffic view was open.
+    CTrafficLog m_traffic{*this};
     // The keys' records and the font and colour of their labels. The keys
     // paint from it and their dialog edits it; Font, Open, Save and Upload
     // change or replace it.
@@ -44,6 +48,12 @@ public:
     // the port state above.
     std::function<void()> m_fnPortsProbed;
 
+    // The traffic view opens (true) or closes: only while it is open are the
+    // exchanges traced and rows kept.
+    void RecordTraffic(bool bRecording);
+    // The outcome an exchange ended with, as the window shows it, as a row
+    // of the traffic view while it records.
+    void NoteVerdict(const QString& strVerdict, bool bFailed);
     bool IsBusy() const { return m_exchanges.IsRunning(); }
     bool HasPort() const { return !m_strPort.isEmpty(); }
     // The n of the selected "COMn", 0 when none is selected: the Com item
@@ -65,6 +75,7 @@ public:
 
 private:
     void StartProbe();
+    void NoteExchangeStart();
     void MarkChecking();
     void TakeProbe(const CPortProbe::Statuses& statuses);
 
@@ -78,4 +89,6 @@ private:
     // choice do not undo it.
     int m_nPortChoices = 0;
     int m_nChoicesAtProbe = 0;
+    // Since the start of the last exchange, for the traffic view's rows.
+    QElapsedTimer m_exchangeBegan;
 };

@@ -485,14 +485,14 @@ void TestWindow::menuContents_data()
     QTest::newRow("Function, English")
         << 2 << false
         << QStringList{QStringLiteral("Infomation"), QStringLiteral("  Version…"), QStringLiteral("  Protocol…"),
-                       QStringLiteral("-"), QStringLiteral("Upload…"), QStringLiteral("Com"), QStringLiteral("  COM1"),
+                       QStringLiteral("-"), QStringLiteral("Upload…"), QStringLiteral("Traffic…"), QStringLiteral("Com"), QStringLiteral("  COM1"),
                        QStringLiteral("  COM2"), QStringLiteral("  COM3"), QStringLiteral("  COM4"), QStringLiteral("  COM5"), QStringLiteral("  Other…"),
                        QStringLiteral("Language"), QStringLiteral("  Chinese"), QStringLiteral("  English"),
                        QStringLiteral("-"), QStringLiteral("Font…")};
     QTest::newRow("Function, Chinese")
         << 2 << true
         << QStringList{QStringLiteral("查询"), QStringLiteral("  型号…"), QStringLiteral("  按键参数…"), QStringLiteral("-"),
-                       QStringLiteral("上传…"), QStringLiteral("通信串口"), QStringLiteral("  COM1"), QStringLiteral("  COM2"),
+                       QStringLiteral("上传…"), QStringLiteral("通信记录…"), QStringLiteral("通信串口"), QStringLiteral("  COM1"), QStringLiteral("  COM2"),
                        QStringLiteral("  COM3"), QStringLiteral("  COM4"), QStringLiteral("  COM5"), QStringLiteral("  其他…"), QStringLiteral("语言"),
                        QStringLiteral("  汉语"), QStringLiteral("  英语"), QStringLiteral("-"), QStringLiteral("字体…")};
 }

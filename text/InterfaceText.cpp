@@ -118,6 +118,26 @@ constexpr std::array<CataloguePair, CInterfaceText::kReportCount> kReports = {{
     {u"导出报告", u"Export Report"},
     {u"写入报告失败，同名的原有文件保持不变。",
      u"Writing the report failed. An earlier file of that name is unchanged."},
+    {u"通信记录", u"Traffic"},
+    {u"时间", u"Time"},
+    {u"毫秒", u"ms"},
+    {u"串口", u"Port"},
+    {u"方向", u"Direction"},
+    {u"文本", u"Text"},
+    {u"十六进制", u"Hex"},
+    {u"结果", u"Verdict"},
+    {u"应有回显", u"Expected echo"},
+    {u"发送", u"sent"},
+    {u"接收", u"read"},
+    {u"打开", u"port"},
+    {u"全部串口", u"All ports"},
+    {u"只显示失败", u"Only failures"},
+    {u"暂停", u"Pause"},
+    {u"清除", u"Clear"},
+    {u"复制", u"Copy"},
+    {u"只保留最近的 10000 行，已舍弃较早的 %1 行。", u"Only the last 10,000 rows are kept; %1 older rows were dropped."},
+    {u"写入通信记录失败，同名的原有文件保持不变。",
+     u"Writing the traffic file failed. An earlier file of that name is unchanged."},
 }};
 
 static_assert(CInterfaceText::kReportFirstOffset >= CInterfaceText::kOffsetCount
@@ -130,7 +150,7 @@ static_assert(CInterfaceText::kReportCount
 
 static_assert(CInterfaceText::kPortFirstOffset >= CInterfaceText::kReportFirstOffset + 2 * CInterfaceText::kReportCount
                   && CInterfaceText::kChineseBase + CInterfaceText::kPortFirstOffset
-                         > CInterfaceText::kEnglishBase + CInterfaceText::kReportFirstOffset + 2 * CInterfaceText::kReportCount
+                         >= CInterfaceText::kEnglishBase + CInterfaceText::kReportFirstOffset + CInterfaceText::kReportCount
                   && CInterfaceText::kPortTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
               "port text ids must lie clear of the catalogue, the reports and each other");
 

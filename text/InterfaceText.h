@@ -58,7 +58,7 @@ public:
     };
 
     static constexpr int kReportFirstOffset = 200;
-    static constexpr int kReportCount = 30;
+    static constexpr int kReportCount = 49;
 
     // Offsets of the project-file reports and of the texts added with them.
     // Those of the text form take the line number as %1 and the field or line
@@ -105,6 +105,26 @@ public:
         // File -> Export Report... and its failure (the system's words follow).
         ExportReportItem,
         ReportWriteFailed,
+        // Function -> Traffic... and the traffic view.
+        TrafficItem,
+        TrafficTimeColumn,
+        TrafficSinceStartColumn,
+        TrafficPortColumn,
+        TrafficDirectionColumn,
+        TrafficTextColumn,
+        TrafficHexColumn,
+        TrafficVerdictColumn,
+        TrafficExpectedColumn,
+        TrafficSent,
+        TrafficRead,
+        TrafficOpened,
+        TrafficAllPorts,
+        TrafficOnlyFailures,
+        TrafficPause,
+        TrafficClear,
+        TrafficCopy,
+        TrafficDropped, // %1 rows
+        TrafficWriteFailed,
     };
 
     // The texts about ports, beside the catalogue and the reports (Chinese

@@ -1,5 +1,7 @@
 #include "VisibleText.h"
 
+#include "CodePage.h"
+
 namespace {
 
 constexpr char16_t kDelete = 0x7F;
@@ -15,6 +17,39 @@ bool IsShownEscaped(const QString& strText, qsizetype nAt)
     if (ch == u'\r')
         return nAt + 1 >= strText.size() || strText.at(nAt + 1) != QLatin1Char('\n');
     return ch < u' ' || (ch >= kDelete && ch <= kLastC1);
+}
+
+QString HexEscape(uchar ch)
+{
+    return QStringLiteral("\\x") + QString::number(ch, 16).toUpper().rightJustified(kHexDigits, QLatin1Char('0'));
+}
+
+QString AsciiShown(uchar ch)
+{
+    if (ch == '\r')
+        return QStringLiteral("\\r");
+    if (ch == '\n')
+        return QStringLiteral("\\n");
+    if (ch < ' ' || ch == kDelete)
+        return HexEscape(ch);
+    return QString(QLatin1Char(char(ch)));
+}
+
+// One GBK character of two bytes; empty when the pair is no valid one.
+QString GbkCharacter(const QByteArray& strBytes, qsizetype nAt)
+{
+    constexpr uchar kFirstLead = 0x81;
+    constexpr uchar kFirstTrail = 0x40;
+    if (nAt + 1 >= strBytes.size())
+        return {};
+    const auto chLead = uchar(strBytes.at(nAt));
+    const auto chTrail = uchar(strBytes.at(nAt + 1));
+    if (chLead < kFirstLead || chLead == 0xFF || chTrail < kFirstTrail || chTrail == kDelete || chTrail == 0xFF)
+        return {};
+    const QString strChar = CCodePage::ToUnicode(strBytes.sliced(nAt, 2));
+    if (strChar.size() != 1 || strChar.at(0) == QChar::ReplacementCharacter)
+        return {};
+    return strChar;
 }
 
 } // namespace
@@ -43,4 +78,24 @@ bool CVisibleText::HoldsControls(const QString& strText)
             return true;
     }
     return false;
+}
+
+QString CVisibleText::ShownGbk(const QByteArray& strBytes)
+{
+    QString strShown;
+    for (qsizetype i = 0; i < strBytes.size(); ++i) {
+        const auto ch = uchar(strBytes.at(i));
+        if (ch < 0x80) {
+            strShown += AsciiShown(ch);
+            continue;
+        }
+        const QString strChar = GbkCharacter(strBytes, i);
+        if (strChar.isEmpty()) {
+            strShown += HexEscape(ch);
+            continue;
+        }
+        strShown += strChar;
+        ++i;
+    }
+    return strShown;
 }

@@ -10,6 +10,10 @@ class CVisibleText
 {
 public:
     static QString Shown(const QString& strText);
+    // GBK bytes off the wire, decoded for a row of a table: every control
+    // byte, line ends too, and every byte that starts no valid GBK character
+    // is shown as \r, \n or \xHH, so that nothing is swallowed.
+    static QString ShownGbk(const QByteArray& strBytes);
     // Whether Shown would change the text.
     static bool HoldsControls(const QString& strText);
 };

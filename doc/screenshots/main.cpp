@@ -1,5 +1,6 @@
 // Takes the README's screenshots: the window on a simulated panel, the key
-// dialog of key 05 after a Send, and an upload's progress over the window. Run it under Xvfb (see CMakeLists.txt)
+// dialog of key 05 after a Send, an upload's progress over the window, and
+// the traffic view of both. Run it under Xvfb (see CMakeLists.txt)
 // with the output folder as its argument.
 
 #include "BackgroundSimulator.h"
@@ -9,6 +10,7 @@
 #include "ProjectFile.h"
 #include "TOVIKApp.h"
 #include "TOVIKView.h"
+#include "TrafficWindow.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -59,9 +61,17 @@ void Upload(CTOVIKApp& app, const QDir& output, CProjectChoice& choice)
     QTimer::singleShot(kUploadShown, [&app, output] {
         GrabScreenOver(*app.MainWindow(), output.filePath(QStringLiteral("upload-progress.png")));
     });
-    QObject::connect(&app.Session().m_exchanges, &CExchangeController::Finished, &app, [&app, pPrevious] {
+    QObject::connect(&app.Session().m_exchanges, &CExchangeController::Finished, &app, [&app, pPrevious, output] {
         CInteraction::Install(pPrevious);
-        app.quit();
+        // Where the whole of it is on the screen.
+        CTrafficWindow& traffic = *app.MainWindow()->findChild<CTrafficWindow*>();
+        traffic.move(0, 0);
+        traffic.raise();
+        traffic.activateWindow();
+        QTimer::singleShot(kSettle, [&app, &traffic, output] {
+            Grab(traffic, output.filePath(QStringLiteral("traffic.png")));
+            app.quit();
+        });
     }, Qt::QueuedConnection);
     app.MainWindow()->View()->OnUpload();
 }
@@ -88,6 +98,7 @@ int main(int argc, char** argv)
 
     QTimer::singleShot(kSettle, [&] {
         Grab(*app.MainWindow(), output.filePath(QStringLiteral("window.png")));
+        view.OnTraffic();
         CKeyParamDlg dialog(app.Session(), key05, &view.m_keys[4]);
         QTimer::singleShot(kSettle, [&] {
             dialog.OnSend();

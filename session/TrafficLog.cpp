@@ -1,0 +1,174 @@
+#include "TrafficLog.h"
+
+#include "InterfaceText.h"
+#include "LanguageState.h"
+#include "PanelProtocol.h"
+#include "TraceLine.h"
+#include "VisibleText.h"
+
+namespace {
+
+// The first byte that differs is bracketed; past the end of the expected
+// echo, the brackets stand alone.
+QString ExpectedShown(const CTrafficRow& row)
+{
+    const QByteArray& strExpected = *row.m_strExpectedEcho;
+    const qsizetype nAt = *row.FirstEchoDifference();
+    return CVisibleText::ShownGbk(strExpected.first(nAt)) + QLatin1Char('[')
+        + CVisibleText::ShownGbk(strExpected.mid(nAt, 1)) + QLatin1Char(']')
+        + CVisibleText::ShownGbk(strExpected.mid(nAt + 1));
+}
+
+} // namespace
+
+CTrafficLog::CTrafficLog(const CLanguageState& language, QObject* pParent)
+    : QAbstractTableModel(pParent)
+    , m_language(language)
+{
+}
+
+void CTrafficLog::Append(CTrafficRow row)
+{
+    CheckReply(row);
+    if (m_bPaused) {
+        m_waiting.append(std::move(row));
+        if (m_waiting.size() > kMaxRows) {
+            m_waiting.removeFirst();
+            ++m_nDropped;
+            Q_EMIT DroppedChanged(m_nDropped);
+        }
+        return;
+    }
+    AppendShown({std::move(row)});
+}
+
+void CTrafficLog::CheckReply(CTrafficRow& row)
+{
+    if (row.m_kind != CTrafficRow::Kind::Wire)
+        return;
+    if (!row.IsReply()) {
+        m_lastLines.insert(row.m_strPort, row.m_strBytes);
+        row.m_bFailed = row.m_event == CSerialPort::TraceEvent::WriteFailed;
+        return;
+    }
+    row.m_strExpectedEcho = CPanelProtocol::ExpectedEcho(m_lastLines.value(row.m_strPort));
+    row.m_bFailed = row.m_strBytes.isEmpty() || row.FirstEchoDifference().has_value();
+}
+
+void CTrafficLog::AppendShown(QList<CTrafficRow> rows)
+{
+    const qsizetype nOver = m_rows.size() + rows.size() - kMaxRows;
+    if (nOver > 0) {
+        const qsizetype nFromShown = std::min(nOver, m_rows.size());
+        beginRemoveRows({}, 0, int(nFromShown) - 1);
+        m_rows.remove(0, nFromShown);
+        endRemoveRows();
+        rows.remove(0, nOver - nFromShown);
+        m_nDropped += nOver;
+        Q_EMIT DroppedChanged(m_nDropped);
+    }
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size()) - 1);
+    m_rows.append(std::move(rows));
+    endInsertRows();
+}
+
+void CTrafficLog::Clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_waiting.clear();
+    m_nDropped = 0;
+    endResetModel();
+    Q_EMIT DroppedChanged(m_nDropped);
+}
+
+void CTrafficLog::SetPaused(bool bPaused)
+{
+    m_bPaused = bPaused;
+    if (!bPaused)
+        AppendShown(std::exchange(m_waiting, {}));
+}
+
+QString CTrafficLog::TraceText(const QList<CTrafficRow>& rows)
+{
+    QString strText;
+    for (const CTrafficRow& row : rows) {
+        if (row.m_kind == CTrafficRow::Kind::Port)
+            strText += CTraceLine::Port(row.m_time, row.m_strNote) + QLatin1Char('\n');
+        else if (row.m_kind == CTrafficRow::Kind::Wire)
+            strText += CTraceLine::Event(row.m_time, row.m_event, row.m_strBytes) + QLatin1Char('\n');
+    }
+    return strText;
+}
+
+int CTrafficLog::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CTrafficLog::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant CTrafficLog::data(const QModelIndex& index, int nRole) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const CTrafficRow& row = m_rows.at(index.row());
+    if (nRole == Qt::DisplayRole)
+        return DisplayText(row, index.column());
+    if (nRole == kFailedRole)
+        return row.m_bFailed;
+    if (nRole == kPortRole)
+        return row.m_strPort;
+    return {};
+}
+
+QString CTrafficLog::DisplayText(const CTrafficRow& row, int nColumn) const
+{
+    switch (nColumn) {
+    case Time:
+        return row.m_time.toString(QStringLiteral("hh:mm:ss.zzz"));
+    case SinceStart:
+        return QString::number(row.m_nSinceStart);
+    case Port:
+        return row.m_strPort;
+    case Direction:
+        return DirectionText(row);
+    case Text:
+        if (row.m_kind == CTrafficRow::Kind::Wire)
+            return CVisibleText::ShownGbk(row.m_strBytes);
+        return row.m_kind == CTrafficRow::Kind::Port ? row.m_strNote : QString();
+    case Hex:
+        return QString::fromLatin1(row.m_strBytes.toHex(' ').toUpper());
+    case Verdict:
+        return row.m_kind == CTrafficRow::Kind::Verdict ? row.m_strNote : QString();
+    case Expected:
+        return row.FirstEchoDifference() ? ExpectedShown(row) : QString();
+    default:
+        return {};
+    }
+}
+
+QString CTrafficLog::DirectionText(const CTrafficRow& row) const
+{
+    switch (row.m_kind) {
+    case CTrafficRow::Kind::Port:
+        return m_language.LoadText(CInterfaceText::TrafficOpened);
+    case CTrafficRow::Kind::Verdict:
+        return {};
+    case CTrafficRow::Kind::Wire:
+        break;
+    }
+    return m_language.LoadText(row.IsReply() ? CInterfaceText::TrafficRead : CInterfaceText::TrafficSent);
+}
+
+QVariant CTrafficLog::headerData(int nSection, Qt::Orientation orientation, int nRole) const
+{
+    if (orientation != Qt::Horizontal || nRole != Qt::DisplayRole || nSection < 0 || nSection >= ColumnCount)
+        return QAbstractTableModel::headerData(nSection, orientation, nRole);
+    return m_language.LoadText(CInterfaceText::TrafficTimeColumn + nSection);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "TrafficRow.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+
+class CLanguageState;
+
+// The rows of the traffic view: every line written and reply read by the
+// exchanges while the view is open, the port each opened and the verdict
+// each ended with. Only the last kMaxRows are kept. A reply is checked
+// against the echo the line before it on the same port expects. While
+// paused, rows wait aside and join the list when it resumes.
+class CTrafficLog : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxRows = 10000;
+
+    // data() of any column: whether the row failed (bool), its port.
+    static constexpr int kFailedRole = Qt::UserRole;
+    static constexpr int kPortRole = Qt::UserRole + 1;
+
+    enum Column { Time, SinceStart, Port, Direction, Text, Hex, Verdict, Expected, ColumnCount };
+
+    explicit CTrafficLog(const CLanguageState& language, QObject* pParent = nullptr);
+
+    void Append(CTrafficRow row);
+    void Clear();
+    void SetPaused(bool bPaused);
+    bool IsPaused() const { return m_bPaused; }
+    // How many rows were dropped to keep kMaxRows.
+    qint64 Dropped() const { return m_nDropped; }
+    const CTrafficRow& Row(int nRow) const { return m_rows.at(nRow); }
+
+    // The rows as delva-cli --trace prints them; verdicts are not trace
+    // lines and are left out.
+    static QString TraceText(const QList<CTrafficRow>& rows);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int nRole) const override;
+    QVariant headerData(int nSection, Qt::Orientation orientation, int nRole) const override;
+
+Q_SIGNALS:
+    void DroppedChanged(qint64 nDropped);
+
+private:
+    void CheckReply(CTrafficRow& row);
+    void AppendShown(QList<CTrafficRow> rows);
+    QString DisplayText(const CTrafficRow& row, int nColumn) const;
+    QString DirectionText(const CTrafficRow& row) const;
+
+    const CLanguageState& m_language;
+    QList<CTrafficRow> m_rows;
+    QList<CTrafficRow> m_waiting;
+    // The last line written on each port, for the echo its reply owes.
+    QHash<QString, QByteArray> m_lastLines;
+    qint64 m_nDropped = 0;
+    bool m_bPaused = false;
+};

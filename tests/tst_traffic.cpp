@@ -1,0 +1,363 @@
+#include "BackgroundSimulator.h"
+#include "CliRun.h"
+#include "GuiTestMain.h"
+#include "KeyExchange.h"
+#include "KeyParamDlg.h"
+#include "MainFrame.h"
+#include "PanelKeys.h"
+#include "PanelUpload.h"
+#include "ProjectFile.h"
+#include "ProgramState.h"
+#include "ScriptedInteraction.h"
+#include "SerialPort.h"
+#include "TOVIKView.h"
+#include "TrafficWindow.h"
+#include "VisibleText.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+CSimulatorOptions Panel(bool bWrongEcho)
+{
+    CSimulatorOptions options;
+    options.m_bWireEmulation = false;
+    options.m_bWrongEcho = bWrongEcho;
+    return options;
+}
+
+CTrafficRow Wire(CSerialPort::TraceEvent event, const QByteArray& strBytes, const QString& strPort = QStringLiteral("COM1"))
+{
+    CTrafficRow row;
+    row.m_event = event;
+    row.m_strBytes = strBytes;
+    row.m_strPort = strPort;
+    return row;
+}
+
+// The columns of a row as the view shows them.
+QStringList Shown(const QAbstractItemModel& model, int nRow)
+{
+    QStringList cells;
+    for (int nColumn = 0; nColumn < model.columnCount(); ++nColumn)
+        cells << model.index(nRow, nColumn).data().toString();
+    return cells;
+}
+
+// A trace less its time stamps, which two runs cannot share.
+QString WithoutTimes(const QString& strTrace)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d"),
+                                          QRegularExpression::MultilineOption);
+    return QString(strTrace).replace(stamp, QStringLiteral("TIME"));
+}
+
+} // namespace
+
+// The traffic view: what it lists of the window's exchanges, what it keeps
+// and what it saves.
+class TestTraffic : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void bytesShownVisibly_data();
+    void bytesShownVisibly();
+    void replyCheckedAgainstTheLineBefore_data();
+    void replyCheckedAgainstTheLineBefore();
+    void keepsTheLastRows_data();
+    void keepsTheLastRows();
+    void pausedRowsWaitAndClearEmpties();
+    void closedViewCollectsNothing();
+    void wrongEchoShowsLineReplyVerdictAndExpectedEcho();
+    void savedTrafficIsTheCommandLineTrace();
+    void uploadRowsEndWithItsVerdict();
+    void ctrlTOpensTheView();
+    void viewTakesClicksWhileAnExchangeRuns();
+
+private:
+    void StartPanel(bool bWrongEcho);
+    CTrafficWindow& OpenView();
+    [[nodiscard]] bool SendKey05();
+
+    std::unique_ptr<CBackgroundSimulator> m_pPanel;
+    std::unique_ptr<CScriptedInteraction> m_pInteraction;
+    std::unique_ptr<CMainFrame> m_pFrame;
+};
+
+void TestTraffic::init()
+{
+    CSerialTimeouts timeouts;
+    timeouts.m_readTotalMultiplier = 0ms;
+    timeouts.m_readTotalConstant = 300ms;
+    CSerialPort::SetDefaultTimeouts(timeouts);
+    CKeyExchange::SetDefaultPauses(CExchangePauses{0ms, 20ms});
+    m_pInteraction = std::make_unique<CScriptedInteraction>();
+    AppSession().m_traffic.Clear();
+}
+
+void TestTraffic::cleanup()
+{
+    m_pFrame.reset();
+    m_pPanel.reset();
+    m_pInteraction.reset();
+    AppSession().m_traffic.SetPaused(false);
+}
+
+void TestTraffic::cleanupTestCase()
+{
+    CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
+    CKeyExchange::SetDefaultPauses(CExchangePauses());
+}
+
+void TestTraffic::StartPanel(bool bWrongEcho)
+{
+    m_pPanel = std::make_unique<CBackgroundSimulator>(Panel(bWrongEcho));
+    CProgramState::Reset({m_pPanel->SlavePath()});
+    m_pFrame = std::make_unique<CMainFrame>(AppSession());
+    QTRY_COMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
+}
+
+CTrafficWindow& TestTraffic::OpenView()
+{
+    m_pFrame->View()->OnTraffic();
+    auto* pView = m_pFrame->findChild<CTrafficWindow*>();
+    Q_ASSERT(pView && pView->isVisible());
+    return *pView;
+}
+
+// Key 05 in group 3 sends "/3+05PWR ON;" from the key dialog.
+bool TestTraffic::SendKey05()
+{
+    bool bEnded = false;
+    m_pInteraction->m_fnRunModal = [&bEnded](QDialog& dialog) {
+        if (auto* pKeyDialog = qobject_cast<CKeyParamDlg*>(&dialog)) {
+            pKeyDialog->OnSend();
+            bEnded = QTest::qWaitFor([] { return !AppSession().IsBusy(); }, 30000);
+        }
+        return int(QDialog::Rejected);
+    };
+    CKeyRecord key = CPanelKeys::NewRecord("05", "05", 1);
+    key.m_strCommand = "PWR ON";
+    key.m_nGroup = 3;
+    CKeyParamDlg dialog(AppSession(), key, nullptr);
+    dialog.OpenForKey();
+    return bEnded;
+}
+
+void TestTraffic::bytesShownVisibly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line end") << QByteArray("OK:05A\r\n") << QStringLiteral("OK:05A\\r\\n");
+    QTest::newRow("escape and zero") << QByteArray("\x1B[2J\0x", 6) << QStringLiteral("\\x1B[2J\\x00x");
+    QTest::newRow("GBK") << QByteArray("\xC4\xBB\xB2\xBC") << QStringLiteral("幕布");
+    QTest::newRow("lone lead byte") << QByteArray("A\xC4") << QStringLiteral("A\\xC4");
+    QTest::newRow("lead byte before a control") << QByteArray("\xC4\r") << QStringLiteral("\\xC4\\r");
+    QTest::newRow("0xFF") << QByteArray("\xFF\xFF") << QStringLiteral("\\xFF\\xFF");
+}
+
+void TestTraffic::bytesShownVisibly()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(CVisibleText::ShownGbk(bytes), shown);
+}
+
+void TestTraffic::replyCheckedAgainstTheLineBefore_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("echo matches") << QByteArray("/3+05PWR ON;") << QByteArray("OK:05PWR ON\r\n") << false << QString();
+    QTest::newRow("a byte differs") << QByteArray("/3+05PWR ON;") << QByteArray("OK:05PWR OFF\r\n") << true
+                                    << QStringLiteral("PWR O[N]");
+    QTest::newRow("a byte more") << QByteArray("/3+05PWR ON;") << QByteArray("OK:05PWR ON~\r\n") << true
+                                 << QStringLiteral("PWR ON[]");
+    QTest::newRow("two-command key") << QByteArray("/*+21VOL-;") << QByteArray("OK:21VOL+\r\n") << true
+                                     << QStringLiteral("VOL[-]");
+    QTest::newRow("nothing read") << QByteArray("/3+05PWR ON;") << QByteArray() << true
+                                  << QStringLiteral("[P]WR ON");
+    QTest::newRow("version query: no echo owed") << QByteArray("/+2400;") << QByteArray("TOVIK-23\r\n") << false
+                                                 << QString();
+}
+
+void TestTraffic::replyCheckedAgainstTheLineBefore()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, failed);
+    QFETCH(QString, expected);
+    CTrafficLog& log = AppSession().m_traffic;
+    log.Append(Wire(CSerialPort::TraceEvent::LineWritten, line));
+    log.Append(Wire(CSerialPort::TraceEvent::ReplyRead, reply));
+    QCOMPARE(log.rowCount(), 2);
+    QCOMPARE(log.Row(1).m_bFailed, failed);
+    QCOMPARE(log.index(1, CTrafficLog::Expected).data().toString(), expected);
+    QCOMPARE(log.index(1, CTrafficLog::Hex).data().toString(), QString::fromLatin1(reply.toHex(' ').toUpper()));
+}
+
+void TestTraffic::keepsTheLastRows_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("shown") << false;
+    QTest::newRow("waiting while paused") << true;
+}
+
+void TestTraffic::keepsTheLastRows()
+{
+    QFETCH(bool, paused);
+    constexpr int kOver = 5;
+    CTrafficLog& log = AppSession().m_traffic;
+    log.SetPaused(paused);
+    for (int i = 0; i < CTrafficLog::kMaxRows + kOver; ++i)
+        log.Append(Wire(CSerialPort::TraceEvent::LineWritten, QByteArray::number(i)));
+    log.SetPaused(false);
+    QCOMPARE(log.rowCount(), CTrafficLog::kMaxRows);
+    QCOMPARE(log.Dropped(), qint64(kOver));
+    QCOMPARE(log.Row(0).m_strBytes, QByteArray::number(kOver));
+    QCOMPARE(log.Row(CTrafficLog::kMaxRows - 1).m_strBytes, QByteArray::number(CTrafficLog::kMaxRows + kOver - 1));
+}
+
+void TestTraffic::pausedRowsWaitAndClearEmpties()
+{
+    CTrafficLog& log = AppSession().m_traffic;
+    log.Append(Wire(CSerialPort::TraceEvent::LineWritten, "/1+01A;"));
+    log.SetPaused(true);
+    log.Append(Wire(CSerialPort::TraceEvent::ReplyRead, "OK:01A\r\n"));
+    QCOMPARE(log.rowCount(), 1);
+    log.SetPaused(false);
+    QCOMPARE(log.rowCount(), 2);
+    QVERIFY(!log.Row(1).m_bFailed);
+    log.Clear();
+    QCOMPARE(log.rowCount(), 0);
+    QCOMPARE(log.Dropped(), qint64(0));
+}
+
+// With the view never opened, or closed again, the port has no trace.
+void TestTraffic::closedViewCollectsNothing()
+{
+    StartPanel(false);
+    QVERIFY(SendKey05());
+    QCOMPARE(AppSession().m_traffic.rowCount(), 0);
+    OpenView().close();
+    QVERIFY(!AppSession().m_exchanges.IsRecording());
+    QVERIFY(SendKey05());
+    QCOMPARE(AppSession().m_traffic.rowCount(), 0);
+}
+
+void TestTraffic::wrongEchoShowsLineReplyVerdictAndExpectedEcho()
+{
+    StartPanel(true);
+    CTrafficWindow& view = OpenView();
+    QVERIFY(SendKey05());
+    const QAbstractItemModel& shown = *view.m_table->model();
+    QTRY_COMPARE(shown.rowCount(), 4);
+    QCOMPARE(Shown(shown, 0).at(CTrafficLog::Direction), QStringLiteral("port"));
+    const QStringList sent = Shown(shown, 1);
+    QCOMPARE(sent.at(CTrafficLog::Port), QStringLiteral("COM1"));
+    QCOMPARE(sent.at(CTrafficLog::Direction), QStringLiteral("sent"));
+    QCOMPARE(sent.at(CTrafficLog::Text), QStringLiteral("/3+05PWR ON;"));
+    const QStringList reply = Shown(shown, 2);
+    QCOMPARE(reply.at(CTrafficLog::Direction), QStringLiteral("read"));
+    QVERIFY2(reply.at(CTrafficLog::Text).endsWith(QStringLiteral("05PWR ON~\\r\\n")), qPrintable(reply.join(QLatin1Char('|'))));
+    QCOMPARE(reply.at(CTrafficLog::Expected), QStringLiteral("PWR ON[]"));
+    QCOMPARE(Shown(shown, 3).at(CTrafficLog::Verdict), QStringLiteral("Send Error!"));
+
+    view.m_checkFailures->setChecked(true);
+    QCOMPARE(shown.rowCount(), 2);
+    QCOMPARE(Shown(shown, 0).at(CTrafficLog::Direction), QStringLiteral("read"));
+    view.m_table->selectAll();
+    QCOMPARE(view.SelectedText().count(QLatin1Char('\n')), 2);
+}
+
+void TestTraffic::savedTrafficIsTheCommandLineTrace()
+{
+    StartPanel(false);
+    CTrafficWindow& view = OpenView();
+    QVERIFY(SendKey05());
+    QTRY_COMPARE(view.m_table->model()->rowCount(), 4);
+    QTemporaryDir folder;
+    m_pInteraction->m_strSaveAnswer = folder.filePath(QStringLiteral("traffic.txt"));
+    view.SaveAs();
+    QFile saved(m_pInteraction->m_strSaveAnswer);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DELVA_COM1"), m_pPanel->SlavePath());
+    const CCliRun run = CCliRun::Run(Args({"--trace", "--port", "COM1", "send", "--key", "05", "--command", "PWR ON",
+                                           "--group", "3"}),
+                                     {}, {}, environment);
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(WithoutTimes(QString::fromUtf8(saved.readAll())), WithoutTimes(QString::fromUtf8(run.m_strErr)));
+}
+
+// The upload's 25 lines and replies, after its port row, end with the
+// notice's words.
+void TestTraffic::uploadRowsEndWithItsVerdict()
+{
+    CPanelUpload::SetPause(0ms);
+    StartPanel(false);
+    CTrafficWindow& view = OpenView();
+    QTemporaryDir folder;
+    m_pInteraction->m_strOpenAnswer = folder.filePath(QStringLiteral("upload.tvk"));
+    QVERIFY(CProjectFile::SaveProject(m_pInteraction->m_strOpenAnswer, CProject()).Succeeded());
+    m_pFrame->View()->OnUpload();
+    QVERIFY(QTest::qWaitFor([] { return !AppSession().IsBusy(); }, 30000));
+    CPanelUpload::SetPause(CPanelUpload::kPauseBeforeLine);
+    const QAbstractItemModel& shown = *view.m_table->model();
+    QTRY_COMPARE(shown.rowCount(), 1 + 2 * 25 + 1);
+    QCOMPARE(Shown(shown, shown.rowCount() - 1).at(CTrafficLog::Verdict), QStringLiteral("Upload Success!"));
+    view.m_checkFailures->setChecked(true);
+    QCOMPARE(shown.rowCount(), 0);
+}
+
+void TestTraffic::ctrlTOpensTheView()
+{
+    StartPanel(false);
+    m_pFrame->show();
+    m_pFrame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pFrame.get()));
+    QTest::keyClick(m_pFrame.get(), Qt::Key_T, Qt::ControlModifier);
+    QTRY_VERIFY(m_pFrame->findChild<CTrafficWindow*>() && m_pFrame->findChild<CTrafficWindow*>()->isVisible());
+    QVERIFY(AppSession().m_exchanges.IsRecording());
+}
+
+// The input gate keeps the panel's keys out while an exchange runs, but not
+// the traffic view.
+void TestTraffic::viewTakesClicksWhileAnExchangeRuns()
+{
+    StartPanel(false);
+    CTrafficWindow& view = OpenView();
+    std::atomic_bool bRelease = false;
+    QVERIFY(AppSession().m_exchanges.Start(&view, [&bRelease](CSerialPort&) {
+        while (!bRelease)
+            std::this_thread::sleep_for(5ms);
+    }, [] {}));
+    QTest::mouseClick(view.m_btnPause, Qt::LeftButton);
+    const bool bPausedDuringExchange = view.m_btnPause->isChecked();
+    bRelease = true;
+    QVERIFY(QTest::qWaitFor([] { return !AppSession().IsBusy(); }, 30000));
+    QVERIFY(bPausedDuringExchange);
+    QVERIFY(AppSession().m_traffic.IsPaused());
+}
+
+DELVA_GUI_TEST_MAIN(TestTraffic)
+#include "tst_traffic.moc"
