@@ -5,6 +5,7 @@
 #include "Interaction.h"
 #include "MainFrame.h"
 #include "PortSettings.h"
+#include "SiteWindow.h"
 #include "StartOptions.h"
 #include "TOVIKView.h"
 
@@ -42,7 +43,9 @@ void CTOVIKApp::InitInstance(const QStringList& arguments)
     m_pFrame = std::make_unique<CMainFrame>(m_session);
     CInteraction::SetWindow(m_pFrame.get());
     m_pFrame->show();
-    if (!strProject.isEmpty())
+    if (CStartOptions::IsSite(strProject))
+        CSiteWindow::OpenSite(m_session, strProject);
+    else if (!strProject.isEmpty())
         m_pFrame->View()->LoadProject(strProject);
 }
 

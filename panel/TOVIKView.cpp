@@ -21,6 +21,7 @@
 #include "ReportOptions.h"
 #include "SerialPort.h"
 #include "Session.h"
+#include "SiteWindow.h"
 #include "UploadLineText.h"
 #include "UploadProgressDlg.h"
 
@@ -52,6 +53,7 @@ constexpr double kScreenDpi = 96.0;
 constexpr double kPointsPerInch = 72.0;
 
 const CInteraction::FileRequest kOpenRequest{QStringLiteral("(*.tvk)"), QStringLiteral("tvk"), QString()};
+const CInteraction::FileRequest kOpenSiteRequest{QStringLiteral("(*.site)"), QStringLiteral("site"), QString()};
 const CInteraction::FileRequest kSaveRequest{QStringLiteral("*.tvk (*.tvk)"), QStringLiteral("tvk"),
                                              QStringLiteral("default.tvk")};
 const CInteraction::FileRequest kReportRequest{QStringLiteral("*.pdf (*.pdf)"), QStringLiteral("pdf"),
@@ -94,6 +96,7 @@ void CTOVIKView::OnCreate()
 void CTOVIKView::ConnectMenuItems()
 {
     m_btnFile.ConnectItem(CMenuButton::kOpenItem, [this] { OnFileOpen(); });
+    m_btnFile.ConnectItem(CMenuButton::kOpenSiteItem, [this] { OnOpenSite(); });
     m_btnFile.ConnectItem(CMenuButton::kSaveItem, [this] { OnFileSave(); });
     m_btnFile.ConnectItem(CMenuButton::kExportReportItem, [this] { OnExportReport(); });
     m_btnFile.ConnectItem(CMenuButton::kExitItem, [this] { OnExit(); });
@@ -131,6 +134,13 @@ void CTOVIKView::OnFileOpen()
     if (!strPath.isEmpty())
         LoadProject(strPath);
     update();
+}
+
+void CTOVIKView::OnOpenSite()
+{
+    const QString strPath = CInteraction::Current().GetOpenFileName(kOpenSiteRequest);
+    if (!strPath.isEmpty())
+        CSiteWindow::OpenSite(m_session, strPath);
 }
 
 void CTOVIKView::OnFileSave()

@@ -39,6 +39,7 @@ public:
     void OnFileOpen();
     void OnFileSave();
     void OnExportReport();
+    void OnOpenSite();
     void OnExit();
     void OnUpload();
     void OnFont();

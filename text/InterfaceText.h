@@ -144,6 +144,30 @@ public:
         PortNoPermissionOwner, // %2 the device's owner
     };
 
+    // The site window's texts (Chinese 34148 onwards, English 34261 onwards).
+    static constexpr int kSiteFirstOffset = 700;
+    static constexpr int kSiteTextCount = 17;
+
+    enum SiteOffset : int {
+        OpenSiteItem = kSiteFirstOffset,
+        SiteCaption, // %1 the site file
+        SiteUploadAll,
+        SiteCheckAll,
+        SiteStop,
+        SiteColumnPanel,
+        SiteColumnPort,
+        SiteColumnProject,
+        SiteColumnState,
+        SiteColumnProgress,
+        SiteColumnResult,
+        SiteStateWaiting,
+        SiteStateRunning,
+        SiteStateDone,
+        SiteStateStopped,
+        SiteFileUnusable,
+        SiteLastSucceeded, // %1 the time
+    };
+
     // The text of a 16-bit string id; empty when the table holds no such id.
     static QString Load(int nStringId);
 };

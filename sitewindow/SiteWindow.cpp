@@ -1,0 +1,175 @@
+#include "SiteWindow.h"
+
+#include "InputGate.h"
+#include "Interaction.h"
+#include "ProgressDelegate.h"
+#include "Session.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QSize kInitialSize(900, 360);
+}
+
+CSiteWindow* CSiteWindow::OpenSite(CSession& session, const QString& strPath)
+{
+    CSiteFileError error;
+    const QList<CSitePanel> panels = CSiteFile::Load(strPath, error);
+    if (panels.isEmpty()) {
+        CInteraction::Current().ShowMessage(session.LoadText(CInterfaceText::SiteFileUnusable) + QLatin1Char('\n')
+                                            + error.Message() + QLatin1Char('\n')
+                                            + QDir::toNativeSeparators(strPath));
+        return nullptr;
+    }
+    auto* pWindow = new CSiteWindow(session, strPath, panels);
+    pWindow->setAttribute(Qt::WA_DeleteOnClose);
+    pWindow->show();
+    return pWindow;
+}
+
+CSiteWindow::CSiteWindow(CSession& session, const QString& strPath, const QList<CSitePanel>& panels)
+    : QWidget(nullptr, Qt::Window)
+    , m_session(session)
+    , m_model(session)
+{
+    setWindowTitle(session.LoadText(CInterfaceText::SiteCaption).arg(QDir::toNativeSeparators(strPath)));
+    QStringList summaries;
+    for (const QString& strSummary : session.m_portSummaries)
+        summaries << strSummary;
+    m_model.SetPanels(panels, summaries);
+
+    m_pTable = new QTableView(this);
+    m_pTable->setModel(&m_model);
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pTable->setItemDelegateForColumn(CSiteTableModel::ProgressColumn, new CProgressDelegate(m_pTable));
+    m_pTable->horizontalHeader()->setStretchLastSection(true);
+    m_pTable->verticalHeader()->hide();
+    m_pTable->resizeColumnsToContents();
+
+    auto* pButtons = new QHBoxLayout;
+    m_pUpload = AddButton(kUploadButton, CInterfaceText::SiteUploadAll, QKeySequence(Qt::CTRL | Qt::Key_U),
+                          &CSiteWindow::UploadAll);
+    m_pCheck = AddButton(kCheckButton, CInterfaceText::SiteCheckAll, QKeySequence(Qt::CTRL | Qt::Key_K),
+                         &CSiteWindow::CheckAll);
+    m_pStop = AddButton(kStopButton, CInterfaceText::SiteStop, QKeySequence(Qt::Key_Escape), &CSiteWindow::Stop);
+    m_pStop->setEnabled(false);
+    // The panel window's exchange shuts the input gate; this window's Stop
+    // stays within reach all the same.
+    CInputGate::LetThrough(*m_pStop);
+    for (QPushButton* pButton : {m_pUpload, m_pCheck, m_pStop})
+        pButtons->addWidget(pButton);
+    pButtons->addStretch();
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(pButtons);
+    pLayout->addWidget(m_pTable);
+    resize(kInitialSize);
+
+    connect(&m_job, &CSiteJob::UploadProgress, this,
+            [this](int nPanel, const CSitePanelUpload& state) { m_model.ShowUpload(m_runRows.at(nPanel), state); });
+    connect(&m_job, &CSiteJob::CheckProgress, this,
+            [this](int nPanel, const CSitePanelCheck& state) { m_model.ShowCheck(m_runRows.at(nPanel), state); });
+    connect(&m_job, &CSiteJob::Finished, this, &CSiteWindow::End);
+}
+
+QPushButton* CSiteWindow::AddButton(const QString& strName, int nText, const QKeySequence& shortcut,
+                                    void (CSiteWindow::*pfnCommand)())
+{
+    auto* pButton = new QPushButton(m_session.LoadText(nText), this);
+    pButton->setObjectName(strName);
+    pButton->setToolTip(shortcut.toString(QKeySequence::NativeText));
+    connect(pButton, &QPushButton::clicked, this, pfnCommand);
+    auto* pShortcut = new QShortcut(shortcut, this);
+    connect(pShortcut, &QShortcut::activated, this, pfnCommand);
+    return pButton;
+}
+
+void CSiteWindow::UploadAll()
+{
+    if (IsRunning())
+        return;
+    const QList<int> rows = ChosenRows();
+    auto pProjects = std::make_unique<CSiteProjects>();
+    // Every project is read and checked before any port is opened.
+    if (const std::optional<QString> strFault = pProjects->Load(PanelsOf(rows))) {
+        CInteraction::Current().ShowMessage(*strFault);
+        return;
+    }
+    Begin(rows);
+    m_bUploading = true;
+    m_job.StartUpload(std::move(pProjects));
+}
+
+void CSiteWindow::CheckAll()
+{
+    if (IsRunning())
+        return;
+    const QList<int> rows = ChosenRows();
+    QStringList ports;
+    for (const CSitePanel& panel : PanelsOf(rows))
+        ports << panel.m_strPortToOpen;
+    Begin(rows);
+    m_bUploading = false;
+    m_job.StartCheck(ports);
+}
+
+void CSiteWindow::Stop()
+{
+    m_job.Stop();
+}
+
+void CSiteWindow::closeEvent(QCloseEvent* pEvent)
+{
+    // The job's end stops the panels and waits for the lines they are on.
+    m_job.Stop();
+    QWidget::closeEvent(pEvent);
+}
+
+QList<int> CSiteWindow::ChosenRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_pTable->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty()) {
+        for (int nRow = 0; nRow < m_model.rowCount(); ++nRow)
+            rows << nRow;
+    }
+    return rows;
+}
+
+QList<CSitePanel> CSiteWindow::PanelsOf(const QList<int>& rows) const
+{
+    QList<CSitePanel> panels;
+    for (const int nRow : rows)
+        panels << m_model.Panels().at(nRow);
+    return panels;
+}
+
+void CSiteWindow::Begin(const QList<int>& rows)
+{
+    m_runRows = rows;
+    m_model.Begin(rows);
+    m_pUpload->setEnabled(false);
+    m_pCheck->setEnabled(false);
+    m_pStop->setEnabled(true);
+}
+
+void CSiteWindow::End()
+{
+    const QList<CSitePanel> panels = PanelsOf(m_runRows);
+    m_report = m_bUploading ? CSiteReport::ForUpload(panels, m_job.UploadResults())
+                            : CSiteReport::ForCheck(panels, m_job.CheckResults());
+    m_pUpload->setEnabled(true);
+    m_pCheck->setEnabled(true);
+    m_pStop->setEnabled(false);
+    Q_EMIT RunFinished();
+}
