@@ -5,7 +5,6 @@
 #include "Interaction.h"
 #include "MainFrame.h"
 #include "PortSettings.h"
-#include "SiteWindow.h"
 #include "StartOptions.h"
 #include "TOVIKView.h"
 
@@ -44,7 +43,7 @@ void CTOVIKApp::InitInstance(const QStringList& arguments)
     CInteraction::SetWindow(m_pFrame.get());
     m_pFrame->show();
     if (CStartOptions::IsSite(strProject))
-        CSiteWindow::OpenSite(m_session, strProject);
+        m_pFrame->View()->OpenSite(strProject);
     else if (!strProject.isEmpty())
         m_pFrame->View()->LoadProject(strProject);
 }

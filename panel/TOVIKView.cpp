@@ -140,7 +140,31 @@ void CTOVIKView::OnOpenSite()
 {
     const QString strPath = CInteraction::Current().GetOpenFileName(kOpenSiteRequest);
     if (!strPath.isEmpty())
-        CSiteWindow::OpenSite(m_session, strPath);
+        OpenSite(strPath);
+}
+
+void CTOVIKView::OpenSite(const QString& strPath)
+{
+    if (CSiteWindow* pSite = CSiteWindow::OpenSite(m_session, strPath))
+        connect(pSite, &CSiteWindow::PanelChosen, this, &CTOVIKView::OpenPanelProject);
+}
+
+// The panel's project in this window, on the panel's port: a COMn as it is,
+// a device or an address as Other... sets it for the port in use.
+void CTOVIKView::OpenPanelProject(const CSitePanel& panel)
+{
+    if (!MayReplaceKeys())
+        return;
+    int nPort = CPortMap::PortNumber(panel.m_strPort);
+    if (nPort == 0) {
+        nPort = m_session.ComPortNumber() != 0 ? m_session.ComPortNumber() : 1;
+        CPortSettings::Remember(nPort, panel.m_strPortToOpen);
+        m_session.ProbePorts();
+    }
+    OnComPort(nPort);
+    LoadProject(panel.m_strProject);
+    window()->raise();
+    window()->activateWindow();
 }
 
 void CTOVIKView::OnFileSave()

@@ -78,6 +78,8 @@ CSiteWindow::CSiteWindow(CSession& session, const QString& strPath, const QList<
     connect(&m_job, &CSiteJob::CheckProgress, this,
             [this](int nPanel, const CSitePanelCheck& state) { m_model.ShowCheck(m_runRows.at(nPanel), state); });
     connect(&m_job, &CSiteJob::Finished, this, &CSiteWindow::End);
+    connect(m_pTable, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { Q_EMIT PanelChosen(m_model.Panels().at(index.row())); });
 }
 
 QPushButton* CSiteWindow::AddButton(const QString& strName, int nText, const QKeySequence& shortcut,

@@ -39,6 +39,8 @@ public:
 
 Q_SIGNALS:
     void RunFinished();
+    // A row was double-clicked: its panel's project is to be opened.
+    void PanelChosen(const CSitePanel& panel);
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

@@ -1,8 +1,10 @@
 #include "GuiTestMain.h"
+#include "MainFrame.h"
 #include "LoggingSimulator.h"
 #include "PanelUpload.h"
 #include "ProjectFile.h"
 #include "ScriptedInteraction.h"
+#include "TOVIKView.h"
 #include "SerialPort.h"
 #include "SiteWindow.h"
 #include "TraceText.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -93,6 +96,7 @@ private Q_SLOTS:
     void cleanup();
     void uploadAllFromTheCommandLineAndKeyboard();
     void stopSendsNoFurtherLine();
+    void doubleClickOpensThePanelsProject();
     void faultyInputSendsNothing_data();
     void faultyInputSendsNothing();
 
@@ -183,6 +187,32 @@ void TestSiteWindow::stopSendsNoFurtherLine()
     QCOMPARE(simulators[0]->ReceivedLines().size(), nFirst);
     QCOMPARE(simulators[1]->ReceivedLines().size(), nSecond);
     QCOMPARE(pWindow->LastReport().OkCount(), 0);
+}
+
+// The panel window takes the row's project and port.
+void TestSiteWindow::doubleClickOpensThePanelsProject()
+{
+    if (!CTOVIKApp::Instance()->MainWindow())
+        CTOVIKApp::Instance()->InitInstance({QStringLiteral("delva")});
+    const QTemporaryDir dir;
+    QVERIFY(CProjectFile::SaveProject(dir.filePath(QStringLiteral("lobby.tvk")), NumberedProject("LOBBY")).Succeeded());
+    const QString strSite = dir.filePath(QStringLiteral("hall.site"));
+    QFile file(strSite);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[a]\nport = COM1\nproject = lobby.tvk\n\n[b]\nport = COM2\nproject = lobby.tvk\n");
+    file.close();
+    CTOVIKApp::Instance()->MainWindow()->View()->OpenSite(strSite);
+    CSiteWindow* pWindow = OpenSiteWindow();
+    QVERIFY(pWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+    auto* pTable = pWindow->findChild<QTableView*>();
+    const QRect cell = pTable->visualRect(pWindow->Model().index(1, CSiteTableModel::PanelColumn));
+    QSignalSpy chosen(pWindow, &CSiteWindow::PanelChosen);
+    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(pTable->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM2"));
+    QCOMPARE(AppSession().m_document.Key(0).m_strCommand, QByteArray("LOBBY1"));
 }
 
 void TestSiteWindow::faultyInputSendsNothing_data()
