@@ -67,6 +67,33 @@ QByteArray CSiteReport::Json() const
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
+namespace {
+
+QString CsvField(const QString& strField)
+{
+    if (!strField.contains(QLatin1Char(',')) && !strField.contains(QLatin1Char('"'))
+        && !strField.contains(QLatin1Char('\n')))
+        return strField;
+    return QLatin1Char('"') + QString(strField).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+QByteArray CSiteReport::Csv() const
+{
+    QString strCsv = QStringLiteral("panel,port,ok,result,detail,reason\r\n");
+    for (const Row& row : m_rows) {
+        const QStringList fields{CVisibleText::Shown(row.m_strPanel), CVisibleText::Shown(row.m_strPort),
+                                 row.m_bOk ? QStringLiteral("true") : QStringLiteral("false"), row.m_strResult,
+                                 CVisibleText::Shown(row.m_strDetail), CVisibleText::Shown(row.m_strReason)};
+        QStringList quoted;
+        for (const QString& strField : fields)
+            quoted << CsvField(strField);
+        strCsv += quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    return strCsv.toUtf8();
+}
+
 QString CSiteReport::DetailLine(const QString& strDetail, const QString& strReason)
 {
     const QString strLine = strReason.isEmpty() ? strDetail : strDetail + QLatin1Char(' ') + strReason;

@@ -36,6 +36,9 @@ public:
     QString Table(const QString& strDetailHeading) const;
     // An array of objects: panel, port, ok, result, detail, reason.
     QByteArray Json() const;
+    // A header line, then one line a panel: panel, port, ok, result, detail,
+    // reason; fields quoted where they need it.
+    QByteArray Csv() const;
     // The detail with the reason after it, as one line.
     static QString DetailLine(const QString& strDetail, const QString& strReason);
     bool AllOk() const;

@@ -1,5 +1,6 @@
 #include "SiteWindow.h"
 
+#include "FileSave.h"
 #include "InputGate.h"
 #include "Interaction.h"
 #include "ProgressDelegate.h"
@@ -15,8 +16,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
 constexpr QSize kInitialSize(900, 360);
-}
+const CInteraction::FileRequest kResultsRequest{QStringLiteral("JSON (*.json);;CSV (*.csv)"), QStringLiteral("json"),
+                                                QStringLiteral("results.json")};
+
+} // namespace
 
 CSiteWindow* CSiteWindow::OpenSite(CSession& session, const QString& strPath)
 {
@@ -64,7 +69,10 @@ CSiteWindow::CSiteWindow(CSession& session, const QString& strPath, const QList<
     // The panel window's exchange shuts the input gate; this window's Stop
     // stays within reach all the same.
     CInputGate::LetThrough(*m_pStop);
-    for (QPushButton* pButton : {m_pUpload, m_pCheck, m_pStop})
+    m_pSaveResults = AddButton(kSaveResultsButton, CInterfaceText::SiteSaveResults, QKeySequence::Save,
+                               &CSiteWindow::SaveResults);
+    m_pSaveResults->setEnabled(false);
+    for (QPushButton* pButton : {m_pUpload, m_pCheck, m_pStop, m_pSaveResults})
         pButtons->addWidget(pButton);
     pButtons->addStretch();
 
@@ -128,6 +136,24 @@ void CSiteWindow::Stop()
     m_job.Stop();
 }
 
+void CSiteWindow::SaveResults()
+{
+    if (IsRunning() || m_report.m_rows.isEmpty())
+        return;
+    const QString strPath = CInteraction::Current().GetSaveFileName(kResultsRequest);
+    if (strPath.isEmpty())
+        return;
+    const bool bCsv = strPath.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    const CFileSave::Result saved = CFileSave::Save(strPath, bCsv ? m_report.Csv() : m_report.Json());
+    if (saved.Succeeded())
+        return;
+    const QString strReason = saved.m_fault == CFileSave::Fault::NotRegularFile
+        ? m_session.LoadText(CInterfaceText::ProjectNotRegularFile)
+        : saved.m_strReason;
+    CInteraction::Current().ShowMessage(m_session.LoadText(CInterfaceText::SiteResultsWriteFailed) + QLatin1Char('\n')
+                                        + strReason);
+}
+
 void CSiteWindow::closeEvent(QCloseEvent* pEvent)
 {
     // The job's end stops the panels and waits for the lines they are on.
@@ -163,6 +189,7 @@ void CSiteWindow::Begin(const QList<int>& rows)
     m_pUpload->setEnabled(false);
     m_pCheck->setEnabled(false);
     m_pStop->setEnabled(true);
+    m_pSaveResults->setEnabled(false);
 }
 
 void CSiteWindow::End()
@@ -173,5 +200,6 @@ void CSiteWindow::End()
     m_pUpload->setEnabled(true);
     m_pCheck->setEnabled(true);
     m_pStop->setEnabled(false);
+    m_pSaveResults->setEnabled(true);
     Q_EMIT RunFinished();
 }

@@ -21,6 +21,7 @@ public:
     static inline const QString kUploadButton = QStringLiteral("UploadAll");
     static inline const QString kCheckButton = QStringLiteral("CheckAll");
     static inline const QString kStopButton = QStringLiteral("Stop");
+    static inline const QString kSaveResultsButton = QStringLiteral("SaveResults");
 
     // A window of its own for the site file, deleted when closed; nothing,
     // having said why, when the file cannot be used.
@@ -36,6 +37,9 @@ public:
     void UploadAll();
     void CheckAll();
     void Stop();
+    // The last run as JSON (delva-cli site --json's format) or, for a name
+    // ending in .csv, as CSV.
+    void SaveResults();
 
 Q_SIGNALS:
     void RunFinished();
@@ -60,6 +64,7 @@ private:
     QPushButton* m_pUpload = nullptr;
     QPushButton* m_pCheck = nullptr;
     QPushButton* m_pStop = nullptr;
+    QPushButton* m_pSaveResults = nullptr;
     // The rows of the run that goes on (or went last), in the runner's order.
     QList<int> m_runRows;
     bool m_bUploading = false;

@@ -161,6 +161,23 @@ void TestSiteWindow::uploadAllFromTheCommandLineAndKeyboard()
     const CSiteReport& report = pWindow->LastReport();
     QCOMPARE(report.OkCount(), 2);
     QCOMPARE(report.m_rows.at(1).m_strResult, QStringLiteral("failed"));
+
+    // Saved as delva-cli writes it, or as CSV.
+    m_pInteraction->m_strSaveAnswer = dir.filePath(QStringLiteral("results.json"));
+    pWindow->findChild<QPushButton*>(CSiteWindow::kSaveResultsButton)->click();
+    m_pInteraction->m_strSaveAnswer = dir.filePath(QStringLiteral("results.csv"));
+    pWindow->findChild<QPushButton*>(CSiteWindow::kSaveResultsButton)->click();
+    QFile json(dir.filePath(QStringLiteral("results.json")));
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    QCOMPARE(json.readAll(), report.Json());
+    QFile csv(dir.filePath(QStringLiteral("results.csv")));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines.first(), QByteArray("panel,port,ok,result,detail,reason\r"));
+    QVERIFY2(lines.at(1).startsWith("panel-1," + simulators[0]->SlavePath().toUtf8() + ",true,ok,Upload Success!"),
+             lines.at(1).constData());
+    QVERIFY(lines.at(2).contains(",false,failed,"));
+    QVERIFY(m_pInteraction->m_messages.isEmpty());
 }
 
 // Escape while the panels pause before a line: none sends another.

@@ -146,7 +146,7 @@ public:
 
     // The site window's texts (Chinese 34148 onwards, English 34261 onwards).
     static constexpr int kSiteFirstOffset = 700;
-    static constexpr int kSiteTextCount = 17;
+    static constexpr int kSiteTextCount = 19;
 
     enum SiteOffset : int {
         OpenSiteItem = kSiteFirstOffset,
@@ -166,6 +166,8 @@ public:
         SiteStateStopped,
         SiteFileUnusable,
         SiteLastSucceeded, // %1 the time
+        SiteSaveResults,
+        SiteResultsWriteFailed,
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.

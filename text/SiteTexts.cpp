@@ -30,6 +30,8 @@ constexpr std::array<CSiteTextPair, CInterfaceText::kSiteTextCount> kSiteTexts =
     {u"已停止", u"stopped"},
     {u"工程现场文件无法使用，未打开或发送任何内容。", u"The site file cannot be used. Nothing was opened or sent."},
     {u"最后成功：%1", u"last succeeded %1"},
+    {u"保存结果…", u"Save Results…"},
+    {u"写入结果失败，同名的原有文件保持不变。", u"Writing the results failed. An earlier file of that name is unchanged."},
 }};
 
 } // namespace
