@@ -16,7 +16,7 @@ void CProgressDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& op
     bar.progress = index.data(CSiteTableModel::ProgressRole).toInt();
     bar.text = index.data(Qt::DisplayRole).toString();
     bar.textVisible = true;
-    bar.state = option.state;
+    bar.state = option.state | QStyle::State_Horizontal;
     const QStyle* pStyle = option.widget ? option.widget->style() : QApplication::style();
     pStyle->drawControl(QStyle::CE_ProgressBar, &bar, pPainter, option.widget);
 }

@@ -9,6 +9,11 @@
 
 #include <QDir>
 
+namespace {
+// Longer than a line's pause and its reply on a healthy panel.
+constexpr std::chrono::seconds kWaitShownAfter(2);
+} // namespace
+
 CSiteTableModel::CSiteTableModel(const CLanguageState& language, QObject* pParent)
     : QAbstractTableModel(pParent)
     , m_language(language)
@@ -51,8 +56,11 @@ void CSiteTableModel::ShowUpload(int nRow, const CSitePanelUpload& state)
     row.m_nLine = state.m_state == State::Failed ? state.m_last.m_nLine - 1 : state.m_last.m_nLine;
     row.m_strProgress = state.m_state == State::Running || state.IsFinished() ? ProgressText(state.m_last.m_nLine)
                                                                               : QString();
-    if (state.m_state == State::Running)
+    row.m_waiting.invalidate();
+    if (state.m_state == State::Running) {
         row.m_strState = Text(CInterfaceText::SiteStateRunning);
+        row.m_waiting.start();
+    }
     else if (state.m_state == State::Stopped || state.m_state == State::Waiting)
         row.m_strState = Text(CInterfaceText::SiteStateStopped);
     else
@@ -104,7 +112,7 @@ QVariant CSiteTableModel::data(const QModelIndex& index, int nRole) const
     case PortColumn: return row.m_strPort;
     case ProjectColumn: return QDir::toNativeSeparators(panel.m_strProject);
     case StateColumn: return row.m_strState;
-    case ProgressColumn: return row.m_strProgress;
+    case ProgressColumn: return ProgressWithWait(row);
     case ResultColumn:
         if (row.m_lastOk.isValid())
             return row.m_strResult + QStringLiteral(" (")
@@ -131,6 +139,27 @@ QString CSiteTableModel::ProgressText(int nLine) const
 {
     return Text(CInterfaceText::UploadLineOf)
         .arg(QString::number(nLine), QString::number(CUploadPlan::kStepCount));
+}
+
+void CSiteTableModel::CountWaits()
+{
+    for (int nRow = 0; nRow < m_rows.size(); ++nRow) {
+        if (m_rows.at(nRow).m_waiting.isValid())
+            Q_EMIT dataChanged(index(nRow, ProgressColumn), index(nRow, ProgressColumn));
+    }
+}
+
+// "line 3 of 25", and the seconds waited once the next line takes longer
+// than a line's pause and reply.
+QString CSiteTableModel::ProgressWithWait(const Row& row) const
+{
+    if (!row.m_waiting.isValid())
+        return row.m_strProgress;
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::milliseconds(row.m_waiting.elapsed()));
+    if (waited < kWaitShownAfter)
+        return row.m_strProgress;
+    return row.m_strProgress + QStringLiteral(" - ")
+        + Text(CInterfaceText::WaitingForPanel).arg(QString::number(waited.count()));
 }
 
 void CSiteTableModel::Changed(int nRow)

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include <array>
 
@@ -31,6 +32,9 @@ public:
     void Begin(const QList<int>& rows);
     void ShowUpload(int nRow, const CSitePanelUpload& state);
     void ShowCheck(int nRow, const CSitePanelCheck& state);
+    // Redraws the progress of the running rows, whose wait for their panel
+    // counts up.
+    void CountWaits();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -46,10 +50,13 @@ private:
         QString m_strProgress;
         QString m_strResult;
         QDateTime m_lastOk;
+        // Since the row's last change, while its panel runs.
+        QElapsedTimer m_waiting;
     };
 
     QString Text(int nOffset) const;
     QString ProgressText(int nLine) const;
+    QString ProgressWithWait(const Row& row) const;
     void Changed(int nRow);
 
     const CLanguageState& m_language;

@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr QSize kInitialSize(900, 360);
+constexpr QSize kInitialSize(1100, 300);
+constexpr int kStateWidth = 80;
+constexpr int kProgressWidth = 300;
+constexpr std::chrono::seconds kWaitCountStep(1);
 const CInteraction::FileRequest kResultsRequest{QStringLiteral("JSON (*.json);;CSV (*.csv)"), QStringLiteral("json"),
                                                 QStringLiteral("results.json")};
 
@@ -58,6 +61,8 @@ CSiteWindow::CSiteWindow(CSession& session, const QString& strPath, const QList<
     m_pTable->horizontalHeader()->setStretchLastSection(true);
     m_pTable->verticalHeader()->hide();
     m_pTable->resizeColumnsToContents();
+    m_pTable->horizontalHeader()->resizeSection(CSiteTableModel::StateColumn, kStateWidth);
+    m_pTable->horizontalHeader()->resizeSection(CSiteTableModel::ProgressColumn, kProgressWidth);
 
     auto* pButtons = new QHBoxLayout;
     m_pUpload = AddButton(kUploadButton, CInterfaceText::SiteUploadAll, QKeySequence(Qt::CTRL | Qt::Key_U),
@@ -86,6 +91,8 @@ CSiteWindow::CSiteWindow(CSession& session, const QString& strPath, const QList<
     connect(&m_job, &CSiteJob::CheckProgress, this,
             [this](int nPanel, const CSitePanelCheck& state) { m_model.ShowCheck(m_runRows.at(nPanel), state); });
     connect(&m_job, &CSiteJob::Finished, this, &CSiteWindow::End);
+    m_waitCounter.setInterval(kWaitCountStep);
+    connect(&m_waitCounter, &QTimer::timeout, &m_model, &CSiteTableModel::CountWaits);
     connect(m_pTable, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { Q_EMIT PanelChosen(m_model.Panels().at(index.row())); });
 }
@@ -190,6 +197,7 @@ void CSiteWindow::Begin(const QList<int>& rows)
     m_pCheck->setEnabled(false);
     m_pStop->setEnabled(true);
     m_pSaveResults->setEnabled(false);
+    m_waitCounter.start();
 }
 
 void CSiteWindow::End()
@@ -201,5 +209,6 @@ void CSiteWindow::End()
     m_pCheck->setEnabled(true);
     m_pStop->setEnabled(false);
     m_pSaveResults->setEnabled(true);
+    m_waitCounter.stop();
     Q_EMIT RunFinished();
 }

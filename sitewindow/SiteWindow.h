@@ -4,6 +4,7 @@
 #include "SiteReport.h"
 #include "SiteTableModel.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class CSession;
@@ -60,6 +61,7 @@ private:
     CSession& m_session;
     CSiteTableModel m_model;
     CSiteJob m_job;
+    QTimer m_waitCounter;
     QTableView* m_pTable = nullptr;
     QPushButton* m_pUpload = nullptr;
     QPushButton* m_pCheck = nullptr;
