@@ -7,6 +7,7 @@
 #include "Session.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,6 +39,10 @@ CSiteWindow* CSiteWindow::OpenSite(CSession& session, const QString& strPath)
     }
     auto* pWindow = new CSiteWindow(session, strPath, panels);
     pWindow->setAttribute(Qt::WA_DeleteOnClose);
+    // Quitting from the panel window stops the site's run and waits for the
+    // lines the panels are on, as closing this window does.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, pWindow,
+                     [pWindow] { delete pWindow; });
     pWindow->show();
     return pWindow;
 }
