@@ -210,6 +210,11 @@ void CSiteWindow::End()
     const QList<CSitePanel> panels = PanelsOf(m_runRows);
     m_report = m_bUploading ? CSiteReport::ForUpload(panels, m_job.UploadResults())
                             : CSiteReport::ForCheck(panels, m_job.CheckResults());
+    // A stop leaves the panels not yet begun without a word of their own.
+    for (size_t i = 0; m_bUploading && i < m_job.UploadResults().size(); ++i) {
+        if (m_job.UploadResults()[i].m_state == CSitePanelUpload::State::Waiting)
+            m_model.ShowUpload(m_runRows.at(qsizetype(i)), m_job.UploadResults()[i]);
+    }
     m_pUpload->setEnabled(true);
     m_pCheck->setEnabled(true);
     m_pStop->setEnabled(false);
