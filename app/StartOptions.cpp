@@ -26,8 +26,9 @@ CStartOptions::CStartOptions()
     m_parser.setApplicationDescription(kDescription);
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
-    m_parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("A .tvk project file to open."),
-                                   QStringLiteral("[project]"));
+    m_parser.addPositionalArgument(QStringLiteral("file"),
+                                   QStringLiteral("A .tvk project file to open, or a .site file to open in a site window."),
+                                   QStringLiteral("[file]"));
 }
 
 void CStartOptions::NameProgram()
@@ -66,4 +67,9 @@ QString CStartOptions::Project(const QStringList& arguments)
 {
     m_parser.process(arguments);
     return m_parser.positionalArguments().value(0);
+}
+
+bool CStartOptions::IsSite(const QString& strPath)
+{
+    return strPath.endsWith(QStringLiteral(".site"), Qt::CaseInsensitive);
 }

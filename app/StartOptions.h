@@ -25,6 +25,8 @@ public:
     // its own, such as -platform); a wrong option ends the program as Qt's
     // parser does.
     QString Project(const QStringList& arguments);
+    // Whether the file named is a site file (*.site), for the site window.
+    static bool IsSite(const QString& strPath);
 
 private:
     QCommandLineParser m_parser;

@@ -42,7 +42,9 @@ void CTOVIKApp::InitInstance(const QStringList& arguments)
     m_pFrame = std::make_unique<CMainFrame>(m_session);
     CInteraction::SetWindow(m_pFrame.get());
     m_pFrame->show();
-    if (!strProject.isEmpty())
+    if (CStartOptions::IsSite(strProject))
+        m_pFrame->View()->OpenSite(strProject);
+    else if (!strProject.isEmpty())
         m_pFrame->View()->LoadProject(strProject);
 }
 

@@ -2,17 +2,14 @@
 
 #include "CliArguments.h"
 #include "CliSession.h"
-#include "CodePage.h"
 #include "ExitStatus.h"
 #include "FileSave.h"
-#include "KeyExchange.h"
-#include "LanguageState.h"
 #include "MessageSink.h"
 #include "PortFailureText.h"
-#include "ProjectFile.h"
 #include "SaveFailureText.h"
 #include "SiteCheck.h"
 #include "SiteConsole.h"
+#include "SiteProjects.h"
 #include "SiteReport.h"
 #include "SiteRunner.h"
 #include "SiteUpload.h"
@@ -22,7 +19,6 @@
 #include <QDir>
 
 #include <limits>
-#include <map>
 
 namespace {
 
@@ -32,11 +28,6 @@ const QString kOnly = QStringLiteral("only");
 const QString kJobs = QStringLiteral("jobs");
 const QString kJson = QStringLiteral("json");
 const QString kStandardOutput = QStringLiteral("-");
-
-QString Text(CInterfaceText::Offset nOffset)
-{
-    return CLanguageState::Current().LoadText(nOffset);
-}
 
 // The library's messages (a refused write) would otherwise cut through the
 // panels' lines.
@@ -89,29 +80,6 @@ auto PortPreparer(CCliSession& session, const QList<CSitePanel>& panels, CSiteCo
     };
 }
 
-QString UploadDetail(const CSitePanelUpload& state)
-{
-    using State = CSitePanelUpload::State;
-    switch (state.m_state) {
-    case State::Waiting:
-        return QStringLiteral("not begun");
-    case State::Running:
-        if (state.m_last.m_nLine == 0)
-            return QStringLiteral("port open");
-        return QStringLiteral("line %1/%2 acknowledged")
-            .arg(QString::number(state.m_last.m_nLine), QString::number(CUploadPlan::kStepCount));
-    case State::OpenFailed:
-        return Text(CInterfaceText::OpenComFailed);
-    case State::Acknowledged:
-        return Text(CInterfaceText::UploadSuccess);
-    case State::Failed:
-        return CUploadLineText::ProgressLine(state.m_last);
-    case State::Stopped:
-        break;
-    }
-    return QStringLiteral("stopped before line %1/%2")
-        .arg(QString::number(state.m_last.m_nLine + 1), QString::number(CUploadPlan::kStepCount));
-}
 
 QString UploadEvent(const CSitePanelUpload& state)
 {
@@ -119,33 +87,11 @@ QString UploadEvent(const CSitePanelUpload& state)
     if (state.m_state == State::Running && state.m_last.m_nLine > 0)
         return CUploadLineText::ProgressLine(state.m_last);
     if (state.m_state == State::Acknowledged)
-        return CUploadLineText::ProgressLine(state.m_last) + QStringLiteral(" - ") + UploadDetail(state);
-    return UploadDetail(state);
+        return CUploadLineText::ProgressLine(state.m_last) + QStringLiteral(" - ") + CSiteReport::UploadDetail(state);
+    return CSiteReport::UploadDetail(state);
 }
 
-QString ResultWord(bool bOk, bool bBegun)
-{
-    if (bOk)
-        return QStringLiteral("ok");
-    return bBegun ? QStringLiteral("failed") : QStringLiteral("stopped");
-}
 
-QString CheckDetail(const CSitePanelCheck& state)
-{
-    using State = CSitePanelCheck::State;
-    switch (state.m_state) {
-    case State::Waiting:
-        return QStringLiteral("not asked");
-    case State::OpenFailed:
-        return Text(CInterfaceText::OpenComFailed);
-    case State::NoAnswer:
-        return Text(CInterfaceText::InquireFailed);
-    case State::Answered:
-        break;
-    }
-    // One table row, so the reply's line ends become blanks.
-    return CCodePage::ToUnicode(state.m_strReply).simplified();
-}
 
 // "Cannot write the results: No space left on device", what became of an
 // earlier file, then the file.
@@ -155,69 +101,8 @@ QString ResultsFileFailure(const CFileSave::Result& result, const QString& strPa
                                      QStringLiteral("; give - for standard output"));
 }
 
-// What keeps a project from being uploaded at all: a file that cannot be
-// read, or a line that a ";" in a command would split.
-std::optional<QString> ProjectFault(const QString& strPath, CProject& project)
-{
-    const CProjectResult result = CProjectFile::LoadProject(strPath, project);
-    if (!result.Succeeded())
-        return result.Message();
-    const CUploadPlan::Steps steps = CUploadPlan::Build(project);
-    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps))
-        return CKeyExchange::LineEndRefusal(steps[size_t(*nSplit)].m_strKeyNo) + QLatin1Char('\n')
-            + QDir::toNativeSeparators(strPath);
-    return std::nullopt;
-}
 
-// Every project is read before any port is opened: one that cannot be used
-// stops the whole site. Panels sharing a project share one copy.
-bool LoadProjects(const QList<CSitePanel>& sitePanels, CCliSession& session, std::map<QString, CProject>& projects,
-                  std::vector<CSiteUpload::Panel>& panels)
-{
-    for (const CSitePanel& panel : sitePanels) {
-        auto found = projects.find(panel.m_strProject);
-        if (found == projects.end()) {
-            CProject project;
-            const std::optional<QString> strFault = ProjectFault(panel.m_strProject, project);
-            if (strFault) {
-                session.PrintError(*strFault
-                                   + QStringLiteral("\n(the project of [%1], line %2 of the site file; nothing was sent)")
-                                         .arg(panel.m_strName, QString::number(panel.m_nLine)));
-                return false;
-            }
-            found = projects.emplace(panel.m_strProject, project).first;
-        }
-        panels.push_back({panel.m_strPortToOpen, &found->second});
-    }
-    return true;
-}
 
-CSiteReport UploadReport(const QList<CSitePanel>& panels, const std::vector<CSitePanelUpload>& results)
-{
-    using State = CSitePanelUpload::State;
-    CSiteReport report;
-    for (size_t i = 0; i < results.size(); ++i) {
-        const CSitePanelUpload& state = results[i];
-        const bool bBegun = state.m_state != State::Waiting && state.m_state != State::Stopped;
-        report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
-                                          state.IsAcknowledged(), ResultWord(state.IsAcknowledged(), bBegun),
-                                          UploadDetail(state), CPortFailureText::Reason(state.m_openError)};
-    }
-    return report;
-}
-
-CSiteReport CheckReport(const QList<CSitePanel>& panels, const std::vector<CSitePanelCheck>& results)
-{
-    CSiteReport report;
-    for (size_t i = 0; i < results.size(); ++i) {
-        const CSitePanelCheck& state = results[i];
-        const bool bBegun = state.m_state != CSitePanelCheck::State::Waiting;
-        report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
-                                          state.IsAnswered(), ResultWord(state.IsAnswered(), bBegun),
-                                          CheckDetail(state), CPortFailureText::Reason(state.m_openError)};
-    }
-    return report;
-}
 
 } // namespace
 
@@ -318,10 +203,11 @@ std::optional<CSiteCommand::Setup> CSiteCommand::ReadSetup(const QCommandLinePar
 
 int CSiteCommand::Upload(const Setup& setup, CCliSession& session)
 {
-    std::map<QString, CProject> projects;
-    std::vector<CSiteUpload::Panel> panels;
-    if (!LoadProjects(setup.m_panels, session, projects, panels))
+    CSiteProjects projects;
+    if (const std::optional<QString> strFault = projects.Load(setup.m_panels)) {
+        session.PrintError(*strFault);
         return kExitUsage;
+    }
     CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
     std::vector<CSitePanelUpload> results;
     {
@@ -332,15 +218,15 @@ int CSiteCommand::Upload(const Setup& setup, CCliSession& session)
             runner.RequestStop();
             console.Note(QStringLiteral("Stopping: each panel ends the line it is on and sends no more."));
         });
-        results = CSiteUpload::Run(panels, runner, PortPreparer(session, setup.m_panels, console),
+        results = CSiteUpload::Run(projects.Panels(), runner, PortPreparer(session, setup.m_panels, console),
                                    [&console](int nPanel, const CSitePanelUpload& state) {
                                        const QString strReason = CPortFailureText::Reason(state.m_openError);
-                                       console.Show(nPanel, CSiteReport::DetailLine(UploadDetail(state), strReason),
+                                       console.Show(nPanel, CSiteReport::DetailLine(CSiteReport::UploadDetail(state), strReason),
                                                     CSiteReport::DetailLine(UploadEvent(state), strReason));
                                    });
         console.End();
     }
-    const CSiteReport report = UploadReport(setup.m_panels, results);
+    const CSiteReport report = CSiteReport::ForUpload(setup.m_panels, results);
     const QString strTotal = QStringLiteral("%1 of %2 panels acknowledged all %3 lines.")
                                  .arg(QString::number(report.OkCount()), QString::number(results.size()),
                                       QString::number(CUploadPlan::kStepCount));
@@ -366,12 +252,12 @@ int CSiteCommand::Check(const Setup& setup, CCliSession& session)
         results = CSiteCheck::Run(ports, runner, PortPreparer(session, setup.m_panels, console),
                                   [&console](int nPanel, const CSitePanelCheck& state) {
                                       const QString strLine = CSiteReport::DetailLine(
-                                          CheckDetail(state), CPortFailureText::Reason(state.m_openError));
+                                          CSiteReport::CheckDetail(state), CPortFailureText::Reason(state.m_openError));
                                       console.Show(nPanel, strLine, strLine);
                                   });
         console.End();
     }
-    const CSiteReport report = CheckReport(setup.m_panels, results);
+    const CSiteReport report = CSiteReport::ForCheck(setup.m_panels, results);
     const QString strTotal = QStringLiteral("%1 of %2 panels answered.")
                                  .arg(QString::number(report.OkCount()), QString::number(results.size()));
     return Finish(setup, session, report, QStringLiteral("model and version"), strTotal,

@@ -21,6 +21,7 @@
 #include "ReportOptions.h"
 #include "SerialPort.h"
 #include "Session.h"
+#include "SiteWindow.h"
 #include "TrafficWindow.h"
 #include "UploadLineText.h"
 #include "UploadProgressDlg.h"
@@ -53,6 +54,7 @@ constexpr double kScreenDpi = 96.0;
 constexpr double kPointsPerInch = 72.0;
 
 const CInteraction::FileRequest kOpenRequest{QStringLiteral("(*.tvk)"), QStringLiteral("tvk"), QString()};
+const CInteraction::FileRequest kOpenSiteRequest{QStringLiteral("(*.site)"), QStringLiteral("site"), QString()};
 const CInteraction::FileRequest kSaveRequest{QStringLiteral("*.tvk (*.tvk)"), QStringLiteral("tvk"),
                                              QStringLiteral("default.tvk")};
 const CInteraction::FileRequest kReportRequest{QStringLiteral("*.pdf (*.pdf)"), QStringLiteral("pdf"),
@@ -95,6 +97,7 @@ void CTOVIKView::OnCreate()
 void CTOVIKView::ConnectMenuItems()
 {
     m_btnFile.ConnectItem(CMenuButton::kOpenItem, [this] { OnFileOpen(); });
+    m_btnFile.ConnectItem(CMenuButton::kOpenSiteItem, [this] { OnOpenSite(); });
     m_btnFile.ConnectItem(CMenuButton::kSaveItem, [this] { OnFileSave(); });
     m_btnFile.ConnectItem(CMenuButton::kExportReportItem, [this] { OnExportReport(); });
     m_btnFile.ConnectItem(CMenuButton::kExitItem, [this] { OnExit(); });
@@ -133,6 +136,37 @@ void CTOVIKView::OnFileOpen()
     if (!strPath.isEmpty())
         LoadProject(strPath);
     update();
+}
+
+void CTOVIKView::OnOpenSite()
+{
+    const QString strPath = CInteraction::Current().GetOpenFileName(kOpenSiteRequest);
+    if (!strPath.isEmpty())
+        OpenSite(strPath);
+}
+
+void CTOVIKView::OpenSite(const QString& strPath)
+{
+    if (CSiteWindow* pSite = CSiteWindow::OpenSite(m_session, strPath))
+        connect(pSite, &CSiteWindow::PanelChosen, this, &CTOVIKView::OpenPanelProject);
+}
+
+// The panel's project in this window, on the panel's port: a COMn as it is,
+// a device or an address as Other... sets it for the port in use.
+void CTOVIKView::OpenPanelProject(const CSitePanel& panel)
+{
+    if (!MayReplaceKeys())
+        return;
+    int nPort = CPortMap::PortNumber(panel.m_strPort);
+    if (nPort == 0) {
+        nPort = m_session.ComPortNumber() != 0 ? m_session.ComPortNumber() : 1;
+        CPortSettings::Remember(nPort, panel.m_strPortToOpen);
+        m_session.ProbePorts();
+    }
+    OnComPort(nPort);
+    LoadProject(panel.m_strProject);
+    window()->raise();
+    window()->activateWindow();
 }
 
 void CTOVIKView::OnFileSave()

@@ -17,6 +17,7 @@
 class CSerialPort;
 class CSession;
 class CTrafficWindow;
+struct CSitePanel;
 class CUploadProgressDlg;
 
 // The panel picture with its 23 keys and three caption buttons; it carries
@@ -41,6 +42,7 @@ public:
     void OnFileOpen();
     void OnFileSave();
     void OnExportReport();
+    void OnOpenSite();
     void OnExit();
     void OnUpload();
     void OnFont();
@@ -57,6 +59,9 @@ public:
     // Reads a project file into the label font, its colour and the keys; a
     // file that cannot be read is reported and changes nothing.
     bool LoadProject(const QString& strPath);
+    // A site window for the file, whose rows open their panel's project here.
+    void OpenSite(const QString& strPath);
+    void OpenPanelProject(const CSitePanel& panel);
     // Before the keys are replaced or the program ends: when the user has
     // changed them since the last Open or Save, asks whether to save them.
     // False when the user cancels or the save did not happen.

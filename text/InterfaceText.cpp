@@ -1,6 +1,7 @@
 #include "InterfaceText.h"
 
 #include "PortTexts.h"
+#include "SiteTexts.h"
 
 #include <array>
 
@@ -153,6 +154,11 @@ static_assert(CInterfaceText::kPortFirstOffset >= CInterfaceText::kReportFirstOf
                          >= CInterfaceText::kEnglishBase + CInterfaceText::kReportFirstOffset + CInterfaceText::kReportCount
                   && CInterfaceText::kPortTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
               "port text ids must lie clear of the catalogue, the reports and each other");
+static_assert(CInterfaceText::kSiteFirstOffset >= CInterfaceText::kPortFirstOffset + 2 * CInterfaceText::kPortTextCount
+                  && CInterfaceText::kChineseBase + CInterfaceText::kSiteFirstOffset
+                         > CInterfaceText::kEnglishBase + CInterfaceText::kPortFirstOffset + CInterfaceText::kPortTextCount
+                  && CInterfaceText::kSiteTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
+              "site text ids must lie clear of the port texts and of each other");
 
 const char16_t* ReportText(int nOffset, bool bChinese)
 {
@@ -191,6 +197,10 @@ const char16_t* CatalogueText(int nStringId)
         return pszPort;
     if (const char16_t* pszPort = PortText(nEnglish, false))
         return pszPort;
+    if (const char16_t* pszSite = SiteText(nChinese, true))
+        return pszSite;
+    if (const char16_t* pszSite = SiteText(nEnglish, false))
+        return pszSite;
     for (const FrameworkString& entry : kFrameworkStrings) {
         if (entry.nId == nStringId)
             return entry.pszText;

@@ -164,6 +164,32 @@ public:
         PortNoPermissionOwner, // %2 the device's owner
     };
 
+    // The site window's texts (Chinese 34148 onwards, English 34261 onwards).
+    static constexpr int kSiteFirstOffset = 700;
+    static constexpr int kSiteTextCount = 19;
+
+    enum SiteOffset : int {
+        OpenSiteItem = kSiteFirstOffset,
+        SiteCaption, // %1 the site file
+        SiteUploadAll,
+        SiteCheckAll,
+        SiteStop,
+        SiteColumnPanel,
+        SiteColumnPort,
+        SiteColumnProject,
+        SiteColumnState,
+        SiteColumnProgress,
+        SiteColumnResult,
+        SiteStateWaiting,
+        SiteStateRunning,
+        SiteStateDone,
+        SiteStateStopped,
+        SiteFileUnusable,
+        SiteLastSucceeded, // %1 the time
+        SiteSaveResults,
+        SiteResultsWriteFailed,
+    };
+
     // The text of a 16-bit string id; empty when the table holds no such id.
     static QString Load(int nStringId);
 };

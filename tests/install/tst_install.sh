@@ -83,7 +83,9 @@ check "man page of tovik-sim lists its options" grep -q "stop\\\\-after" <(zcat 
 # The MIME database as the system's trigger builds it from the package's entry.
 check "MIME entry is accepted" update-mime-database "$usr/share/mime"
 check "*.tvk is a DELVA project" grep -qx "50:application/x-tovik-project:\*.tvk" "$usr/share/mime/globs2"
-check "desktop entry opens DELVA projects" grep -qx "MimeType=application/x-tovik-project;" "$desktop"
+check "*.site is a DELVA site" grep -qx "50:application/x-delva-site:\*.site" "$usr/share/mime/globs2"
+check "desktop entry opens DELVA projects and sites" \
+    grep -qx "MimeType=application/x-tovik-project;application/x-delva-site;" "$desktop"
 
 # Installed for one user, straight into a prefix: the file manager must know
 # .tvk at once, without waiting for a package trigger.

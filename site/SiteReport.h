@@ -1,8 +1,14 @@
 #pragma once
 
+#include "SiteCheck.h"
+#include "SiteFile.h"
+#include "SiteUpload.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <vector>
 
 // The outcome of a site command, one row a panel: as a table for people and
 // as JSON for scripts.
@@ -30,8 +36,19 @@ public:
     QString Table(const QString& strDetailHeading) const;
     // An array of objects: panel, port, ok, result, detail, reason.
     QByteArray Json() const;
+    // A header line, then one line a panel: panel, port, ok, result, detail,
+    // reason; fields quoted where they need it.
+    QByteArray Csv() const;
     // The detail with the reason after it, as one line.
     static QString DetailLine(const QString& strDetail, const QString& strReason);
     bool AllOk() const;
+    // The rows of a finished upload or check, one a panel.
+    static CSiteReport ForUpload(const QList<CSitePanel>& panels, const std::vector<CSitePanelUpload>& results);
+    static CSiteReport ForCheck(const QList<CSitePanel>& panels, const std::vector<CSitePanelCheck>& results);
+    // "line 3/25 acknowledged", the failed line and why, "stopped before
+    // line 4/25"...
+    static QString UploadDetail(const CSitePanelUpload& state);
+    // The model and version the panel gave, or why it gave none.
+    static QString CheckDetail(const CSitePanelCheck& state);
     qsizetype OkCount() const;
 };

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "SiteCheck.h"
+#include "SiteProjects.h"
+#include "SiteRunner.h"
+#include "SiteUpload.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+// One upload or check of a site's panels for a window: CSiteUpload or
+// CSiteCheck through a CSiteRunner, as the command line runs them, but on a
+// thread of their own, so the caller's thread goes on serving its events.
+// Every change of a panel's state arrives as a queued signal on the job's
+// thread, and Finished after the last of them.
+class CSiteJob : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CSiteJob(QObject* pParent = nullptr);
+    // Stops a run and waits for it: each panel ends the line it is on.
+    ~CSiteJob() override;
+
+    // The projects were loaded and checked before; the job keeps them for
+    // the run. Refused (false) while a run goes on.
+    bool StartUpload(std::unique_ptr<CSiteProjects> pProjects);
+    bool StartCheck(const QStringList& ports);
+    // Ends every pause at once; no panel sends a further line.
+    void Stop();
+    bool IsRunning() const { return m_pThread != nullptr; }
+
+    // The last run's, once Finished has come.
+    const std::vector<CSitePanelUpload>& UploadResults() const { return m_uploads; }
+    const std::vector<CSitePanelCheck>& CheckResults() const { return m_checks; }
+
+Q_SIGNALS:
+    void UploadProgress(int nPanel, const CSitePanelUpload& state);
+    void CheckProgress(int nPanel, const CSitePanelCheck& state);
+    void Finished();
+
+private:
+    bool Start(const std::function<void()>& fnRun);
+    void End();
+
+    std::unique_ptr<CSiteRunner> m_pRunner;
+    std::unique_ptr<CSiteProjects> m_pProjects;
+    std::unique_ptr<QThread> m_pThread;
+    std::vector<CSitePanelUpload> m_uploads;
+    std::vector<CSitePanelCheck> m_checks;
+};

@@ -1,0 +1,40 @@
+#include "SiteProjects.h"
+
+#include "KeyExchange.h"
+#include "ProjectFile.h"
+#include "UploadPlan.h"
+
+#include <QDir>
+
+std::optional<QString> CSiteProjects::Load(const QList<CSitePanel>& panels)
+{
+    m_projects.clear();
+    m_panels.clear();
+    for (const CSitePanel& panel : panels) {
+        auto found = m_projects.find(panel.m_strProject);
+        if (found == m_projects.end()) {
+            CProject project;
+            if (const std::optional<QString> strFault = ProjectFault(panel.m_strProject, project)) {
+                m_panels.clear();
+                return *strFault
+                    + QStringLiteral("\n(the project of [%1], line %2 of the site file; nothing was sent)")
+                          .arg(panel.m_strName, QString::number(panel.m_nLine));
+            }
+            found = m_projects.emplace(panel.m_strProject, project).first;
+        }
+        m_panels.push_back({panel.m_strPortToOpen, &found->second});
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> CSiteProjects::ProjectFault(const QString& strPath, CProject& project)
+{
+    const CProjectResult result = CProjectFile::LoadProject(strPath, project);
+    if (!result.Succeeded())
+        return result.Message();
+    const CUploadPlan::Steps steps = CUploadPlan::Build(project);
+    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps))
+        return CKeyExchange::LineEndRefusal(steps[size_t(*nSplit)].m_strKeyNo) + QLatin1Char('\n')
+            + QDir::toNativeSeparators(strPath);
+    return std::nullopt;
+}

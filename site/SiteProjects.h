@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Project.h"
+#include "SiteFile.h"
+#include "SiteUpload.h"
+
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+// The projects of a site's panels, every one read and checked before any
+// port is opened: one that cannot be used stops the whole site. Panels
+// sharing a project share one copy.
+class CSiteProjects
+{
+public:
+    CSiteProjects() = default;
+    CSiteProjects(const CSiteProjects&) = delete;
+    CSiteProjects& operator=(const CSiteProjects&) = delete;
+
+    // The first fault, naming the panel and its line; nothing when every
+    // project can be uploaded.
+    std::optional<QString> Load(const QList<CSitePanel>& panels);
+    // One a panel, in the order given to Load().
+    const std::vector<CSiteUpload::Panel>& Panels() const { return m_panels; }
+
+    // What keeps a project from being uploaded at all: a file that cannot be
+    // read, or a line that a ";" in a command would split.
+    static std::optional<QString> ProjectFault(const QString& strPath, CProject& project);
+
+private:
+    std::map<QString, CProject> m_projects;
+    std::vector<CSiteUpload::Panel> m_panels;
+};

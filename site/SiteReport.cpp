@@ -1,0 +1,180 @@
+#include "SiteReport.h"
+
+#include "CodePage.h"
+#include "LanguageState.h"
+#include "PortFailureText.h"
+#include "UploadLineText.h"
+#include "UploadPlan.h"
+#include "VisibleText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+const QString kGap = QStringLiteral("  ");
+
+QString Text(CInterfaceText::Offset nOffset)
+{
+    return CLanguageState::Current().LoadText(nOffset);
+}
+
+QString ResultWord(bool bOk, bool bBegun)
+{
+    if (bOk)
+        return QStringLiteral("ok");
+    return bBegun ? QStringLiteral("failed") : QStringLiteral("stopped");
+}
+
+} // namespace
+
+QString CSiteReport::Table(const QString& strDetailHeading) const
+{
+    QList<QStringList> lines{{QStringLiteral("panel"), QStringLiteral("port"), QStringLiteral("result"), strDetailHeading}};
+    for (const Row& row : m_rows)
+        lines << QStringList{CVisibleText::Shown(row.m_strPanel), CVisibleText::Shown(row.m_strPort), row.m_strResult,
+                             DetailLine(row.m_strDetail, row.m_strReason)};
+    QList<qsizetype> widths(3, 0);
+    for (const QStringList& cells : lines) {
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], cells.at(i).size());
+    }
+    QString strTable;
+    for (const QStringList& cells : lines) {
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            strTable += cells.at(i).leftJustified(widths.at(i)) + kGap;
+        strTable += cells.last() + QLatin1Char('\n');
+    }
+    return strTable;
+}
+
+QByteArray CSiteReport::Json() const
+{
+    QJsonArray array;
+    for (const Row& row : m_rows) {
+        array.append(QJsonObject{
+            {QStringLiteral("panel"), CVisibleText::Shown(row.m_strPanel)},
+            {QStringLiteral("port"), CVisibleText::Shown(row.m_strPort)},
+            {QStringLiteral("ok"), row.m_bOk},
+            {QStringLiteral("result"), row.m_strResult},
+            {QStringLiteral("detail"), CVisibleText::Shown(row.m_strDetail)},
+            {QStringLiteral("reason"), CVisibleText::Shown(row.m_strReason)},
+        });
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+namespace {
+
+QString CsvField(const QString& strField)
+{
+    if (!strField.contains(QLatin1Char(',')) && !strField.contains(QLatin1Char('"'))
+        && !strField.contains(QLatin1Char('\n')))
+        return strField;
+    return QLatin1Char('"') + QString(strField).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+QByteArray CSiteReport::Csv() const
+{
+    QString strCsv = QStringLiteral("panel,port,ok,result,detail,reason\r\n");
+    for (const Row& row : m_rows) {
+        const QStringList fields{CVisibleText::Shown(row.m_strPanel), CVisibleText::Shown(row.m_strPort),
+                                 row.m_bOk ? QStringLiteral("true") : QStringLiteral("false"), row.m_strResult,
+                                 CVisibleText::Shown(row.m_strDetail), CVisibleText::Shown(row.m_strReason)};
+        QStringList quoted;
+        for (const QString& strField : fields)
+            quoted << CsvField(strField);
+        strCsv += quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    return strCsv.toUtf8();
+}
+
+QString CSiteReport::DetailLine(const QString& strDetail, const QString& strReason)
+{
+    const QString strLine = strReason.isEmpty() ? strDetail : strDetail + QLatin1Char(' ') + strReason;
+    // One table row, one progress line.
+    return CVisibleText::Shown(strLine).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+bool CSiteReport::AllOk() const
+{
+    return std::all_of(m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return row.m_bOk; });
+}
+
+qsizetype CSiteReport::OkCount() const
+{
+    return std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return row.m_bOk; });
+}
+
+CSiteReport CSiteReport::ForUpload(const QList<CSitePanel>& panels, const std::vector<CSitePanelUpload>& results)
+{
+    using State = CSitePanelUpload::State;
+    CSiteReport report;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const CSitePanelUpload& state = results[i];
+        const bool bBegun = state.m_state != State::Waiting && state.m_state != State::Stopped;
+        report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
+                                          state.IsAcknowledged(), ResultWord(state.IsAcknowledged(), bBegun),
+                                          UploadDetail(state), CPortFailureText::Reason(state.m_openError)};
+    }
+    return report;
+}
+
+CSiteReport CSiteReport::ForCheck(const QList<CSitePanel>& panels, const std::vector<CSitePanelCheck>& results)
+{
+    CSiteReport report;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const CSitePanelCheck& state = results[i];
+        const bool bBegun = state.m_state != CSitePanelCheck::State::Waiting;
+        report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
+                                          state.IsAnswered(), ResultWord(state.IsAnswered(), bBegun),
+                                          CheckDetail(state), CPortFailureText::Reason(state.m_openError)};
+    }
+    return report;
+}
+
+QString CSiteReport::UploadDetail(const CSitePanelUpload& state)
+{
+    using State = CSitePanelUpload::State;
+    switch (state.m_state) {
+    case State::Waiting:
+        return QStringLiteral("not begun");
+    case State::Running:
+        if (state.m_last.m_nLine == 0)
+            return QStringLiteral("port open");
+        return QStringLiteral("line %1/%2 acknowledged")
+            .arg(QString::number(state.m_last.m_nLine), QString::number(CUploadPlan::kStepCount));
+    case State::OpenFailed:
+        return Text(CInterfaceText::OpenComFailed);
+    case State::Acknowledged:
+        return Text(CInterfaceText::UploadSuccess);
+    case State::Failed:
+        return CUploadLineText::ProgressLine(state.m_last);
+    case State::Stopped:
+        break;
+    }
+    return QStringLiteral("stopped before line %1/%2")
+        .arg(QString::number(state.m_last.m_nLine + 1), QString::number(CUploadPlan::kStepCount));
+}
+
+QString CSiteReport::CheckDetail(const CSitePanelCheck& state)
+{
+    using State = CSitePanelCheck::State;
+    switch (state.m_state) {
+    case State::Waiting:
+        return QStringLiteral("not asked");
+    case State::OpenFailed:
+        return Text(CInterfaceText::OpenComFailed);
+    case State::NoAnswer:
+        return Text(CInterfaceText::InquireFailed);
+    case State::Answered:
+        break;
+    }
+    // One table row, so the reply's line ends become blanks.
+    return CCodePage::ToUnicode(state.m_strReply).simplified();
+}
