@@ -2,8 +2,7 @@
 #include "CliRun.h"
 #include "LoggingSimulator.h"
 #include "ProjectFile.h"
-#include "TraceText.h"
-#include "UploadPlan.h"
+#include "UploadFixtures.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -30,21 +29,6 @@ constexpr auto kUploadLimit = 90s;
 constexpr auto kLinesBeforeInterrupt = 2;
 const QString kShortReplyTimeout = QStringLiteral("300");
 
-CProject TaggedProject(const QByteArray& strTag)
-{
-    CProject project;
-    for (int i = 0; i < CPanelKeys::kCount; ++i)
-        project.m_keys[size_t(i)].m_strCommand = strTag + QByteArray::number(i + 1);
-    return project;
-}
-
-QList<QByteArray> PlannedLines(const CProject& project)
-{
-    QList<QByteArray> lines;
-    for (const CUploadPlan::Step& step : CUploadPlan::Build(project))
-        lines << CTraceText::Escaped(step.m_strLine).toLatin1();
-    return lines;
-}
 
 struct SitePanel
 {
@@ -126,9 +110,9 @@ void TestCliSite::initTestCase()
 {
     m_strClassroom = m_dir.filePath(QStringLiteral("classroom.tvk"));
     m_strHall = m_dir.filePath(QStringLiteral("hall.tvk"));
-    QVERIFY(CProjectFile::SaveProject(m_strClassroom, TaggedProject("CLS")).Succeeded());
-    QVERIFY(CProjectFile::SaveProject(m_strHall, TaggedProject("HALL")).Succeeded());
-    CProject split = TaggedProject("S");
+    QVERIFY(CProjectFile::SaveProject(m_strClassroom, CUploadFixtures::NumberedProject("CLS")).Succeeded());
+    QVERIFY(CProjectFile::SaveProject(m_strHall, CUploadFixtures::NumberedProject("HALL")).Succeeded());
+    CProject split = CUploadFixtures::NumberedProject("S");
     split.m_keys[6].m_strCommand = "PWR;ON";
     QVERIFY(CProjectFile::SaveProject(m_dir.filePath(QStringLiteral("split.tvk")), split).Succeeded());
 }
@@ -162,8 +146,8 @@ void TestCliSite::uploadsTwoSites()
     const QByteArray mixedOut = mixed->readAllStandardOutput();
     const QByteArray mixedErr = mixed->readAllStandardError();
     QCOMPARE(mixed->exitCode(), 1);
-    QCOMPARE(roomA.ReceivedLines(), PlannedLines(TaggedProject("CLS")));
-    QCOMPARE(hall.ReceivedLines(), PlannedLines(TaggedProject("HALL")));
+    QCOMPARE(roomA.ReceivedLines(), CUploadFixtures::PlannedLines(CUploadFixtures::NumberedProject("CLS")));
+    QCOMPARE(hall.ReceivedLines(), CUploadFixtures::PlannedLines(CUploadFixtures::NumberedProject("HALL")));
     QCOMPARE(roomB.ReceivedLines(), QList<QByteArray>{"/1+01CLS1;"});
     QCOMPARE(roomC.ReceivedLines(), QList<QByteArray>{"/1+01CLS1;"});
     QVERIFY2(mixedOut.startsWith("panel "), mixedOut);
@@ -199,8 +183,8 @@ void TestCliSite::uploadsTwoSites()
     // Not a terminal: a line per event.
     QVERIFY2(goodErr.contains("good-2: line 24/25 /+2702; acknowledged\n"), goodErr);
     QVERIFY2(goodErr.contains("good-1: line 25/25 /+2812; acknowledged - Upload Success!\n"), goodErr);
-    QCOMPARE(good1.ReceivedLines(), PlannedLines(TaggedProject("HALL")));
-    QCOMPARE(good2.ReceivedLines(), PlannedLines(TaggedProject("HALL")));
+    QCOMPARE(good1.ReceivedLines(), CUploadFixtures::PlannedLines(CUploadFixtures::NumberedProject("HALL")));
+    QCOMPARE(good2.ReceivedLines(), CUploadFixtures::PlannedLines(CUploadFixtures::NumberedProject("HALL")));
 }
 
 void TestCliSite::nothingIsSentWhenTheSiteCannotBeUsed_data()

@@ -4,7 +4,7 @@
 #include "SiteCheck.h"
 #include "SiteRunner.h"
 #include "SiteUpload.h"
-#include "TraceText.h"
+#include "UploadFixtures.h"
 #include "UploadPlan.h"
 
 #include <QMutex>
@@ -31,22 +31,12 @@ CSerialTimeouts ShortTimeouts()
 
 CProject NumberedProject(const QByteArray& strTag)
 {
-    CProject project;
-    for (int i = 0; i < CPanelKeys::kCount; ++i)
-        project.m_keys[size_t(i)].m_strCommand = strTag + QByteArray::number(i + 1);
+    CProject project = CUploadFixtures::NumberedProject(strTag);
     project.m_keys[19].m_strCommand2 = strTag + "-DOWN";
     project.m_keys[20].m_strCommand2 = strTag + "-UP";
     return project;
 }
 
-// The lines an upload of the project sends, escaped as the simulator logs them.
-QList<QByteArray> PlannedLines(const CProject& project)
-{
-    QList<QByteArray> lines;
-    for (const CUploadPlan::Step& step : CUploadPlan::Build(project))
-        lines << CTraceText::Escaped(step.m_strLine).toLatin1();
-    return lines;
-}
 
 using Simulators = std::vector<std::unique_ptr<CLoggingSimulator>>;
 
@@ -118,14 +108,14 @@ void TestSiteUpload::everyPanelGetsItsOwnProject()
     for (size_t i : {0, 2, 4}) {
         QCOMPARE(results[i].m_state, State::Acknowledged);
         QCOMPARE(results[i].m_last.m_nLine, CUploadPlan::kStepCount);
-        QCOMPARE(simulators[i]->ReceivedLines(), PlannedLines(i == 2 ? hall : classroom));
+        QCOMPARE(simulators[i]->ReceivedLines(), CUploadFixtures::PlannedLines(i == 2 ? hall : classroom));
         // Port open, then every line.
         QCOMPARE(reports.at(int(i)), 1 + CUploadPlan::kStepCount);
     }
     QCOMPARE(results[1].m_state, State::Failed);
     QCOMPARE(results[1].m_last.m_nLine, 1);
     QCOMPARE(results[1].m_last.m_outcome, Outcome::NoReply);
-    QCOMPARE(simulators[1]->ReceivedLines(), PlannedLines(classroom).first(1));
+    QCOMPARE(simulators[1]->ReceivedLines(), CUploadFixtures::PlannedLines(classroom).first(1));
     QCOMPARE(results[3].m_state, State::Failed);
     QCOMPARE(results[3].m_last.m_outcome, Outcome::EchoDiffers);
     QCOMPARE(results[3].m_last.m_strLine, QByteArray("/1+01CLS1;"));
@@ -155,7 +145,7 @@ void TestSiteUpload::jobsCapHowManyRunAtOnce()
     QCOMPARE(nMostAtOnce, 2);
     for (size_t i = 0; i < results.size(); ++i) {
         QVERIFY(results[i].IsAcknowledged());
-        QCOMPARE(simulators[i]->ReceivedLines(), PlannedLines(project));
+        QCOMPARE(simulators[i]->ReceivedLines(), CUploadFixtures::PlannedLines(project));
     }
 }
 
@@ -188,7 +178,7 @@ void TestSiteUpload::stopEndsEveryPanelBeforeItsNextLine()
     QCOMPARE(results[0].m_last.m_nLine, kStopAfterLine);
     for (size_t i = 0; i < results.size(); ++i) {
         const QList<QByteArray> received = simulators[i]->ReceivedLines();
-        QCOMPARE(received, PlannedLines(project).first(received.size()));
+        QCOMPARE(received, CUploadFixtures::PlannedLines(project).first(received.size()));
         if (jobs == 1 && i > 0) {
             QCOMPARE(results[i].m_state, CSitePanelUpload::State::Waiting);
             QVERIFY(received.isEmpty());

@@ -1,13 +1,13 @@
 #include "GuiTestMain.h"
-#include "MainFrame.h"
 #include "LoggingSimulator.h"
+#include "MainFrame.h"
 #include "PanelUpload.h"
 #include "ProjectFile.h"
 #include "ScriptedInteraction.h"
-#include "TOVIKView.h"
 #include "SerialPort.h"
 #include "SiteWindow.h"
-#include "TraceText.h"
+#include "TOVIKView.h"
+#include "UploadFixtures.h"
 #include "UploadPlan.h"
 
 #include <QApplication>
@@ -33,21 +33,6 @@ CSerialTimeouts ShortTimeouts()
     return timeouts;
 }
 
-CProject NumberedProject(const QByteArray& strTag)
-{
-    CProject project;
-    for (int i = 0; i < CPanelKeys::kCount; ++i)
-        project.m_keys[size_t(i)].m_strCommand = strTag + QByteArray::number(i + 1);
-    return project;
-}
-
-QList<QByteArray> PlannedLines(const CProject& project)
-{
-    QList<QByteArray> lines;
-    for (const CUploadPlan::Step& step : CUploadPlan::Build(project))
-        lines << CTraceText::Escaped(step.m_strLine).toLatin1();
-    return lines;
-}
 
 using Simulators = std::vector<std::unique_ptr<CLoggingSimulator>>;
 
@@ -132,7 +117,7 @@ void TestSiteWindow::uploadAllFromTheCommandLineAndKeyboard()
              {}, {QStringLiteral("--silent")}, {}, {QStringLiteral("--wrong-echo")}})
         simulators.push_back(std::make_unique<CLoggingSimulator>(options));
     const QTemporaryDir dir;
-    const CProject project = NumberedProject("HALL");
+    const CProject project = CUploadFixtures::NumberedProject("HALL");
     const QString strSite = WriteSite(dir, simulators, project);
     QVERIFY(!strSite.isEmpty());
 
@@ -148,12 +133,12 @@ void TestSiteWindow::uploadAllFromTheCommandLineAndKeyboard()
     QVERIFY(finished.wait(int(std::chrono::milliseconds(kRunLimit).count())));
 
     for (size_t i : {0, 2}) {
-        QCOMPARE(simulators[i]->ReceivedLines(), PlannedLines(project));
+        QCOMPARE(simulators[i]->ReceivedLines(), CUploadFixtures::PlannedLines(project));
         QCOMPARE(ResultText(*pWindow, int(i)).section(QStringLiteral(" ("), 0, 0), QStringLiteral("Upload Success!"));
         QCOMPARE(pWindow->Model().index(int(i), CSiteTableModel::ProgressColumn).data().toString(),
                  QStringLiteral("line 25 of 25"));
     }
-    QCOMPARE(simulators[1]->ReceivedLines(), PlannedLines(project).first(1));
+    QCOMPARE(simulators[1]->ReceivedLines(), CUploadFixtures::PlannedLines(project).first(1));
     QVERIFY2(ResultText(*pWindow, 1).contains(QStringLiteral("line 1/25")), qPrintable(ResultText(*pWindow, 1)));
     QVERIFY2(ResultText(*pWindow, 1).contains(QStringLiteral("no reply")), qPrintable(ResultText(*pWindow, 1)));
     QCOMPARE(simulators[3]->ReceivedLines().size(), 1);
@@ -188,7 +173,7 @@ void TestSiteWindow::stopSendsNoFurtherLine()
     simulators.push_back(std::make_unique<CLoggingSimulator>());
     simulators.push_back(std::make_unique<CLoggingSimulator>());
     const QTemporaryDir dir;
-    const QString strSite = WriteSite(dir, simulators, NumberedProject("P"));
+    const QString strSite = WriteSite(dir, simulators, CUploadFixtures::NumberedProject("P"));
     CSiteWindow* pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
     QVERIFY(pWindow);
     QVERIFY(QTest::qWaitForWindowExposed(pWindow));
@@ -212,7 +197,7 @@ void TestSiteWindow::doubleClickOpensThePanelsProject()
     if (!CTOVIKApp::Instance()->MainWindow())
         CTOVIKApp::Instance()->InitInstance({QStringLiteral("delva")});
     const QTemporaryDir dir;
-    QVERIFY(CProjectFile::SaveProject(dir.filePath(QStringLiteral("lobby.tvk")), NumberedProject("LOBBY")).Succeeded());
+    QVERIFY(CProjectFile::SaveProject(dir.filePath(QStringLiteral("lobby.tvk")), CUploadFixtures::NumberedProject("LOBBY")).Succeeded());
     const QString strSite = dir.filePath(QStringLiteral("hall.site"));
     QFile file(strSite);
     QVERIFY(file.open(QIODevice::WriteOnly));
