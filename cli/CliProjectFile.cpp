@@ -7,7 +7,6 @@
 #include "ProjectFile.h"
 #include "ProjectText.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -40,18 +39,8 @@ std::optional<CProject> CCliProjectFile::Load(CCliSession& session, const QStrin
 
 std::optional<CProject> CCliProjectFile::Load(CCliSession& session, const QString& strPath, QByteArray& bytes)
 {
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        session.PrintError(CProjectFile::CannotOpen(file).Message());
-        return std::nullopt;
-    }
-    CProjectResult result;
-    result.m_strFile = strPath;
-    bytes = CBoundedRead::ReadAtMost(file, CProject::kLargestSize + 1);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     CProject project;
-    result.m_fault = CProjectFile::Read(buffer, project).m_fault;
+    const CProjectResult result = CProjectFile::LoadProject(strPath, project, bytes);
     if (!result.Succeeded()) {
         session.PrintError(result.Message());
         return std::nullopt;

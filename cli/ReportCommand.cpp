@@ -1,5 +1,6 @@
 #include "ReportCommand.h"
 
+#include "BoundedRead.h"
 #include "CliProjectFile.h"
 #include "CliSession.h"
 #include "ExitStatus.h"
@@ -8,14 +9,12 @@
 #include "ReportOptions.h"
 #include "SaveFailureText.h"
 #include "SiteFile.h"
+#include "SiteReport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <optional>
 
@@ -65,28 +64,18 @@ std::optional<CProjectReport::Source> LoadSource(CCliSession& session, const QSt
 std::optional<QHash<QString, QString>> LoadResults(CCliSession& session, const QString& strPath)
 {
     QFile file(strPath);
-    QJsonParseError error{};
-    QJsonDocument document;
+    QString strReason;
+    std::optional<CSiteReport> report;
     if (file.open(QIODevice::ReadOnly))
-        document = QJsonDocument::fromJson(file.read(kLargestResults), &error);
-    if (!file.isOpen() || error.error != QJsonParseError::NoError || !document.isArray()) {
-        const QString strReason = !file.isOpen() ? file.errorString()
-            : error.error != QJsonParseError::NoError ? error.errorString()
-                                                      : QStringLiteral("not the results of 'site --json'");
+        report = CSiteReport::FromJson(CBoundedRead::ReadAtMost(file, kLargestResults), strReason);
+    else
+        strReason = file.errorString();
+    if (!report) {
         session.PrintError(QStringLiteral("Cannot read the results: %1\n%2")
                                .arg(strReason, QDir::toNativeSeparators(strPath)));
         return std::nullopt;
     }
-    QHash<QString, QString> results;
-    for (const QJsonValue& value : document.array()) {
-        const QJsonObject row = value.toObject();
-        const QString strDetail = row.value(QStringLiteral("detail")).toString();
-        QString strResult = row.value(QStringLiteral("result")).toString();
-        if (!strDetail.isEmpty())
-            strResult += QStringLiteral(": ") + strDetail;
-        results.insert(row.value(QStringLiteral("panel")).toString(), strResult);
-    }
-    return results;
+    return report->LastResults();
 }
 
 int Saved(CCliSession& session, const QString& strPath, const QByteArray& pdf)
@@ -130,22 +119,12 @@ int SiteReport(const QCommandLineParser& parser, CCliSession& session, const QSt
             return kExitUsage;
         results = *loaded;
     }
-    QList<CSiteSummary::Panel> summary;
-    QList<CProjectReport::Source> projects;
-    QStringList reported;
-    for (const CSitePanel& panel : panels) {
-        summary.append({panel.m_strName, panel.m_strPort, QFileInfo(panel.m_strProject).fileName(),
-                        results.value(panel.m_strName)});
-        if (reported.contains(panel.m_strProject))
-            continue;
-        const std::optional<CProjectReport::Source> source = LoadSource(session, panel.m_strProject);
-        if (!source)
-            return kExitUsage;
-        reported.append(panel.m_strProject);
-        projects.append(*source);
-    }
+    const std::optional<CSiteReportSources> sources = CSiteReportSources::Gather(
+        panels, results, [&session](const QString& strProject) { return LoadSource(session, strProject); });
+    if (!sources)
+        return kExitUsage;
     return Saved(session, parser.value(kOutput),
-                 CReportDocument::Site(QDir::toNativeSeparators(strPath), summary, projects, options));
+                 CReportDocument::Site(QDir::toNativeSeparators(strPath), *sources, options));
 }
 
 } // namespace

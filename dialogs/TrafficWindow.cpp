@@ -3,6 +3,7 @@
 #include "FileSave.h"
 #include "InputGate.h"
 #include "Interaction.h"
+#include "SaveFailureNotice.h"
 #include "InterfaceText.h"
 #include "Session.h"
 
@@ -210,9 +211,5 @@ void CTrafficWindow::SaveAs()
     const CFileSave::Result saved = CFileSave::Save(strPath, ShownTraceText().toUtf8());
     if (saved.Succeeded())
         return;
-    const QString strReason = saved.m_fault == CFileSave::Fault::NotRegularFile
-        ? m_session.LoadText(CInterfaceText::ProjectNotRegularFile)
-        : saved.m_strReason;
-    CInteraction::Current().ShowMessage(m_session.LoadText(CInterfaceText::TrafficWriteFailed) + QLatin1Char('\n')
-                                        + strReason);
+    CSaveFailureNotice::Show(m_session, CInterfaceText::TrafficWriteFailed, saved);
 }

@@ -8,6 +8,7 @@
 #include "InfoDlg.h"
 #include "InterfaceText.h"
 #include "Interaction.h"
+#include "SaveFailureNotice.h"
 #include "KeyExchange.h"
 #include "KeyLabelFont.h"
 #include "KeyPlaces.h"
@@ -27,7 +28,6 @@
 #include "UploadProgressDlg.h"
 
 #include <QBuffer>
-#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 
@@ -194,18 +194,11 @@ void CTOVIKView::OnExportReport()
     QBuffer written(&source.m_fileBytes);
     written.open(QIODevice::WriteOnly);
     CProjectFile::Write(written, source.m_project);
-    CReportOptions options;
-    options.m_bChinese = m_session.IsChinese();
-    if (QLocale::system().measurementSystem() == QLocale::ImperialUSSystem)
-        options.m_pageSize = QPageSize::Letter;
-    const CFileSave::Result saved = CFileSave::Save(strPath, CReportDocument::Project(source, options));
+    const CFileSave::Result saved = CFileSave::Save(
+        strPath, CReportDocument::Project(source, CReportOptions::ForWindow(m_session.IsChinese())));
     if (saved.Succeeded())
         return;
-    const QString strReason = saved.m_fault == CFileSave::Fault::NotRegularFile
-        ? m_session.LoadText(CInterfaceText::ProjectNotRegularFile)
-        : saved.m_strReason;
-    CInteraction::Current().ShowMessage(m_session.LoadText(CInterfaceText::ReportWriteFailed) + QLatin1Char('\n')
-                                        + strReason);
+    CSaveFailureNotice::Show(m_session, CInterfaceText::ReportWriteFailed, saved);
 }
 
 bool CTOVIKView::MayReplaceKeys()

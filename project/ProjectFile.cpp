@@ -2,7 +2,7 @@
 
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
-
+#include "BoundedRead.h"
 #include "FileSave.h"
 
 #include <QBuffer>
@@ -180,6 +180,20 @@ CProjectResult CProjectFile::LoadProject(const QString& strPath, CProject& proje
     if (!file.open(QIODevice::ReadOnly))
         return CannotOpen(file);
     CProjectResult result = Read(file, project);
+    result.m_strFile = strPath;
+    return result;
+}
+
+CProjectResult CProjectFile::LoadProject(const QString& strPath, CProject& project, QByteArray& bytes)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return CannotOpen(file);
+    // One byte past the limit lets Read tell a file that is too large.
+    bytes = CBoundedRead::ReadAtMost(file, CProject::kLargestSize + 1);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CProjectResult result = Read(buffer, project);
     result.m_strFile = strPath;
     return result;
 }

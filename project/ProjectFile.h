@@ -3,6 +3,7 @@
 #include "Project.h"
 #include "ProjectResult.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QFile;
@@ -21,6 +22,10 @@ public:
 
     // A file that cannot be opened is reported and changes nothing.
     static CProjectResult LoadProject(const QString& strPath, CProject& project);
+    // As LoadProject, handing back the bytes the project was read from (a
+    // report's checksum is taken over them); the file is read once, as it
+    // may be a pipe.
+    static CProjectResult LoadProject(const QString& strPath, CProject& project, QByteArray& bytes);
     // Replaces the file only once it has been written completely; after a
     // failure the earlier file, if any, is still there as it was.
     static CProjectResult SaveProject(const QString& strPath, const CProject& project);

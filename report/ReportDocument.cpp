@@ -43,12 +43,12 @@ QByteArray CReportDocument::Project(const CProjectReport::Source& source, const 
                    [&](CReportPage& page) { CProjectReport::Paint(page, source, options); });
 }
 
-QByteArray CReportDocument::Site(const QString& strSiteFile, const QList<CSiteSummary::Panel>& panels,
-                                 const QList<CProjectReport::Source>& projects, const CReportOptions& options)
+QByteArray CReportDocument::Site(const QString& strSiteFile, const CSiteReportSources& sources,
+                                 const CReportOptions& options)
 {
     return Written(options, strSiteFile, [&](CReportPage& page) {
-        CSiteSummary::Paint(page, strSiteFile, panels, options);
-        for (const CProjectReport::Source& source : projects)
+        CSiteSummary::Paint(page, strSiteFile, sources.m_summary, options);
+        for (const CProjectReport::Source& source : sources.m_projects)
             CProjectReport::Paint(page, source, options);
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProjectReport.h"
-#include "SiteSummary.h"
+#include "SiteReportSources.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,6 +15,6 @@ class CReportDocument
 public:
     static QByteArray Project(const CProjectReport::Source& source, const CReportOptions& options);
     // The summary, then the report of each project in turn.
-    static QByteArray Site(const QString& strSiteFile, const QList<CSiteSummary::Panel>& panels,
-                           const QList<CProjectReport::Source>& projects, const CReportOptions& options);
+    static QByteArray Site(const QString& strSiteFile, const CSiteReportSources& sources,
+                           const CReportOptions& options);
 };

@@ -67,6 +67,45 @@ QByteArray CSiteReport::Json() const
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
+std::optional<CSiteReport> CSiteReport::FromJson(const QByteArray& json, QString& strError)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        strError = error.errorString();
+        return std::nullopt;
+    }
+    if (!document.isArray()) {
+        strError = QStringLiteral("not the results of 'site --json'");
+        return std::nullopt;
+    }
+    CSiteReport report;
+    for (const QJsonValue& value : document.array()) {
+        const QJsonObject object = value.toObject();
+        Row row;
+        row.m_strPanel = object.value(QStringLiteral("panel")).toString();
+        row.m_strPort = object.value(QStringLiteral("port")).toString();
+        row.m_bOk = object.value(QStringLiteral("ok")).toBool();
+        row.m_strResult = object.value(QStringLiteral("result")).toString();
+        row.m_strDetail = object.value(QStringLiteral("detail")).toString();
+        row.m_strReason = object.value(QStringLiteral("reason")).toString();
+        report.m_rows.append(row);
+    }
+    return report;
+}
+
+QHash<QString, QString> CSiteReport::LastResults() const
+{
+    QHash<QString, QString> results;
+    for (const Row& row : m_rows) {
+        QString strResult = row.m_strResult;
+        if (!row.m_strDetail.isEmpty())
+            strResult += QStringLiteral(": ") + row.m_strDetail;
+        results.insert(row.m_strPanel, strResult);
+    }
+    return results;
+}
+
 namespace {
 
 QString CsvField(const QString& strField)

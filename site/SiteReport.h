@@ -5,9 +5,11 @@
 #include "SiteUpload.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The outcome of a site command, one row a panel: as a table for people and
@@ -36,6 +38,12 @@ public:
     QString Table(const QString& strDetailHeading) const;
     // An array of objects: panel, port, ok, result, detail, reason.
     QByteArray Json() const;
+    // The rows of what Json() wrote; nothing, with strError saying why, for
+    // anything else.
+    static std::optional<CSiteReport> FromJson(const QByteArray& json, QString& strError);
+    // Each panel's result with its detail after it ("failed: ..."), by
+    // panel name: what a site's printed report shows of the last run.
+    QHash<QString, QString> LastResults() const;
     // A header line, then one line a panel: panel, port, ok, result, detail,
     // reason; fields quoted where they need it.
     QByteArray Csv() const;

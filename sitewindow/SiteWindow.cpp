@@ -3,7 +3,11 @@
 #include "FileSave.h"
 #include "InputGate.h"
 #include "Interaction.h"
+#include "SaveFailureNotice.h"
 #include "ProgressDelegate.h"
+#include "ProjectFile.h"
+#include "ReportDocument.h"
+#include "ReportOptions.h"
 #include "Session.h"
 
 #include <QCloseEvent>
@@ -24,6 +28,11 @@ constexpr int kProgressWidth = 300;
 constexpr std::chrono::seconds kWaitCountStep(1);
 const CInteraction::FileRequest kResultsRequest{QStringLiteral("JSON (*.json);;CSV (*.csv)"), QStringLiteral("json"),
                                                 QStringLiteral("results.json")};
+const CInteraction::FileRequest kReportRequest{QStringLiteral("*.pdf (*.pdf)"), QStringLiteral("pdf"),
+                                               QStringLiteral("site-report.pdf")};
+// The report's text is also the panel window's menu item, which adds the
+// "…" of an item that opens a dialog where it is shown; so does the button.
+const QString kOpensDialog = QStringLiteral("…");
 
 } // namespace
 
@@ -51,6 +60,7 @@ CSiteWindow::CSiteWindow(CSession& session, const QString& strPath, const QList<
     : QWidget(nullptr, Qt::Window)
     , m_session(session)
     , m_model(session)
+    , m_strPath(strPath)
 {
     setWindowTitle(session.LoadText(CInterfaceText::SiteCaption).arg(QDir::toNativeSeparators(strPath)));
     QStringList summaries;
@@ -82,7 +92,10 @@ CSiteWindow::CSiteWindow(CSession& session, const QString& strPath, const QList<
     m_pSaveResults = AddButton(kSaveResultsButton, CInterfaceText::SiteSaveResults, QKeySequence::Save,
                                &CSiteWindow::SaveResults);
     m_pSaveResults->setEnabled(false);
-    for (QPushButton* pButton : {m_pUpload, m_pCheck, m_pStop, m_pSaveResults})
+    m_pExportReport = AddButton(kExportReportButton, CInterfaceText::ExportReportItem,
+                                QKeySequence(Qt::CTRL | Qt::Key_P), &CSiteWindow::ExportReport);
+    m_pExportReport->setText(m_pExportReport->text() + kOpensDialog);
+    for (QPushButton* pButton : {m_pUpload, m_pCheck, m_pStop, m_pSaveResults, m_pExportReport})
         pButtons->addWidget(pButton);
     pButtons->addStretch();
 
@@ -159,11 +172,38 @@ void CSiteWindow::SaveResults()
     const CFileSave::Result saved = CFileSave::Save(strPath, bCsv ? m_report.Csv() : m_report.Json());
     if (saved.Succeeded())
         return;
-    const QString strReason = saved.m_fault == CFileSave::Fault::NotRegularFile
-        ? m_session.LoadText(CInterfaceText::ProjectNotRegularFile)
-        : saved.m_strReason;
-    CInteraction::Current().ShowMessage(m_session.LoadText(CInterfaceText::SiteResultsWriteFailed) + QLatin1Char('\n')
-                                        + strReason);
+    CSaveFailureNotice::Show(m_session, CInterfaceText::SiteResultsWriteFailed, saved);
+}
+
+void CSiteWindow::ExportReport()
+{
+    if (IsRunning())
+        return;
+    const QString strPath = CInteraction::Current().GetSaveFileName(kReportRequest);
+    if (strPath.isEmpty())
+        return;
+    const std::optional<CSiteReportSources> sources = CSiteReportSources::Gather(
+        m_model.Panels(), m_report.LastResults(),
+        [this](const QString& strProject) { return ReportSource(strProject); });
+    if (!sources)
+        return;
+    const CFileSave::Result saved = CFileSave::Save(
+        strPath, CReportDocument::Site(QDir::toNativeSeparators(m_strPath), *sources,
+                                       CReportOptions::ForWindow(m_session.IsChinese())));
+    if (!saved.Succeeded())
+        CSaveFailureNotice::Show(m_session, CInterfaceText::ReportWriteFailed, saved);
+}
+
+std::optional<CProjectReport::Source> CSiteWindow::ReportSource(const QString& strProject) const
+{
+    CProjectReport::Source source;
+    const CProjectResult loaded = CProjectFile::LoadProject(strProject, source.m_project, source.m_fileBytes);
+    if (!loaded.Succeeded()) {
+        CInteraction::Current().ShowMessage(loaded.Message());
+        return std::nullopt;
+    }
+    source.m_strFileName = QDir::toNativeSeparators(strProject);
+    return source;
 }
 
 void CSiteWindow::closeEvent(QCloseEvent* pEvent)
@@ -202,6 +242,7 @@ void CSiteWindow::Begin(const QList<int>& rows)
     m_pCheck->setEnabled(false);
     m_pStop->setEnabled(true);
     m_pSaveResults->setEnabled(false);
+    m_pExportReport->setEnabled(false);
     m_waitCounter.start();
 }
 
@@ -219,6 +260,7 @@ void CSiteWindow::End()
     m_pCheck->setEnabled(true);
     m_pStop->setEnabled(false);
     m_pSaveResults->setEnabled(true);
+    m_pExportReport->setEnabled(true);
     m_waitCounter.stop();
     Q_EMIT RunFinished();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ProjectReport.h"
 #include "SiteJob.h"
 #include "SiteReport.h"
 #include "SiteTableModel.h"
 
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 class CSession;
 class QPushButton;
@@ -23,6 +26,7 @@ public:
     static inline const QString kCheckButton = QStringLiteral("CheckAll");
     static inline const QString kStopButton = QStringLiteral("Stop");
     static inline const QString kSaveResultsButton = QStringLiteral("SaveResults");
+    static inline const QString kExportReportButton = QStringLiteral("ExportReport");
 
     // A window of its own for the site file, deleted when closed; nothing,
     // having said why, when the file cannot be used.
@@ -41,6 +45,9 @@ public:
     // The last run as JSON (delva-cli site --json's format) or, for a name
     // ending in .csv, as CSV.
     void SaveResults();
+    // A printable PDF of the site: the panels with the last run's results,
+    // then each project the panels use, in the window's language.
+    void ExportReport();
 
 Q_SIGNALS:
     void RunFinished();
@@ -55,11 +62,14 @@ private:
                            void (CSiteWindow::*pfnCommand)());
     QList<int> ChosenRows() const;
     QList<CSitePanel> PanelsOf(const QList<int>& rows) const;
+    std::optional<CProjectReport::Source> ReportSource(const QString& strProject) const;
     void Begin(const QList<int>& rows);
     void End();
 
     CSession& m_session;
     CSiteTableModel m_model;
+    // The site file, as given.
+    QString m_strPath;
     CSiteJob m_job;
     QTimer m_waitCounter;
     QTableView* m_pTable = nullptr;
@@ -67,6 +77,7 @@ private:
     QPushButton* m_pCheck = nullptr;
     QPushButton* m_pStop = nullptr;
     QPushButton* m_pSaveResults = nullptr;
+    QPushButton* m_pExportReport = nullptr;
     // The rows of the run that goes on (or went last), in the runner's order.
     QList<int> m_runRows;
     bool m_bUploading = false;

@@ -11,6 +11,7 @@
 #include "UploadPlan.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -61,6 +62,18 @@ CSiteWindow* OpenSiteWindow()
             return pWindow;
     }
     return nullptr;
+}
+
+// The text of the site report the window exports, as pdftotext reads it.
+QString ExportedReportText(CSiteWindow& window, CScriptedInteraction& interaction, const QString& strPdf)
+{
+    interaction.m_strSaveAnswer = strPdf;
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {strPdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 QString ResultText(const CSiteWindow& window, int nRow)
@@ -162,6 +175,14 @@ void TestSiteWindow::uploadAllFromTheCommandLineAndKeyboard()
     QVERIFY2(lines.at(1).startsWith("panel-1," + simulators[0]->SlavePath().toUtf8() + ",true,ok,Upload Success!"),
              lines.at(1).constData());
     QVERIFY(lines.at(2).contains(",false,failed,"));
+
+    // The printed report: every panel with its last result, the one project
+    // they share once.
+    const QString strReport = ExportedReportText(*pWindow, *m_pInteraction, dir.filePath(QStringLiteral("hall.pdf")));
+    QVERIFY2(strReport.contains(QStringLiteral("Site report")), qPrintable(strReport));
+    QVERIFY(strReport.contains(QStringLiteral("panel-4")));
+    QVERIFY(strReport.contains(QStringLiteral("failed: ")));
+    QCOMPARE(strReport.count(QStringLiteral("Project report")), 1);
     QVERIFY(m_pInteraction->m_messages.isEmpty());
 }
 

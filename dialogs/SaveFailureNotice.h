@@ -1,0 +1,14 @@
+#pragma once
+
+#include "FileSave.h"
+
+class CSession;
+
+// A file the window could not write, told alike wherever it happens: the
+// headline (an interface-text offset), then the system's reason, or that
+// the name is no regular file.
+class CSaveFailureNotice
+{
+public:
+    static void Show(const CSession& session, int nHeadline, const CFileSave::Result& saved);
+};
