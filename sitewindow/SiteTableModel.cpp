@@ -105,7 +105,6 @@ void CSiteTableModel::Begin(const QList<int>& rows)
     for (const int nRow : rows) {
         Row& row = m_rows[nRow];
         row.m_nState = CInterfaceText::SiteStateWaiting;
-        row.m_bProjectChanged = false;
         row.m_nLine = 0;
         row.m_nProgressLine = kNoProgress;
         row.m_upload.reset();
@@ -118,6 +117,8 @@ void CSiteTableModel::ShowUpload(int nRow, const CSitePanelUpload& state)
 {
     using State = CSitePanelUpload::State;
     Row& row = m_rows[nRow];
+    // The panel is given the project as it is now.
+    row.m_bProjectChanged = false;
     row.m_nLine = state.m_state == State::Failed ? state.m_last.m_nLine - 1 : state.m_last.m_nLine;
     row.m_nProgressLine = state.m_state == State::Running || state.IsFinished() ? state.m_last.m_nLine : kNoProgress;
     row.m_waiting.invalidate();

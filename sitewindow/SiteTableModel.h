@@ -40,7 +40,7 @@ public:
     // The same panels as written to the site file (their lines there).
     void UpdatePanels(const QList<CSitePanel>& panels);
     // The rows whose project is strProject say it changed on disk, until
-    // their next run.
+    // their next upload.
     void MarkProjectChanged(const QString& strProject);
     // The rows of a run that begins, back to waiting.
     void Begin(const QList<int>& rows);
