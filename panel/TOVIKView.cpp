@@ -167,7 +167,7 @@ bool CTOVIKView::MayCloseSites()
 {
     for (QWidget* pWidget : QApplication::topLevelWidgets()) {
         auto* pSite = qobject_cast<CSiteWindow*>(pWidget);
-        if (pSite && !pSite->MayClose())
+        if (pSite && pSite->isVisible() && !pSite->MayClose())
             return false;
     }
     return true;

@@ -77,7 +77,7 @@ std::optional<QString> CSiteDraft::Refusal(const CSitePanel& panel, int nRow, co
 {
     if (std::optional<QString> strName = NameRefusal(panel.m_strName, nRow, language))
         return strName;
-    if (std::optional<QString> strPort = PortRefusal(panel.m_strPort, nRow, language))
+    if (std::optional<QString> strPort = PortRefusal(panel.m_strPort, language))
         return strPort;
     for (int i = 0; i < m_panels.size(); ++i) {
         if (i != nRow && SamePort(panel, m_panels.at(i)))
@@ -106,7 +106,7 @@ std::optional<QString> CSiteDraft::NameRefusal(const QString& strName, int nRow,
 
 // The rules of the Com menu's Other... item, and an address its parser
 // takes.
-std::optional<QString> CSiteDraft::PortRefusal(const QString& strPort, int, const CLanguageState& language) const
+std::optional<QString> CSiteDraft::PortRefusal(const QString& strPort, const CLanguageState& language) const
 {
     if (strPort.isEmpty())
         return language.LoadText(CInterfaceText::SitePortEmpty);

@@ -51,7 +51,7 @@ private:
     // The path the site's relative paths are written against.
     QString PlacePath() const;
     std::optional<QString> NameRefusal(const QString& strName, int nRow, const CLanguageState& language) const;
-    std::optional<QString> PortRefusal(const QString& strPort, int nRow, const CLanguageState& language) const;
+    std::optional<QString> PortRefusal(const QString& strPort, const CLanguageState& language) const;
     // The reader's refusal of the text the panels would be written as.
     std::optional<QString> ReadBackRefusal(const QList<CSitePanel>& panels, const QString& strPath,
                                            const CLanguageState& language,
