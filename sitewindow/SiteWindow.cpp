@@ -65,6 +65,7 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
 {
     m_model.SetPanels(draft.Panels(), {});
     m_pEditor = new CSiteEditor(session, std::move(draft), m_model, [this] { return IsRunning(); }, this);
+    ShowPortSummaries();
 
     m_pTable = new QTableView(this);
     m_pTable->setModel(&m_model);
@@ -116,11 +117,8 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
     connect(&m_projectWatch, &QFileSystemWatcher::fileChanged, this, &CSiteWindow::TakeProjectChange);
     session.WatchPortsProbed(this, [this] { ShowPortSummaries(); });
     ShowCaption();
-    ShowPortSummaries();
     WatchProjects();
 }
-
-CSiteWindow::~CSiteWindow() = default;
 
 QPushButton* CSiteWindow::AddButton(const QString& strName, int nText, const QKeySequence& shortcut,
                                     void (CSiteWindow::*pfnCommand)())

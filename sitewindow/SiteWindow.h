@@ -40,7 +40,6 @@ public:
     static CSiteWindow* NewSite(CSession& session);
 
     CSiteWindow(CSession& session, CSiteDraft draft);
-    ~CSiteWindow() override;
 
     const CSiteTableModel& Model() const { return m_model; }
     bool IsRunning() const { return m_job.IsRunning(); }
