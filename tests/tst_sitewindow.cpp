@@ -433,6 +433,14 @@ void TestSiteWindow::closingWithUnsavedEditsAsks()
              QStringList{QStringLiteral("The site has changes not saved to its file. Save them?")});
     CSiteFileError error;
     QCOMPARE(CSiteFile::Load(strSite, error).size(), written ? 2 : 3);
+    if (closed)
+        return;
+    // Exit in the panel window asks too, and a Cancel keeps the program.
+    CTOVIKView& view = View();
+    QVERIFY(!AppSession().m_document.IsModified());
+    view.OnExit();
+    QCOMPARE(m_pInteraction->m_saveQuestions.size(), 2);
+    QVERIFY(pWindow && pWindow->isVisible());
 }
 
 // File -> New Site... opens an empty site; its first save asks where.
