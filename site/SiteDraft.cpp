@@ -21,7 +21,8 @@ bool IsDevicePath(const QString& strPort)
 // A line break would end the line the value stands on.
 bool HoldsControl(const QString& strText)
 {
-    return std::any_of(strText.cbegin(), strText.cend(), [](QChar ch) { return ch.category() == QChar::Other_Control; });
+    return std::any_of(strText.cbegin(), strText.cend(),
+                       [](QChar ch) { return ch.category() == QChar::Other_Control; });
 }
 
 bool IsBadAddress(const QString& strPort)

@@ -76,8 +76,8 @@ bool CSiteEditor::AskPanel(int nRow, CSitePanel& panel) const
                                                 current.m_strName, bAccepted);
     if (!bAccepted)
         return false;
-    const QString strPort = interaction.GetText(m_language.LoadText(CInterfaceText::SiteColumnPort),
-                                                m_language.LoadText(CInterfaceText::SitePortPrompt).arg(strName.trimmed()),
+    const QString strPortPrompt = m_language.LoadText(CInterfaceText::SitePortPrompt).arg(strName.trimmed());
+    const QString strPort = interaction.GetText(m_language.LoadText(CInterfaceText::SiteColumnPort), strPortPrompt,
                                                 current.m_strPort, bAccepted);
     if (!bAccepted)
         return false;

@@ -251,13 +251,14 @@ QHBoxLayout* CSiteWindow::AddEditButtons()
     auto* pButtons = new QHBoxLayout;
     pButtons->addWidget(AddButton(kAddPanelButton, CInterfaceText::SiteAddPanel, QKeySequence(Qt::Key_Insert),
                                   &CSiteWindow::AddPanel));
-    pButtons->addWidget(
-        AddButton(kEditPanelButton, CInterfaceText::SiteEditPanel, QKeySequence(Qt::Key_F2), &CSiteWindow::EditPanel));
+    pButtons->addWidget(AddButton(kEditPanelButton, CInterfaceText::SiteEditPanel, QKeySequence(Qt::Key_F2),
+                                  &CSiteWindow::EditPanel));
     pButtons->addWidget(AddButton(kRemovePanelButton, CInterfaceText::SiteRemovePanel, QKeySequence::Delete,
                                   &CSiteWindow::RemovePanels));
-    pButtons->addWidget(AddButton(kSaveSiteButton, CInterfaceText::SiteSave, QKeySequence::Save, &CSiteWindow::SaveSite));
-    pButtons->addWidget(AddButton(kSaveSiteAsButton, CInterfaceText::SiteSaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                                  &CSiteWindow::SaveSiteAs));
+    pButtons->addWidget(
+        AddButton(kSaveSiteButton, CInterfaceText::SiteSave, QKeySequence::Save, &CSiteWindow::SaveSite));
+    pButtons->addWidget(AddButton(kSaveSiteAsButton, CInterfaceText::SiteSaveAs,
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &CSiteWindow::SaveSiteAs));
     pButtons->addStretch();
     return pButtons;
 }
