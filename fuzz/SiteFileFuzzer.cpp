@@ -1,8 +1,11 @@
 // libFuzzer target for the site file reader, whose input an installer writes
 // by hand or a script generates. Besides not crashing, a refused file must
 // name a line of it (or none), and an accepted one must hold only complete,
-// distinct panels that read back the same when written out again.
+// distinct panels that read back the same when written out again. The
+// window's writer gives back the text unchanged for the panels read from
+// it, and without a panel, text that reads back as the others.
 #include "SiteFile.h"
+#include "SiteFileWriter.h"
 
 #include <QSet>
 
@@ -41,6 +44,20 @@ void RequireSound(const QList<CSitePanel>& panels, qsizetype nLines)
     Require(names.size() == panels.size() && ports.size() == panels.size());
 }
 
+void RequireWriterKeepsText(const QByteArray& text, const QList<CSitePanel>& panels)
+{
+    const QString strPath = QStringLiteral("/site/hall.site");
+    const CSiteFileWriter writer(text);
+    Require(writer.Text(panels, strPath) == text);
+    if (panels.size() < 2)
+        return;
+    CSiteFileError error;
+    const QList<CSitePanel> rest = CSiteFile::Parse(writer.Text(panels.sliced(1), strPath), error);
+    Require(rest.size() == panels.size() - 1);
+    for (qsizetype i = 0; i < rest.size(); ++i)
+        Require(rest.at(i).m_strName == panels.at(i + 1).m_strName);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
@@ -65,5 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         Require(readBack.at(i).m_strPort == panels.at(i).m_strPort);
         Require(readBack.at(i).m_strProject == panels.at(i).m_strProject);
     }
+    RequireWriterKeepsText(text, panels);
     return 0;
 }

@@ -118,6 +118,7 @@ void CMenuButton::BuildFileMenu()
 {
     const auto fill = [](QMenu& menu, int nBase) {
         AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::OpenItem)), kOpenItem);
+        AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::NewSiteItem)), kNewSiteItem);
         AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::OpenSiteItem)), kOpenSiteItem);
         AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::SaveItem)), kSaveItem);
         AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::ExportReportItem)), kExportReportItem);

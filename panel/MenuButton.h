@@ -20,6 +20,7 @@ public:
     // The object names of the menu items; the Com items are named "COM1" to
     // "COM5".
     static inline const QString kOpenItem = QStringLiteral("Open");
+    static inline const QString kNewSiteItem = QStringLiteral("NewSite");
     static inline const QString kOpenSiteItem = QStringLiteral("OpenSite");
     static inline const QString kSaveItem = QStringLiteral("Save");
     static inline const QString kExportReportItem = QStringLiteral("ExportReport");

@@ -27,6 +27,7 @@
 #include "UploadLineText.h"
 #include "UploadProgressDlg.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QPainter>
 #include <QPointer>
@@ -97,6 +98,7 @@ void CTOVIKView::OnCreate()
 void CTOVIKView::ConnectMenuItems()
 {
     m_btnFile.ConnectItem(CMenuButton::kOpenItem, [this] { OnFileOpen(); });
+    m_btnFile.ConnectItem(CMenuButton::kNewSiteItem, [this] { OnNewSite(); });
     m_btnFile.ConnectItem(CMenuButton::kOpenSiteItem, [this] { OnOpenSite(); });
     m_btnFile.ConnectItem(CMenuButton::kSaveItem, [this] { OnFileSave(); });
     m_btnFile.ConnectItem(CMenuButton::kExportReportItem, [this] { OnExportReport(); });
@@ -145,10 +147,30 @@ void CTOVIKView::OnOpenSite()
         OpenSite(strPath);
 }
 
+void CTOVIKView::OnNewSite()
+{
+    AdoptSite(CSiteWindow::NewSite(m_session));
+}
+
 void CTOVIKView::OpenSite(const QString& strPath)
 {
     if (CSiteWindow* pSite = CSiteWindow::OpenSite(m_session, strPath))
-        connect(pSite, &CSiteWindow::PanelChosen, this, &CTOVIKView::OpenPanelProject);
+        AdoptSite(pSite);
+}
+
+void CTOVIKView::AdoptSite(CSiteWindow* pSite)
+{
+    connect(pSite, &CSiteWindow::PanelChosen, this, &CTOVIKView::OpenPanelProject);
+}
+
+bool CTOVIKView::MayCloseSites()
+{
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        auto* pSite = qobject_cast<CSiteWindow*>(pWidget);
+        if (pSite && pSite->isVisible() && !pSite->MayClose())
+            return false;
+    }
+    return true;
 }
 
 // The panel's project in this window, on the panel's port: a COMn as it is,
@@ -226,7 +248,7 @@ bool CTOVIKView::LoadProject(const QString& strPath)
 
 void CTOVIKView::OnExit()
 {
-    if (MayReplaceKeys())
+    if (MayReplaceKeys() && MayCloseSites())
         QCoreApplication::exit(0);
 }
 

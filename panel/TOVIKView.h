@@ -18,6 +18,7 @@ class CSerialPort;
 class CSession;
 class CTrafficWindow;
 struct CSitePanel;
+class CSiteWindow;
 class CUploadProgressDlg;
 
 // The panel picture with its 23 keys and three caption buttons; it carries
@@ -42,6 +43,7 @@ public:
     void OnFileOpen();
     void OnFileSave();
     void OnExportReport();
+    void OnNewSite();
     void OnOpenSite();
     void OnExit();
     void OnUpload();
@@ -55,6 +57,8 @@ public:
     void OnAbout();
     // Opens the traffic view beside the window, or brings it up.
     void OnTraffic();
+    // A site window's rows open their panel's project here.
+    void AdoptSite(CSiteWindow* pSite);
 
     // Reads a project file into the label font, its colour and the keys; a
     // file that cannot be read is reported and changes nothing.
@@ -62,6 +66,9 @@ public:
     // A site window for the file, whose rows open their panel's project here.
     void OpenSite(const QString& strPath);
     void OpenPanelProject(const CSitePanel& panel);
+    // Before the program ends: every open site window with unsaved edits
+    // asks whether to save them. False when the user cancels one.
+    bool MayCloseSites();
     // Before the keys are replaced or the program ends: when the user has
     // changed them since the last Open or Save, asks whether to save them.
     // False when the user cancels or the save did not happen.

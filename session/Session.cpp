@@ -138,4 +138,14 @@ void CSession::TakeProbe(const CPortProbe::Statuses& statuses)
         StartProbe();
     if (m_fnPortsProbed)
         m_fnPortsProbed();
+    std::erase_if(m_portWatchers, [](const auto& watcher) { return watcher.first.isNull(); });
+    for (const auto& watcher : std::vector(m_portWatchers)) {
+        if (!watcher.first.isNull())
+            watcher.second();
+    }
+}
+
+void CSession::WatchPortsProbed(const QObject* pContext, std::function<void()> fn)
+{
+    m_portWatchers.emplace_back(pContext, std::move(fn));
 }

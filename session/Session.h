@@ -9,11 +9,14 @@
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // One run of the window program: the port it talks through and which ports
 // the Com menu offers, the exchanges with the panel, the interface language
@@ -47,6 +50,10 @@ public:
     // Runs on the window's thread whenever a probe's findings have reached
     // the port state above.
     std::function<void()> m_fnPortsProbed;
+    // Runs fn as well, after m_fnPortsProbed, whenever a probe's findings
+    // have arrived, for as long as pContext lives: for other windows that
+    // show what the ports are.
+    void WatchPortsProbed(const QObject* pContext, std::function<void()> fn);
 
     // The traffic view opens (true) or closes: only while it is open are the
     // exchanges traced and rows kept.
@@ -91,4 +98,5 @@ private:
     int m_nChoicesAtProbe = 0;
     // Since the start of the last exchange, for the traffic view's rows.
     QElapsedTimer m_exchangeBegan;
+    std::vector<std::pair<QPointer<const QObject>, std::function<void()>>> m_portWatchers;
 };

@@ -228,6 +228,14 @@ QList<CSitePanel> CSiteFile::Parse(const QByteArray& text, CSiteFileError& error
 
 QList<CSitePanel> CSiteFile::Load(const QString& strPath, CSiteFileError& error)
 {
+    const QByteArray text = ReadFile(strPath, error);
+    if (!error.m_strText.isEmpty())
+        return {};
+    return FromText(text, strPath, error);
+}
+
+QByteArray CSiteFile::ReadFile(const QString& strPath, CSiteFileError& error)
+{
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
         error = {0, QStringLiteral("Cannot read the site file: %1\n%2")
@@ -240,6 +248,11 @@ QList<CSitePanel> CSiteFile::Load(const QString& strPath, CSiteFileError& error)
                         .arg(file.errorString(), QDir::toNativeSeparators(strPath))};
         return {};
     }
+    return text;
+}
+
+QList<CSitePanel> CSiteFile::FromText(const QByteArray& text, const QString& strPath, CSiteFileError& error)
+{
     QList<CSitePanel> panels = Parse(text, error);
     const QDir folder = QFileInfo(strPath).absoluteDir();
     for (CSitePanel& panel : panels) {

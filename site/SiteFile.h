@@ -58,4 +58,10 @@ public:
     // the file's folder, and refuses two panels whose ports reach one device
     // (a path and a link to it, COM1 and the device it stands for).
     static QList<CSitePanel> Load(const QString& strPath, CSiteFileError& error);
+    // The bytes of the file at strPath (at most kMaxBytes + 1); empty, with
+    // error set, when it cannot be read.
+    static QByteArray ReadFile(const QString& strPath, CSiteFileError& error);
+    // Load() on text already read: strPath's folder resolves the relative
+    // paths, and the file need not exist.
+    static QList<CSitePanel> FromText(const QByteArray& text, const QString& strPath, CSiteFileError& error);
 };

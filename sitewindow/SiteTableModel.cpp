@@ -24,27 +24,91 @@ void CSiteTableModel::SetPanels(const QList<CSitePanel>& panels, const QStringLi
 {
     beginResetModel();
     m_panels = panels;
+    m_portSummaries = portSummaries;
     m_rows.clear();
-    for (const CSitePanel& panel : panels) {
-        Row row;
-        row.m_strPort = panel.m_strPort;
-        const int nPort = CPortMap::PortNumber(panel.m_strPort);
-        if (nPort > 0 && !portSummaries.value(nPort - 1).isEmpty())
-            row.m_strPort += QStringLiteral(" (") + portSummaries.at(nPort - 1) + QLatin1Char(')');
-        row.m_strState = Text(CInterfaceText::SiteStateWaiting);
-        m_rows << row;
-    }
+    for (qsizetype i = 0; i < panels.size(); ++i)
+        m_rows << NewRow();
     endResetModel();
+}
+
+CSiteTableModel::Row CSiteTableModel::NewRow() const
+{
+    return Row();
+}
+
+void CSiteTableModel::SetPortSummaries(const QStringList& portSummaries)
+{
+    m_portSummaries = portSummaries;
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, PortColumn), index(int(m_rows.size()) - 1, PortColumn));
+}
+
+void CSiteTableModel::AddPanel(const CSitePanel& panel)
+{
+    const int nRow = int(m_rows.size());
+    beginInsertRows({}, nRow, nRow);
+    m_panels << panel;
+    m_rows << NewRow();
+    endInsertRows();
+}
+
+void CSiteTableModel::ReplacePanel(int nRow, const CSitePanel& panel)
+{
+    m_panels[nRow] = panel;
+    Changed(nRow);
+}
+
+void CSiteTableModel::RemovePanel(int nRow)
+{
+    beginRemoveRows({}, nRow, nRow);
+    m_panels.removeAt(nRow);
+    m_rows.removeAt(nRow);
+    endRemoveRows();
+}
+
+void CSiteTableModel::UpdatePanels(const QList<CSitePanel>& panels)
+{
+    m_panels = panels;
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, kColumnCount - 1));
+}
+
+void CSiteTableModel::MarkProjectChanged(const QString& strProject)
+{
+    for (int nRow = 0; nRow < m_panels.size(); ++nRow) {
+        if (m_panels.at(nRow).m_strProject == strProject) {
+            m_rows[nRow].m_bProjectChanged = true;
+            Changed(nRow);
+        }
+    }
+}
+
+// "COM1 (FT232R USB UART — ttyUSB0)": a COMn says what it stands for.
+QString CSiteTableModel::PortText(const CSitePanel& panel) const
+{
+    const int nPort = CPortMap::PortNumber(panel.m_strPort);
+    if (nPort == 0 || m_portSummaries.value(nPort - 1).isEmpty())
+        return panel.m_strPort;
+    return panel.m_strPort + QStringLiteral(" (") + m_portSummaries.at(nPort - 1) + QLatin1Char(')');
+}
+
+QString CSiteTableModel::ProjectText(int nRow) const
+{
+    const QString strProject = QDir::toNativeSeparators(m_panels.at(nRow).m_strProject);
+    if (!m_rows.at(nRow).m_bProjectChanged)
+        return strProject;
+    return strProject + QStringLiteral(" (") + Text(CInterfaceText::SiteProjectChanged) + QLatin1Char(')');
 }
 
 void CSiteTableModel::Begin(const QList<int>& rows)
 {
     for (const int nRow : rows) {
         Row& row = m_rows[nRow];
-        row.m_strState = Text(CInterfaceText::SiteStateWaiting);
+        row.m_nState = CInterfaceText::SiteStateWaiting;
         row.m_nLine = 0;
-        row.m_strProgress.clear();
-        row.m_strResult.clear();
+        row.m_nProgressLine = kNoProgress;
+        row.m_upload.reset();
+        row.m_check.reset();
         Changed(nRow);
     }
 }
@@ -53,21 +117,22 @@ void CSiteTableModel::ShowUpload(int nRow, const CSitePanelUpload& state)
 {
     using State = CSitePanelUpload::State;
     Row& row = m_rows[nRow];
+    // The panel is given the project as it is now.
+    row.m_bProjectChanged = false;
     row.m_nLine = state.m_state == State::Failed ? state.m_last.m_nLine - 1 : state.m_last.m_nLine;
-    row.m_strProgress = state.m_state == State::Running || state.IsFinished() ? ProgressText(state.m_last.m_nLine)
-                                                                              : QString();
+    row.m_nProgressLine = state.m_state == State::Running || state.IsFinished() ? state.m_last.m_nLine : kNoProgress;
     row.m_waiting.invalidate();
     if (state.m_state == State::Running) {
-        row.m_strState = Text(CInterfaceText::SiteStateRunning);
+        row.m_nState = CInterfaceText::SiteStateRunning;
         row.m_waiting.start();
     }
     else if (state.m_state == State::Stopped || state.m_state == State::Waiting)
-        row.m_strState = Text(CInterfaceText::SiteStateStopped);
+        row.m_nState = CInterfaceText::SiteStateStopped;
     else
-        row.m_strState = Text(CInterfaceText::SiteStateDone);
-    row.m_strResult = state.IsFinished() || state.m_state == State::Waiting
-        ? CSiteReport::DetailLine(CSiteReport::UploadDetail(state), CPortFailureText::Reason(state.m_openError))
-        : QString();
+        row.m_nState = CInterfaceText::SiteStateDone;
+    row.m_upload.reset();
+    if (state.IsFinished() || state.m_state == State::Waiting)
+        row.m_upload = state;
     if (state.IsAcknowledged())
         row.m_lastOk = QDateTime::currentDateTime();
     Changed(nRow);
@@ -76,13 +141,36 @@ void CSiteTableModel::ShowUpload(int nRow, const CSitePanelUpload& state)
 void CSiteTableModel::ShowCheck(int nRow, const CSitePanelCheck& state)
 {
     Row& row = m_rows[nRow];
-    row.m_strState = Text(state.m_state == CSitePanelCheck::State::Waiting ? CInterfaceText::SiteStateStopped
-                                                                           : CInterfaceText::SiteStateDone);
-    row.m_strResult =
-        CSiteReport::DetailLine(CSiteReport::CheckDetail(state), CPortFailureText::Reason(state.m_openError));
+    row.m_nState = state.m_state == CSitePanelCheck::State::Waiting ? CInterfaceText::SiteStateStopped
+                                                                    : CInterfaceText::SiteStateDone;
+    row.m_check = state;
     if (state.IsAnswered())
         row.m_lastOk = QDateTime::currentDateTime();
     Changed(nRow);
+}
+
+void CSiteTableModel::Relabel()
+{
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, kColumnCount - 1));
+}
+
+// Made at each showing, so it speaks the language of the moment.
+QString CSiteTableModel::ResultText(const Row& row) const
+{
+    QString strResult;
+    if (row.m_upload)
+        strResult = CSiteReport::DetailLine(CSiteReport::UploadDetail(*row.m_upload),
+                                            CPortFailureText::Reason(row.m_upload->m_openError));
+    else if (row.m_check)
+        strResult = CSiteReport::DetailLine(CSiteReport::CheckDetail(*row.m_check),
+                                            CPortFailureText::Reason(row.m_check->m_openError));
+    if (!row.m_lastOk.isValid())
+        return strResult;
+    return strResult + QStringLiteral(" (")
+        + Text(CInterfaceText::SiteLastSucceeded).arg(row.m_lastOk.toString(QStringLiteral("HH:mm:ss")))
+        + QLatin1Char(')');
 }
 
 int CSiteTableModel::rowCount(const QModelIndex& parent) const
@@ -109,16 +197,11 @@ QVariant CSiteTableModel::data(const QModelIndex& index, int nRole) const
     const CSitePanel& panel = m_panels.at(index.row());
     switch (index.column()) {
     case PanelColumn: return panel.m_strName;
-    case PortColumn: return row.m_strPort;
-    case ProjectColumn: return QDir::toNativeSeparators(panel.m_strProject);
-    case StateColumn: return row.m_strState;
+    case PortColumn: return PortText(panel);
+    case ProjectColumn: return ProjectText(index.row());
+    case StateColumn: return Text(row.m_nState);
     case ProgressColumn: return ProgressWithWait(row);
-    case ResultColumn:
-        if (row.m_lastOk.isValid())
-            return row.m_strResult + QStringLiteral(" (")
-                + Text(CInterfaceText::SiteLastSucceeded).arg(row.m_lastOk.toString(QStringLiteral("HH:mm:ss")))
-                + QLatin1Char(')');
-        return row.m_strResult;
+    case ResultColumn: return ResultText(row);
     default: return {};
     }
 }
@@ -153,12 +236,13 @@ void CSiteTableModel::CountWaits()
 // than a line's pause and reply.
 QString CSiteTableModel::ProgressWithWait(const Row& row) const
 {
+    const QString strProgress = row.m_nProgressLine == kNoProgress ? QString() : ProgressText(row.m_nProgressLine);
     if (!row.m_waiting.isValid())
-        return row.m_strProgress;
+        return strProgress;
     const auto waited = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::milliseconds(row.m_waiting.elapsed()));
     if (waited < kWaitShownAfter)
-        return row.m_strProgress;
-    return row.m_strProgress + QStringLiteral(" - ")
+        return strProgress;
+    return strProgress + QStringLiteral(" - ")
         + Text(CInterfaceText::WaitingForPanel).arg(QString::number(waited.count()));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InterfaceText.h"
 #include "SiteCheck.h"
 #include "SiteFile.h"
 #include "SiteUpload.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <array>
+#include <optional>
 
 class CLanguageState;
 
@@ -28,10 +30,24 @@ public:
     // portSummaries: what COM1..COM5 are, as the Com items show it.
     void SetPanels(const QList<CSitePanel>& panels, const QStringList& portSummaries);
     const QList<CSitePanel>& Panels() const { return m_panels; }
+    // What COM1..COM5 are now, as the Com items show it.
+    void SetPortSummaries(const QStringList& portSummaries);
+    // The site edited: a row added with nothing run yet, a row's panel
+    // changed (its state stays), a row removed.
+    void AddPanel(const CSitePanel& panel);
+    void ReplacePanel(int nRow, const CSitePanel& panel);
+    void RemovePanel(int nRow);
+    // The same panels as written to the site file (their lines there).
+    void UpdatePanels(const QList<CSitePanel>& panels);
+    // The rows whose project is strProject say it changed on disk, until
+    // their next upload.
+    void MarkProjectChanged(const QString& strProject);
     // The rows of a run that begins, back to waiting.
     void Begin(const QList<int>& rows);
     void ShowUpload(int nRow, const CSitePanelUpload& state);
     void ShowCheck(int nRow, const CSitePanelCheck& state);
+    // The headers and rows again, after a language switch.
+    void Relabel();
     // Redraws the progress of the running rows, whose wait for their panel
     // counts up.
     void CountWaits();
@@ -42,19 +58,28 @@ public:
     QVariant headerData(int nSection, Qt::Orientation orientation, int nRole) const override;
 
 private:
+    // No "line n of 25" shown yet.
+    static constexpr int kNoProgress = -1;
+
     struct Row
     {
-        QString m_strPort;
-        QString m_strState;
+        int m_nState = CInterfaceText::SiteStateWaiting;
+        bool m_bProjectChanged = false;
         int m_nLine = 0;
-        QString m_strProgress;
-        QString m_strResult;
+        int m_nProgressLine = kNoProgress;
+        // The outcome the result column shows, in the language of the moment.
+        std::optional<CSitePanelUpload> m_upload;
+        std::optional<CSitePanelCheck> m_check;
         QDateTime m_lastOk;
         // Since the row's last change, while its panel runs.
         QElapsedTimer m_waiting;
     };
 
     QString Text(int nOffset) const;
+    Row NewRow() const;
+    QString PortText(const CSitePanel& panel) const;
+    QString ResultText(const Row& row) const;
+    QString ProjectText(int nRow) const;
     QString ProgressText(int nLine) const;
     QString ProgressWithWait(const Row& row) const;
     void Changed(int nRow);
@@ -62,4 +87,5 @@ private:
     const CLanguageState& m_language;
     QList<CSitePanel> m_panels;
     QList<Row> m_rows;
+    QStringList m_portSummaries;
 };

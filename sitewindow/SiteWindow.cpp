@@ -9,10 +9,12 @@
 #include "ReportDocument.h"
 #include "ReportOptions.h"
 #include "Session.h"
+#include "SiteEditor.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -30,23 +32,29 @@ const CInteraction::FileRequest kResultsRequest{QStringLiteral("JSON (*.json);;C
                                                 QStringLiteral("results.json")};
 const CInteraction::FileRequest kReportRequest{QStringLiteral("*.pdf (*.pdf)"), QStringLiteral("pdf"),
                                                QStringLiteral("site-report.pdf")};
-// The report's text is also the panel window's menu item, which adds the
-// "…" of an item that opens a dialog where it is shown; so does the button.
-const QString kOpensDialog = QStringLiteral("…");
 
 } // namespace
 
 CSiteWindow* CSiteWindow::OpenSite(CSession& session, const QString& strPath)
 {
     CSiteFileError error;
-    const QList<CSitePanel> panels = CSiteFile::Load(strPath, error);
-    if (panels.isEmpty()) {
+    CSiteDraft draft;
+    if (!draft.Open(strPath, error)) {
         CInteraction::Current().ShowMessage(session.LoadText(CInterfaceText::SiteFileUnusable) + QLatin1Char('\n')
                                             + error.Message() + QLatin1Char('\n')
                                             + QDir::toNativeSeparators(strPath));
         return nullptr;
     }
-    auto* pWindow = new CSiteWindow(session, strPath, panels);
+    return Show(new CSiteWindow(session, std::move(draft)));
+}
+
+CSiteWindow* CSiteWindow::NewSite(CSession& session)
+{
+    return Show(new CSiteWindow(session, CSiteDraft()));
+}
+
+CSiteWindow* CSiteWindow::Show(CSiteWindow* pWindow)
+{
     pWindow->setAttribute(Qt::WA_DeleteOnClose);
     // Quitting from the panel window stops the site's run and waits for the
     // lines the panels are on, as closing this window does.
@@ -56,17 +64,14 @@ CSiteWindow* CSiteWindow::OpenSite(CSession& session, const QString& strPath)
     return pWindow;
 }
 
-CSiteWindow::CSiteWindow(CSession& session, const QString& strPath, const QList<CSitePanel>& panels)
+CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
     : QWidget(nullptr, Qt::Window)
     , m_session(session)
     , m_model(session)
-    , m_strPath(strPath)
 {
-    setWindowTitle(session.LoadText(CInterfaceText::SiteCaption).arg(QDir::toNativeSeparators(strPath)));
-    QStringList summaries;
-    for (const QString& strSummary : session.m_portSummaries)
-        summaries << strSummary;
-    m_model.SetPanels(panels, summaries);
+    m_model.SetPanels(draft.Panels(), {});
+    m_pEditor = new CSiteEditor(session, std::move(draft), m_model, [this] { return IsRunning(); }, this);
+    ShowPortSummaries();
 
     m_pTable = new QTableView(this);
     m_pTable->setModel(&m_model);
@@ -89,18 +94,18 @@ CSiteWindow::CSiteWindow(CSession& session, const QString& strPath, const QList<
     // The panel window's exchange shuts the input gate; this window's Stop
     // stays within reach all the same.
     CInputGate::LetThrough(*m_pStop);
-    m_pSaveResults = AddButton(kSaveResultsButton, CInterfaceText::SiteSaveResults, QKeySequence::Save,
+    m_pSaveResults = AddButton(kSaveResultsButton, CInterfaceText::SiteSaveResults, QKeySequence(Qt::CTRL | Qt::Key_R),
                                &CSiteWindow::SaveResults);
     m_pSaveResults->setEnabled(false);
-    m_pExportReport = AddButton(kExportReportButton, CInterfaceText::ExportReportItem,
+    m_pExportReport = AddButton(kExportReportButton, CInterfaceText::SiteExportReport,
                                 QKeySequence(Qt::CTRL | Qt::Key_P), &CSiteWindow::ExportReport);
-    m_pExportReport->setText(m_pExportReport->text() + kOpensDialog);
     for (QPushButton* pButton : {m_pUpload, m_pCheck, m_pStop, m_pSaveResults, m_pExportReport})
         pButtons->addWidget(pButton);
     pButtons->addStretch();
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pButtons);
+    pLayout->addLayout(AddEditButtons());
     pLayout->addWidget(m_pTable);
     resize(kInitialSize);
 
@@ -113,12 +118,21 @@ CSiteWindow::CSiteWindow(CSession& session, const QString& strPath, const QList<
     connect(&m_waitCounter, &QTimer::timeout, &m_model, &CSiteTableModel::CountWaits);
     connect(m_pTable, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { Q_EMIT PanelChosen(m_model.Panels().at(index.row())); });
+    connect(m_pEditor, &CSiteEditor::Changed, this, [this] {
+        ShowCaption();
+        WatchProjects();
+    });
+    connect(&m_projectWatch, &QFileSystemWatcher::fileChanged, this, &CSiteWindow::TakeProjectChange);
+    session.WatchPortsProbed(this, [this] { ShowPortSummaries(); });
+    ShowCaption();
+    WatchProjects();
 }
 
 QPushButton* CSiteWindow::AddButton(const QString& strName, int nText, const QKeySequence& shortcut,
                                     void (CSiteWindow::*pfnCommand)())
 {
     auto* pButton = new QPushButton(m_session.LoadText(nText), this);
+    m_buttonTexts.append({pButton, nText});
     pButton->setObjectName(strName);
     pButton->setToolTip(shortcut.toString(QKeySequence::NativeText));
     connect(pButton, &QPushButton::clicked, this, pfnCommand);
@@ -188,7 +202,7 @@ void CSiteWindow::ExportReport()
     if (!sources)
         return;
     const CFileSave::Result saved = CFileSave::Save(
-        strPath, CReportDocument::Site(QDir::toNativeSeparators(m_strPath), *sources,
+        strPath, CReportDocument::Site(ShownSiteFile(), *sources,
                                        CReportOptions::ForWindow(m_session.IsChinese())));
     if (!saved.Succeeded())
         CSaveFailureNotice::Show(m_session, CInterfaceText::ReportWriteFailed, saved);
@@ -208,6 +222,10 @@ std::optional<CProjectReport::Source> CSiteWindow::ReportSource(const QString& s
 
 void CSiteWindow::closeEvent(QCloseEvent* pEvent)
 {
+    if (!MayClose()) {
+        pEvent->ignore();
+        return;
+    }
     // The job's end stops the panels and waits for the lines they are on.
     m_job.Stop();
     QWidget::closeEvent(pEvent);
@@ -263,4 +281,130 @@ void CSiteWindow::End()
     m_pExportReport->setEnabled(true);
     m_waitCounter.stop();
     Q_EMIT RunFinished();
+}
+
+QHBoxLayout* CSiteWindow::AddEditButtons()
+{
+    auto* pButtons = new QHBoxLayout;
+    pButtons->addWidget(AddButton(kAddPanelButton, CInterfaceText::SiteAddPanel, QKeySequence(Qt::Key_Insert),
+                                  &CSiteWindow::AddPanel));
+    pButtons->addWidget(AddButton(kEditPanelButton, CInterfaceText::SiteEditPanel, QKeySequence(Qt::Key_F2),
+                                  &CSiteWindow::EditPanel));
+    pButtons->addWidget(AddButton(kRemovePanelButton, CInterfaceText::SiteRemovePanel, QKeySequence::Delete,
+                                  &CSiteWindow::RemovePanels));
+    pButtons->addWidget(
+        AddButton(kSaveSiteButton, CInterfaceText::SiteSave, QKeySequence::Save, &CSiteWindow::SaveSite));
+    pButtons->addWidget(AddButton(kSaveSiteAsButton, CInterfaceText::SiteSaveAs,
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &CSiteWindow::SaveSiteAs));
+    pButtons->addStretch();
+    return pButtons;
+}
+
+void CSiteWindow::AddPanel()
+{
+    m_pEditor->AddPanel();
+}
+
+void CSiteWindow::EditPanel()
+{
+    const QModelIndex current = m_pTable->currentIndex();
+    if (current.isValid())
+        m_pEditor->EditPanel(current.row());
+}
+
+void CSiteWindow::RemovePanels()
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_pTable->selectionModel()->selectedRows())
+        rows << index.row();
+    m_pEditor->RemovePanels(rows);
+}
+
+void CSiteWindow::SaveSite()
+{
+    m_pEditor->Save();
+}
+
+void CSiteWindow::SaveSiteAs()
+{
+    m_pEditor->SaveAs();
+}
+
+const CSiteDraft& CSiteWindow::Draft() const
+{
+    return m_pEditor->Draft();
+}
+
+bool CSiteWindow::MayClose()
+{
+    return m_pEditor->MayClose();
+}
+
+// "Site - /srv/hall.site", with the mark of unsaved edits.
+QString CSiteWindow::ShownSiteFile() const
+{
+    return Draft().Path().isEmpty() ? m_session.LoadText(CInterfaceText::SiteNewCaption)
+                                    : QDir::toNativeSeparators(Draft().Path());
+}
+
+void CSiteWindow::ShowCaption()
+{
+    setWindowTitle(m_session.LoadText(CInterfaceText::SiteCaption).arg(ShownSiteFile()) + QStringLiteral("[*]"));
+    setWindowModified(Draft().IsModified());
+}
+
+// Switching the language installs or removes translators (CDialogLanguage),
+// and Qt tells every window of it.
+void CSiteWindow::changeEvent(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::LanguageChange)
+        Relabel();
+    QWidget::changeEvent(pEvent);
+}
+
+void CSiteWindow::Relabel()
+{
+    for (const auto& [pButton, nText] : m_buttonTexts)
+        pButton->setText(m_session.LoadText(nText));
+    ShowCaption();
+    ShowPortSummaries();
+    m_model.Relabel();
+}
+
+// What COM1..COM5 are, as the Com items say it; the findings of a probe
+// that was still running when the window opened fill in when they arrive.
+void CSiteWindow::ShowPortSummaries()
+{
+    QStringList summaries;
+    for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort) {
+        QString strSummary = m_session.m_portSummaries[nPort - 1];
+        if (m_session.m_bPortChecking[nPort - 1])
+            strSummary += QStringLiteral("  ") + m_session.LoadText(CInterfaceText::PortChecking);
+        summaries << strSummary;
+    }
+    m_model.SetPortSummaries(summaries);
+}
+
+// A project saved meanwhile (from the panel window, or anywhere else) shows
+// as changed on disk until the row's next run.
+void CSiteWindow::WatchProjects()
+{
+    if (!m_projectWatch.files().isEmpty())
+        m_projectWatch.removePaths(m_projectWatch.files());
+    QStringList projects;
+    for (const CSitePanel& panel : Draft().Panels()) {
+        if (QFileInfo::exists(panel.m_strProject) && !projects.contains(panel.m_strProject))
+            projects << panel.m_strProject;
+    }
+    if (!projects.isEmpty())
+        m_projectWatch.addPaths(projects);
+}
+
+// A save replaces the file, and the watch on the file it replaced ends with
+// it: the new file is watched again.
+void CSiteWindow::TakeProjectChange(const QString& strProject)
+{
+    m_model.MarkProjectChanged(strProject);
+    if (QFileInfo::exists(strProject) && !m_projectWatch.files().contains(strProject))
+        m_projectWatch.addPath(strProject);
 }

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "ProjectReport.h"
+#include "SiteDraft.h"
 #include "SiteJob.h"
 #include "SiteReport.h"
 #include "SiteTableModel.h"
 
+#include <QFileSystemWatcher>
 #include <QTimer>
 #include <QWidget>
 
 #include <optional>
 
 class CSession;
+class CSiteEditor;
+class QHBoxLayout;
 class QPushButton;
 class QTableView;
 
@@ -27,12 +31,19 @@ public:
     static inline const QString kStopButton = QStringLiteral("Stop");
     static inline const QString kSaveResultsButton = QStringLiteral("SaveResults");
     static inline const QString kExportReportButton = QStringLiteral("ExportReport");
+    static inline const QString kAddPanelButton = QStringLiteral("AddPanel");
+    static inline const QString kEditPanelButton = QStringLiteral("EditPanel");
+    static inline const QString kRemovePanelButton = QStringLiteral("RemovePanel");
+    static inline const QString kSaveSiteButton = QStringLiteral("SaveSite");
+    static inline const QString kSaveSiteAsButton = QStringLiteral("SaveSiteAs");
 
     // A window of its own for the site file, deleted when closed; nothing,
     // having said why, when the file cannot be used.
     static CSiteWindow* OpenSite(CSession& session, const QString& strPath);
+    // A window of its own for a site with no panel and no file yet.
+    static CSiteWindow* NewSite(CSession& session);
 
-    CSiteWindow(CSession& session, const QString& strPath, const QList<CSitePanel>& panels);
+    CSiteWindow(CSession& session, CSiteDraft draft);
 
     const CSiteTableModel& Model() const { return m_model; }
     bool IsRunning() const { return m_job.IsRunning(); }
@@ -49,6 +60,19 @@ public:
     // then each project the panels use, in the window's language.
     void ExportReport();
 
+    // Editing the site: Add Panel... (Insert), Edit Panel... (F2, on the
+    // current row), Remove Panel (Delete, the selected rows), Save Site
+    // (Ctrl+S) and Save Site As... (Ctrl+Shift+S).
+    void AddPanel();
+    void EditPanel();
+    void RemovePanels();
+    void SaveSite();
+    void SaveSiteAs();
+    const CSiteDraft& Draft() const;
+    // Before the window goes: unsaved edits are saved or discarded as the
+    // user answers. False when the user cancels.
+    bool MayClose();
+
 Q_SIGNALS:
     void RunFinished();
     // A row was double-clicked: its panel's project is to be opened.
@@ -56,6 +80,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
 
 private:
     QPushButton* AddButton(const QString& strName, int nText, const QKeySequence& shortcut,
@@ -65,11 +90,22 @@ private:
     std::optional<CProjectReport::Source> ReportSource(const QString& strProject) const;
     void Begin(const QList<int>& rows);
     void End();
+    static CSiteWindow* Show(CSiteWindow* pWindow);
+
+    // The editing part: its buttons, the caption that names the file, the
+    // texts of the language of the moment, what the ports are, and the
+    // projects on disk.
+    QHBoxLayout* AddEditButtons();
+    // The site file's name, or that the site is new.
+    QString ShownSiteFile() const;
+    void ShowCaption();
+    void Relabel();
+    void ShowPortSummaries();
+    void WatchProjects();
+    void TakeProjectChange(const QString& strProject);
 
     CSession& m_session;
     CSiteTableModel m_model;
-    // The site file, as given.
-    QString m_strPath;
     CSiteJob m_job;
     QTimer m_waitCounter;
     QTableView* m_pTable = nullptr;
@@ -82,4 +118,8 @@ private:
     QList<int> m_runRows;
     bool m_bUploading = false;
     CSiteReport m_report;
+    CSiteEditor* m_pEditor = nullptr;
+    // Each button and the text it shows.
+    QList<std::pair<QPushButton*, int>> m_buttonTexts;
+    QFileSystemWatcher m_projectWatch;
 };

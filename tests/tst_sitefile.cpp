@@ -1,4 +1,7 @@
+#include "LanguageState.h"
+#include "SiteDraft.h"
 #include "SiteFile.h"
+#include "SiteFileWriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,6 +22,30 @@ QList<CSitePanel> ReadText(const QByteArray& text, CSiteFileError& error)
     return CSiteFile::Read(buffer, error);
 }
 
+const QString kSitePath = QStringLiteral("/srv/site/hall.site");
+
+// "line|name|port|project": a panel as the window holds it, line naming its
+// section in the original text (0 for a new one), paths from the site's
+// folder.
+QList<CSitePanel> PanelsOf(const QStringList& descriptions)
+{
+    const QDir folder(QStringLiteral("/srv/site"));
+    QList<CSitePanel> panels;
+    for (const QString& strPanel : descriptions) {
+        const QStringList parts = strPanel.split(u'|');
+        CSitePanel panel;
+        panel.m_nLine = parts.at(0).toInt();
+        panel.m_strName = parts.at(1);
+        panel.m_strPort = parts.at(2);
+        panel.m_strPortToOpen = parts.at(2).startsWith(QStringLiteral("COM")) || parts.at(2).contains(QStringLiteral("://"))
+            ? parts.at(2)
+            : QDir::cleanPath(folder.absoluteFilePath(parts.at(2)));
+        panel.m_strProject = QDir::cleanPath(folder.absoluteFilePath(parts.at(3)));
+        panels << panel;
+    }
+    return panels;
+}
+
 } // namespace
 
 // The site file that lists a building's panels.
@@ -36,6 +63,10 @@ private Q_SLOTS:
     void onePanelADevice_data();
     void onePanelADevice();
     void missingSiteFile();
+    void writerKeepsWhatPeopleWrote_data();
+    void writerKeepsWhatPeopleWrote();
+    void draftRefusesWhatWouldNotReadBack_data();
+    void draftRefusesWhatWouldNotReadBack();
 
 private:
     // A folder with a link to a device and a sub-folder.
@@ -232,6 +263,112 @@ void TestSiteFile::missingSiteFile()
     QVERIFY(CSiteFile::Load(QStringLiteral("/no/such/school.site"), error).isEmpty());
     QVERIFY2(error.Message().startsWith(QStringLiteral("Cannot read the site file: ")), qPrintable(error.Message()));
     QVERIFY(error.Message().endsWith(QStringLiteral("\n/no/such/school.site")));
+}
+
+void TestSiteFile::writerKeepsWhatPeopleWrote_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QStringList>("panels");
+    QTest::addColumn<QByteArray>("written");
+
+    const QByteArray hall = "# the hall\n"
+                            "\n"
+                            "# stage left\n"
+                            "[a]\n"
+                            "port = COM1\n"
+                            "project = a.tvk\n"
+                            "\n"
+                            "[b]\n"
+                            "; by the door\n"
+                            "port=/dev/ttyUSB0\n"
+                            "project = ../shared/b.tvk\n";
+    const QString a = QStringLiteral("4|a|COM1|a.tvk");
+    const QString b = QStringLiteral("8|b|/dev/ttyUSB0|/srv/shared/b.tvk");
+    QTest::newRow("unchanged, byte for byte") << hall << QStringList{a, b} << hall;
+    QTest::newRow("a port changed, its line alone")
+        << hall << QStringList{a, QStringLiteral("8|b|tcp://10.0.0.7:4001|/srv/shared/b.tvk")}
+        << QByteArray(hall).replace("port=/dev/ttyUSB0", "port=tcp://10.0.0.7:4001");
+    QTest::newRow("renamed, a project below the folder written relative")
+        << hall << QStringList{QStringLiteral("4|stage|COM1|/srv/site/rooms/a.tvk"), b}
+        << QByteArray(hall).replace("[a]", "[stage]").replace("project = a.tvk", "project = rooms/a.tvk");
+    QTest::newRow("a project elsewhere written absolute")
+        << hall << QStringList{QStringLiteral("4|a|COM1|/opt/a.tvk"), b}
+        << QByteArray(hall).replace("project = a.tvk", "project = /opt/a.tvk");
+    QTest::newRow("removed with its comment and the gap after it")
+        << hall << QStringList{b} << QByteArray("# the hall\n\n[b]\n; by the door\nport=/dev/ttyUSB0\nproject = ../shared/b.tvk\n");
+    QTest::newRow("the last removed, no gap left at the end")
+        << hall << QStringList{a} << QByteArray("# the hall\n\n# stage left\n[a]\nport = COM1\nproject = a.tvk\n");
+    QTest::newRow("added after a last line without its end")
+        << QByteArray("[a]\nport = COM1\nproject = a.tvk") << QStringList{QStringLiteral("1|a|COM1|a.tvk"), QStringLiteral("0|c|COM3|/srv/site/c.tvk")}
+        << QByteArray("[a]\nport = COM1\nproject = a.tvk\n\n[c]\nport = COM3\nproject = c.tvk\n");
+    QTest::newRow("CRLF lines stay CRLF")
+        << QByteArray("[a]\r\nport = COM1\r\nproject = a.tvk\r\n")
+        << QStringList{QStringLiteral("1|a|COM2|a.tvk"), QStringLiteral("0|c|panel|c.tvk")}
+        << QByteArray("[a]\r\nport = COM2\r\nproject = a.tvk\r\n\r\n[c]\r\nport = panel\r\nproject = c.tvk\r\n");
+    QTest::newRow("a new site") << QByteArray() << QStringList{QStringLiteral("0|教室 1|COM1|/srv/site/x.tvk")}
+                                << QByteArray("[\xE6\x95\x99\xE5\xAE\xA4 1]\nport = COM1\nproject = x.tvk\n");
+}
+
+// What the window saves: the lines around the panels as they were written,
+// the edited values in place; and it reads back as the panels saved.
+void TestSiteFile::writerKeepsWhatPeopleWrote()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QStringList, panels);
+    QFETCH(QByteArray, written);
+    const QByteArray text = CSiteFileWriter(original).Text(PanelsOf(panels), kSitePath);
+    QCOMPARE(text, written);
+    CSiteFileError error;
+    const QList<CSitePanel> readBack = CSiteFile::FromText(text, kSitePath, error);
+    QVERIFY2(error.m_strText.isEmpty(), qPrintable(error.Message()));
+    QCOMPARE(readBack.size(), panels.size());
+    for (qsizetype i = 0; i < readBack.size(); ++i)
+        QCOMPARE(readBack.at(i).m_strProject, PanelsOf(panels).at(i).m_strProject);
+}
+
+void TestSiteFile::draftRefusesWhatWouldNotReadBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("empty name") << QStringLiteral("  ") << QStringLiteral("COM3") << QStringLiteral("A panel needs a name.");
+    QTest::newRow("comma") << QStringLiteral("a,b") << QStringLiteral("COM3")
+                           << QStringLiteral("A panel's name cannot hold a comma or a line break.");
+    QTest::newRow("line break") << QStringLiteral("a\nport = COM4") << QStringLiteral("COM3")
+                                << QStringLiteral("A panel's name cannot hold a comma or a line break.");
+    QTest::newRow("name taken") << QStringLiteral("b") << QStringLiteral("COM3")
+                                << QStringLiteral("Another panel is named b already.");
+    QTest::newRow("empty port") << QStringLiteral("c") << QString() << QStringLiteral("A panel needs a port.");
+    QTest::newRow("port taken, other case") << QStringLiteral("c") << QStringLiteral("com2")
+                                            << QStringLiteral("The panel b is on that port already.");
+    QTest::newRow("not an address") << QStringLiteral("c") << QStringLiteral("tcp://nowhere")
+                                    << QStringLiteral("A port cannot hold a line break or be longer than 4096 characters; "
+                                                      "a network address is tcp://HOST:PORT or rfc2217://HOST:PORT.");
+    QTest::newRow("a new name, a free port") << QStringLiteral("c") << QStringLiteral("tcp://10.0.0.7:4001") << QString();
+    QTest::newRow("the panel's own name and port") << QStringLiteral("a") << QStringLiteral("COM1") << QString();
+}
+
+// An edit the reader would refuse is refused before it is made; the panel
+// edited may keep its own name and port.
+void TestSiteFile::draftRefusesWhatWouldNotReadBack()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, port);
+    QFETCH(QString, refusal);
+    const QTemporaryDir dir;
+    const QString strSite = dir.filePath(QStringLiteral("hall.site"));
+    QFile file(strSite);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[a]\nport = COM1\nproject = a.tvk\n[b]\nport = COM2\nproject = b.tvk\n");
+    file.close();
+    CSiteDraft draft;
+    CSiteFileError error;
+    QVERIFY2(draft.Open(strSite, error), qPrintable(error.Message()));
+    const CLanguageState language;
+    const CSitePanel panel = draft.MakePanel(name, port, dir.filePath(QStringLiteral("c.tvk")), 0);
+    QCOMPARE(draft.Refusal(panel, 0, language).value_or(QString()), refusal);
+    QVERIFY(!draft.IsModified());
 }
 
 QTEST_GUILESS_MAIN(TestSiteFile)

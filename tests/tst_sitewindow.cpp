@@ -1,6 +1,7 @@
 #include "GuiTestMain.h"
 #include "LoggingSimulator.h"
 #include "MainFrame.h"
+#include "MenuButton.h"
 #include "PanelUpload.h"
 #include "ProjectFile.h"
 #include "ScriptedInteraction.h"
@@ -11,10 +12,14 @@
 #include "UploadPlan.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -81,6 +86,39 @@ QString ResultText(const CSiteWindow& window, int nRow)
     return window.Model().index(nRow, CSiteTableModel::ResultColumn).data().toString();
 }
 
+QString CellText(const CSiteWindow& window, int nRow, int nColumn)
+{
+    return window.Model().index(nRow, nColumn).data().toString();
+}
+
+QByteArray FileBytes(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The hall fixture, copied to dir as hall.site.
+QString CopyHall(const QTemporaryDir& dir)
+{
+    const QString strSite = dir.filePath(QStringLiteral("hall.site"));
+    return QFile::copy(QStringLiteral(DELVA_SITE_FIXTURES "/hall.site"), strSite)
+            && QFile::setPermissions(strSite, QFile::ReadOwner | QFile::WriteOwner)
+        ? strSite
+        : QString();
+}
+
+void Click(CSiteWindow& window, const QString& strButton)
+{
+    window.findChild<QPushButton*>(strButton)->click();
+}
+
+CTOVIKView& View()
+{
+    if (!CTOVIKApp::Instance()->MainWindow())
+        CTOVIKApp::Instance()->InitInstance({QStringLiteral("delva")});
+    return *CTOVIKApp::Instance()->MainWindow()->View();
+}
+
 } // namespace
 
 // The site window: opened from the command line, run from the keyboard,
@@ -97,10 +135,34 @@ private Q_SLOTS:
     void doubleClickOpensThePanelsProject();
     void faultyInputSendsNothing_data();
     void faultyInputSendsNothing();
+    void editedSiteSavesAroundWhatPeopleWrote();
+    void editTheReaderWouldRefuseIsRefused_data();
+    void editTheReaderWouldRefuseIsRefused();
+    void closingWithUnsavedEditsAsks_data();
+    void closingWithUnsavedEditsAsks();
+    void newSiteFromThePanelWindow();
+    void languageSwitchRelabelsTheWindow();
+    void projectSavedFromThePanelWindowShowsChanged();
+    void portSummariesFollowTheFirstProbe();
 
 private:
+    // The answers the next line-of-text dialogs give, one each; a dialog
+    // asked beyond them is cancelled.
+    void AnswerTexts(const QStringList& answers);
+
     std::unique_ptr<CScriptedInteraction> m_pInteraction;
 };
+
+void TestSiteWindow::AnswerTexts(const QStringList& answers)
+{
+    m_pInteraction->m_fnRunModal = [pending = answers](QDialog& dialog) mutable {
+        auto* pInput = qobject_cast<QInputDialog*>(&dialog);
+        if (!pInput || pending.isEmpty())
+            return int(QDialog::Rejected);
+        pInput->setTextValue(pending.takeFirst());
+        return int(QDialog::Accepted);
+    };
+}
 
 void TestSiteWindow::init()
 {
@@ -275,6 +337,223 @@ void TestSiteWindow::faultyInputSendsNothing()
     QVERIFY2(m_pInteraction->m_messages.first().contains(message), qPrintable(m_pInteraction->m_messages.first()));
     QTest::qWait(100);
     QVERIFY(simulator.ReceivedLines().isEmpty());
+}
+
+// A panel changed, one removed and one added: the file keeps its comments
+// and blank lines, the unchanged lines as written, the new project relative
+// to the site's folder, and reads back as the window shows it.
+void TestSiteWindow::editedSiteSavesAroundWhatPeopleWrote()
+{
+    const QTemporaryDir dir;
+    const QString strSite = CopyHall(dir);
+    QVERIFY(!strSite.isEmpty());
+    CSiteWindow* pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
+    QVERIFY(pWindow);
+    auto* pTable = pWindow->findChild<QTableView*>();
+
+    pTable->setCurrentIndex(pWindow->Model().index(1, CSiteTableModel::PanelColumn));
+    AnswerTexts({QStringLiteral("lobby"), QStringLiteral(" COM4 ")});
+    Click(*pWindow, CSiteWindow::kEditPanelButton);
+    QCOMPARE(CellText(*pWindow, 1, CSiteTableModel::PortColumn).left(4), QStringLiteral("COM4"));
+    QCOMPARE(CellText(*pWindow, 1, CSiteTableModel::ProjectColumn), dir.filePath(QStringLiteral("rooms/lobby.tvk")));
+
+    pTable->selectRow(2);
+    Click(*pWindow, CSiteWindow::kRemovePanelButton);
+    AnswerTexts({QStringLiteral("gallery"), QStringLiteral("COM5")});
+    m_pInteraction->m_strOpenAnswer = dir.filePath(QStringLiteral("rooms/gallery.tvk"));
+    Click(*pWindow, CSiteWindow::kAddPanelButton);
+    QCOMPARE(pWindow->Model().rowCount(), 3);
+    QCOMPARE(CellText(*pWindow, 2, CSiteTableModel::PanelColumn), QStringLiteral("gallery"));
+    QVERIFY(pWindow->isWindowModified());
+    QCOMPARE(FileBytes(strSite), FileBytes(QStringLiteral(DELVA_SITE_FIXTURES "/hall.site")));
+
+    Click(*pWindow, CSiteWindow::kSaveSiteButton);
+    QVERIFY2(m_pInteraction->m_messages.isEmpty(), qPrintable(m_pInteraction->m_messages.join(u'\n')));
+    QVERIFY(!pWindow->isWindowModified());
+    QCOMPARE(FileBytes(strSite), FileBytes(QStringLiteral(DELVA_SITE_FIXTURES "/hall-edited.site")));
+    CSiteFileError error;
+    const QList<CSitePanel> panels = CSiteFile::Load(strSite, error);
+    QCOMPARE(panels.size(), 3);
+    QCOMPARE(panels.at(2).m_strProject, dir.filePath(QStringLiteral("rooms/gallery.tvk")));
+
+    // Saved again, a panel edited since keeps its place in the file.
+    pTable->setCurrentIndex(pWindow->Model().index(2, CSiteTableModel::PanelColumn));
+    AnswerTexts({QStringLiteral("gallery"), QStringLiteral("COM3")});
+    m_pInteraction->m_strOpenAnswer.clear();
+    Click(*pWindow, CSiteWindow::kEditPanelButton);
+    Click(*pWindow, CSiteWindow::kSaveSiteButton);
+    QCOMPARE(FileBytes(strSite),
+             FileBytes(QStringLiteral(DELVA_SITE_FIXTURES "/hall-edited.site")).replace("port = COM5", "port = COM3"));
+}
+
+void TestSiteWindow::editTheReaderWouldRefuseIsRefused_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a name taken") << CSiteWindow::kAddPanelButton << QStringList{QStringLiteral("stage"), QStringLiteral("COM5")}
+                                  << QStringLiteral("Another panel is named stage already.");
+    QTest::newRow("no name") << CSiteWindow::kEditPanelButton << QStringList{QStringLiteral(" "), QStringLiteral("COM2")}
+                             << QStringLiteral("A panel needs a name.");
+    QTest::newRow("a port taken") << CSiteWindow::kEditPanelButton << QStringList{QStringLiteral("lobby"), QStringLiteral("com1")}
+                                  << QStringLiteral("The panel stage is on that port already.");
+    QTest::newRow("no port") << CSiteWindow::kAddPanelButton << QStringList{QStringLiteral("gallery"), QString()}
+                             << QStringLiteral("A panel needs a port.");
+}
+
+// The window and the file stay as they were, and the user is told why.
+void TestSiteWindow::editTheReaderWouldRefuseIsRefused()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, message);
+    const QTemporaryDir dir;
+    const QString strSite = CopyHall(dir);
+    CSiteWindow* pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
+    QVERIFY(pWindow);
+    pWindow->findChild<QTableView*>()->setCurrentIndex(pWindow->Model().index(1, CSiteTableModel::PanelColumn));
+    AnswerTexts(answers);
+    m_pInteraction->m_strOpenAnswer = dir.filePath(QStringLiteral("gallery.tvk"));
+    Click(*pWindow, button);
+    QCOMPARE(m_pInteraction->m_messages, QStringList{message});
+    QCOMPARE(pWindow->Model().rowCount(), 3);
+    QCOMPARE(CellText(*pWindow, 1, CSiteTableModel::PanelColumn), QStringLiteral("lobby"));
+    QCOMPARE(pWindow->Draft().Panels().at(1).m_strPort, QStringLiteral("COM2"));
+    QVERIFY(!pWindow->Draft().IsModified());
+}
+
+void TestSiteWindow::closingWithUnsavedEditsAsks_data()
+{
+    QTest::addColumn<CInteraction::SaveChoice>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Save") << CInteraction::SaveChoice::Save << true << true;
+    QTest::newRow("Discard") << CInteraction::SaveChoice::Discard << true << false;
+    QTest::newRow("Cancel") << CInteraction::SaveChoice::Cancel << false << false;
+}
+
+void TestSiteWindow::closingWithUnsavedEditsAsks()
+{
+    QFETCH(CInteraction::SaveChoice, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, written);
+    const QTemporaryDir dir;
+    const QString strSite = CopyHall(dir);
+    QPointer<CSiteWindow> pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
+    QVERIFY(pWindow);
+    // Unedited, it closes without a question.
+    QVERIFY(pWindow->close());
+    QVERIFY(m_pInteraction->m_saveQuestions.isEmpty());
+
+    pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
+    pWindow->findChild<QTableView*>()->selectRow(0);
+    Click(*pWindow, CSiteWindow::kRemovePanelButton);
+    m_pInteraction->m_saveAnswer = answer;
+    QCOMPARE(pWindow->close(), closed);
+    QCOMPARE(m_pInteraction->m_saveQuestions,
+             QStringList{QStringLiteral("The site has changes not saved to its file. Save them?")});
+    CSiteFileError error;
+    QCOMPARE(CSiteFile::Load(strSite, error).size(), written ? 2 : 3);
+    if (closed)
+        return;
+    // Exit in the panel window asks too, and a Cancel keeps the program.
+    CTOVIKView& view = View();
+    QVERIFY(!AppSession().m_document.IsModified());
+    view.OnExit();
+    QCOMPARE(m_pInteraction->m_saveQuestions.size(), 2);
+    QVERIFY(pWindow && pWindow->isVisible());
+}
+
+// File -> New Site... opens an empty site; its first save asks where.
+void TestSiteWindow::newSiteFromThePanelWindow()
+{
+    CTOVIKView& view = View();
+    m_pInteraction->m_strMenuChoice = CMenuButton::kNewSiteItem;
+    view.m_btnFile.OnMouseHover();
+    view.m_btnFile.OnLButtonDown();
+    QTRY_VERIFY(OpenSiteWindow());
+    CSiteWindow* pWindow = OpenSiteWindow();
+    QCOMPARE(pWindow->Model().rowCount(), 0);
+    QCOMPARE(pWindow->windowTitle(), QStringLiteral("Site - new site[*]"));
+
+    const QTemporaryDir dir;
+    AnswerTexts({QStringLiteral("stage"), QStringLiteral("tcp://10.0.0.7:4001")});
+    m_pInteraction->m_strOpenAnswer = dir.filePath(QStringLiteral("stage.tvk"));
+    Click(*pWindow, CSiteWindow::kAddPanelButton);
+    m_pInteraction->m_strSaveAnswer = dir.filePath(QStringLiteral("new.site"));
+    Click(*pWindow, CSiteWindow::kSaveSiteButton);
+    QCOMPARE(FileBytes(dir.filePath(QStringLiteral("new.site"))),
+             QByteArray("[stage]\nport = tcp://10.0.0.7:4001\nproject = stage.tvk\n"));
+    QCOMPARE(pWindow->windowTitle(), QStringLiteral("Site - %1[*]").arg(dir.filePath(QStringLiteral("new.site"))));
+}
+
+// Chosen in the panel window while the site window is open.
+void TestSiteWindow::languageSwitchRelabelsTheWindow()
+{
+    CTOVIKView& view = View();
+    const QTemporaryDir dir;
+    CSiteWindow* pWindow = CSiteWindow::OpenSite(AppSession(), CopyHall(dir));
+    QVERIFY(pWindow);
+    auto* pUpload = pWindow->findChild<QPushButton*>(CSiteWindow::kUploadButton);
+    auto* pAdd = pWindow->findChild<QPushButton*>(CSiteWindow::kAddPanelButton);
+    const auto header = [pWindow] {
+        return pWindow->Model().headerData(CSiteTableModel::PanelColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+    };
+    view.OnChinese();
+    QTRY_COMPARE(pUpload->text(), QStringLiteral("全部上传"));
+    QCOMPARE(pAdd->text(), QStringLiteral("添加面板…"));
+    QCOMPARE(header(), QStringLiteral("面板"));
+    QCOMPARE(CellText(*pWindow, 0, CSiteTableModel::StateColumn), QStringLiteral("等待"));
+    QVERIFY(pWindow->windowTitle().startsWith(QStringLiteral("工程现场 - ")));
+    view.OnEnglish();
+    QTRY_COMPARE(pUpload->text(), QStringLiteral("Upload All"));
+    QCOMPARE(header(), QStringLiteral("Panel"));
+    QCOMPARE(CellText(*pWindow, 0, CSiteTableModel::StateColumn), QStringLiteral("waiting"));
+}
+
+// Opened from its row, the project is saved from the panel window: the row
+// says so.
+void TestSiteWindow::projectSavedFromThePanelWindowShowsChanged()
+{
+    CTOVIKView& view = View();
+    const QTemporaryDir dir;
+    const QString strProject = dir.filePath(QStringLiteral("stage.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strProject, CUploadFixtures::NumberedProject("STAGE")).Succeeded());
+    view.OpenSite(CopyHall(dir));
+    CSiteWindow* pWindow = OpenSiteWindow();
+    QVERIFY(pWindow);
+    Q_EMIT pWindow->findChild<QTableView*>()->doubleClicked(pWindow->Model().index(2, CSiteTableModel::PanelColumn));
+    QCOMPARE(AppSession().m_strPort, QStringLiteral("COM3"));
+    QCOMPARE(AppSession().m_document.Key(0).m_strCommand, QByteArray("STAGE1"));
+    QCOMPARE(CellText(*pWindow, 0, CSiteTableModel::ProjectColumn), strProject);
+
+    m_pInteraction->m_strSaveAnswer = strProject;
+    view.OnFileSave();
+    const QString strChanged = strProject + QStringLiteral(" (changed on disk)");
+    QTRY_COMPARE(CellText(*pWindow, 0, CSiteTableModel::ProjectColumn), strChanged);
+    QCOMPARE(CellText(*pWindow, 2, CSiteTableModel::ProjectColumn), strChanged);
+    QCOMPARE(CellText(*pWindow, 1, CSiteTableModel::ProjectColumn), dir.filePath(QStringLiteral("rooms/lobby.tvk")));
+}
+
+// Opened from the command line as the window starts, before the first
+// probe has found what COM1 is: the port column fills in when it has.
+void TestSiteWindow::portSummariesFollowTheFirstProbe()
+{
+    if (CTOVIKApp::Instance()->MainWindow())
+        QTRY_VERIFY(!AppSession().IsProbing());
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString strAddress = QStringLiteral("tcp://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    qputenv("DELVA_COM1", strAddress.toUtf8());
+    const QTemporaryDir dir;
+    CTOVIKApp::Instance()->InitInstance({QStringLiteral("delva"), CopyHall(dir)});
+    CSiteWindow* pWindow = OpenSiteWindow();
+    QVERIFY(pWindow);
+    QCOMPARE(CellText(*pWindow, 0, CSiteTableModel::PortColumn),
+             QStringLiteral("COM1 (%1  checking…)").arg(strAddress));
+    QTRY_COMPARE(CellText(*pWindow, 0, CSiteTableModel::PortColumn), QStringLiteral("COM1 (%1)").arg(strAddress));
+    qunsetenv("DELVA_COM1");
 }
 
 DELVA_GUI_TEST_MAIN(TestSiteWindow)

@@ -478,8 +478,8 @@ void TestWindow::menuContents_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("File, English") << 1 << false << QStringList{QStringLiteral("Open…"), QStringLiteral("Open Site…"), QStringLiteral("Save…"), QStringLiteral("Export Report…"), QStringLiteral("-"), QStringLiteral("Exit")};
-    QTest::newRow("File, Chinese") << 1 << true << QStringList{QStringLiteral("打开…"), QStringLiteral("打开工程现场…"), QStringLiteral("保存…"), QStringLiteral("导出报告…"), QStringLiteral("-"), QStringLiteral("退出")};
+    QTest::newRow("File, English") << 1 << false << QStringList{QStringLiteral("Open…"), QStringLiteral("New Site…"), QStringLiteral("Open Site…"), QStringLiteral("Save…"), QStringLiteral("Export Report…"), QStringLiteral("-"), QStringLiteral("Exit")};
+    QTest::newRow("File, Chinese") << 1 << true << QStringList{QStringLiteral("打开…"), QStringLiteral("新建工程现场…"), QStringLiteral("打开工程现场…"), QStringLiteral("保存…"), QStringLiteral("导出报告…"), QStringLiteral("-"), QStringLiteral("退出")};
     QTest::newRow("Help, English") << 3 << false << QStringList{QStringLiteral("About…")};
     QTest::newRow("Help, Chinese") << 3 << true << QStringList{QStringLiteral("关于TOVIK…")};
     QTest::newRow("Function, English")

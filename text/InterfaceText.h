@@ -166,7 +166,7 @@ public:
 
     // The site window's texts (Chinese 34148 onwards, English 34261 onwards).
     static constexpr int kSiteFirstOffset = 700;
-    static constexpr int kSiteTextCount = 19;
+    static constexpr int kSiteTextCount = 39;
 
     enum SiteOffset : int {
         OpenSiteItem = kSiteFirstOffset,
@@ -188,6 +188,30 @@ public:
         SiteLastSucceeded, // %1 the time
         SiteSaveResults,
         SiteResultsWriteFailed,
+        // Editing a site: File -> New Site... of the panel window, the site
+        // window's commands, and its prompts.
+        NewSiteItem,
+        SiteNewCaption,
+        SiteAddPanel,
+        SiteEditPanel,
+        SiteRemovePanel,
+        SiteSave,
+        SiteSaveAs,
+        SiteNamePrompt,
+        SitePortPrompt, // %1 the panel
+        // Why an edit is refused: it would leave a site file that cannot be
+        // read back.
+        SiteNameEmpty,
+        SiteNameInvalid,
+        SiteNameTaken, // %1 the name
+        SitePortEmpty,
+        SitePortInvalid, // %1 the longest a port may be
+        SitePortTaken, // %1 the panel on it
+        SiteWouldBeInvalid, // the reader's words follow
+        SiteUnsavedQuestion,
+        SiteWriteFailed,
+        SiteProjectChanged,
+        SiteExportReport,
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.

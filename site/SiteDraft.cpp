@@ -1,0 +1,192 @@
+#include "SiteDraft.h"
+
+#include "FileSave.h"
+#include "LanguageState.h"
+#include "NetworkTransport.h"
+#include "PortMap.h"
+#include "PortSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+bool IsDevicePath(const QString& strPort)
+{
+    return CPortMap::PortNumber(strPort) == 0 && !CPortMap::IsNetworkAddress(strPort);
+}
+
+// A line break would end the line the value stands on.
+bool HoldsControl(const QString& strText)
+{
+    return std::any_of(strText.cbegin(), strText.cend(),
+                       [](QChar ch) { return ch.category() == QChar::Other_Control; });
+}
+
+bool IsBadAddress(const QString& strPort)
+{
+    QString strHost;
+    quint16 nPort = 0;
+    bool bRfc2217 = false;
+    return CPortMap::IsNetworkAddress(strPort) && !CNetworkTransport::ParseAddress(strPort, strHost, nPort, bRfc2217);
+}
+
+bool SamePort(const CSitePanel& left, const CSitePanel& right)
+{
+    const int nLeft = CPortMap::PortNumber(left.m_strPort);
+    if (nLeft != 0)
+        return nLeft == CPortMap::PortNumber(right.m_strPort);
+    return left.m_strPort == right.m_strPort || left.m_strPortToOpen == right.m_strPortToOpen;
+}
+
+} // namespace
+
+bool CSiteDraft::Open(const QString& strPath, CSiteFileError& error)
+{
+    const QByteArray text = CSiteFile::ReadFile(strPath, error);
+    if (!error.m_strText.isEmpty())
+        return false;
+    QList<CSitePanel> panels = CSiteFile::FromText(text, strPath, error);
+    if (panels.isEmpty())
+        return false;
+    m_strPath = strPath;
+    m_writer = CSiteFileWriter(text);
+    m_panels = panels;
+    m_bModified = false;
+    return true;
+}
+
+CSitePanel CSiteDraft::MakePanel(const QString& strName, const QString& strPort, const QString& strProject,
+                                 int nRow) const
+{
+    CSitePanel panel;
+    if (nRow >= 0 && nRow < m_panels.size())
+        panel = m_panels.at(nRow);
+    panel.m_strName = strName.trimmed();
+    panel.m_strPort = strPort.trimmed();
+    panel.m_strPortToOpen = panel.m_strPort;
+    const QDir folder = QFileInfo(PlacePath()).absoluteDir();
+    if (IsDevicePath(panel.m_strPort) && !panel.m_strPort.isEmpty())
+        panel.m_strPortToOpen = QDir::cleanPath(folder.absoluteFilePath(panel.m_strPort));
+    panel.m_strProject = QDir::cleanPath(folder.absoluteFilePath(strProject));
+    return panel;
+}
+
+std::optional<QString> CSiteDraft::Refusal(const CSitePanel& panel, int nRow, const CLanguageState& language) const
+{
+    if (std::optional<QString> strName = NameRefusal(panel.m_strName, nRow, language))
+        return strName;
+    if (std::optional<QString> strPort = PortRefusal(panel.m_strPort, language))
+        return strPort;
+    for (int i = 0; i < m_panels.size(); ++i) {
+        if (i != nRow && SamePort(panel, m_panels.at(i)))
+            return language.LoadText(CInterfaceText::SitePortTaken).arg(m_panels.at(i).m_strName);
+    }
+    QList<CSitePanel> panels = m_panels;
+    if (nRow >= 0)
+        panels[nRow] = panel;
+    else
+        panels << panel;
+    return ReadBackRefusal(panels, PlacePath(), language);
+}
+
+std::optional<QString> CSiteDraft::NameRefusal(const QString& strName, int nRow, const CLanguageState& language) const
+{
+    if (strName.isEmpty())
+        return language.LoadText(CInterfaceText::SiteNameEmpty);
+    if (strName.contains(u',') || HoldsControl(strName))
+        return language.LoadText(CInterfaceText::SiteNameInvalid);
+    for (int i = 0; i < m_panels.size(); ++i) {
+        if (i != nRow && m_panels.at(i).m_strName == strName)
+            return language.LoadText(CInterfaceText::SiteNameTaken).arg(strName);
+    }
+    return std::nullopt;
+}
+
+// The rules of the Com menu's Other... item, and an address its parser
+// takes.
+std::optional<QString> CSiteDraft::PortRefusal(const QString& strPort, const CLanguageState& language) const
+{
+    if (strPort.isEmpty())
+        return language.LoadText(CInterfaceText::SitePortEmpty);
+    if (strPort.size() > CPortSettings::kLongestValue || HoldsControl(strPort) || IsBadAddress(strPort))
+        return language.LoadText(CInterfaceText::SitePortInvalid).arg(CPortSettings::kLongestValue);
+    return std::nullopt;
+}
+
+void CSiteDraft::Add(const CSitePanel& panel)
+{
+    m_panels << panel;
+    m_bModified = true;
+}
+
+void CSiteDraft::Replace(int nRow, const CSitePanel& panel)
+{
+    m_panels[nRow] = panel;
+    m_bModified = true;
+}
+
+void CSiteDraft::Remove(int nRow)
+{
+    m_panels.removeAt(nRow);
+    m_bModified = true;
+}
+
+QByteArray CSiteDraft::Text(const QString& strPath) const
+{
+    return m_writer.Text(m_panels, strPath);
+}
+
+std::optional<QString> CSiteDraft::Save(const QString& strPath, const CLanguageState& language)
+{
+    QList<CSitePanel> readBack;
+    if (std::optional<QString> strRefusal = ReadBackRefusal(m_panels, strPath, language, &readBack))
+        return strRefusal;
+    const QByteArray text = Text(strPath);
+    const CFileSave::Result saved = CFileSave::Save(strPath, text);
+    if (!saved.Succeeded()) {
+        QString strReason = saved.m_strReason;
+        if (saved.m_fault == CFileSave::Fault::NotRegularFile)
+            strReason = language.LoadText(CInterfaceText::ProjectNotRegularFile);
+        else if (saved.m_fault == CFileSave::Fault::NameNotRepresentable)
+            strReason = language.LoadText(CInterfaceText::FileNameNotRepresentable);
+        return language.LoadText(CInterfaceText::SiteWriteFailed) + QLatin1Char('\n') + strReason;
+    }
+    m_strPath = strPath;
+    m_writer = CSiteFileWriter(text);
+    m_panels = readBack;
+    m_bModified = false;
+    return std::nullopt;
+}
+
+QString CSiteDraft::PlacePath() const
+{
+    return m_strPath.isEmpty() ? QDir::current().filePath(QStringLiteral("new.site")) : m_strPath;
+}
+
+std::optional<QString> CSiteDraft::ReadBackRefusal(const QList<CSitePanel>& panels, const QString& strPath,
+                                                   const CLanguageState& language,
+                                                   QList<CSitePanel>* pReadBack) const
+{
+    CSiteFileError error;
+    const QList<CSitePanel> readBack = CSiteFile::FromText(m_writer.Text(panels, strPath), strPath, error);
+    const auto differs = [&] {
+        for (qsizetype i = 0; i < panels.size(); ++i) {
+            if (readBack.at(i).m_strName != panels.at(i).m_strName
+                || readBack.at(i).m_strProject != panels.at(i).m_strProject)
+                return true;
+        }
+        return false;
+    };
+    if (!error.m_strText.isEmpty() || readBack.size() != panels.size() || differs()) {
+        QString strText = language.LoadText(CInterfaceText::SiteWouldBeInvalid);
+        if (!error.m_strText.isEmpty())
+            strText += QLatin1Char('\n') + error.m_strText;
+        return strText;
+    }
+    if (pReadBack)
+        *pReadBack = readBack;
+    return std::nullopt;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "SiteDraft.h"
+
+#include <QObject>
+
+#include <functional>
+
+class CLanguageState;
+class CSiteTableModel;
+
+// The site window's edits: panels added, changed and removed in the window's
+// table, and the site saved to its file. The name and the port are asked as
+// the Com menu's Other... item asks, the project through the file dialog;
+// an edit the site file's reader would refuse is refused with the reason.
+class CSiteEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // fnBusy: whether a run goes on, during which the rows stay as they are.
+    CSiteEditor(const CLanguageState& language, CSiteDraft draft, CSiteTableModel& model,
+                std::function<bool()> fnBusy, QObject* pParent = nullptr);
+
+    const CSiteDraft& Draft() const { return m_draft; }
+
+    void AddPanel();
+    void EditPanel(int nRow);
+    // rows in any order.
+    void RemovePanels(QList<int> rows);
+    // Save to the site's file (Save As for a new site); false when nothing
+    // was written.
+    bool Save();
+    bool SaveAs();
+    // Before the site goes: asks whether to save unsaved edits. False when
+    // the user cancels or the save failed.
+    bool MayClose();
+
+Q_SIGNALS:
+    // The panels, the file or whether they are saved changed.
+    void Changed();
+
+private:
+    // The name, port and project asked for, nRow's as the first answers;
+    // false when the user cancels one of them.
+    bool AskPanel(int nRow, CSitePanel& panel) const;
+    bool SaveTo(const QString& strPath);
+
+    const CLanguageState& m_language;
+    CSiteDraft m_draft;
+    CSiteTableModel& m_model;
+    std::function<bool()> m_fnBusy;
+};
