@@ -72,9 +72,8 @@ auto PortPreparer(CCliSession& session, const QList<CSitePanel>& panels, CSiteCo
     return [&session, &panels, &console](int nPanel, CSerialPort& port) {
         session.PreparePort(port);
         if (session.Traces()) {
-            port.SetTrace([&console, strName = panels.at(nPanel).m_strName](CSerialPort::TraceEvent event,
-                                                                          const QByteArray& strData) {
-                console.Note(CCliSession::TraceLine(event, strData, strName));
+            port.SetTrace([&console, strName = panels.at(nPanel).m_strName](const CSerialPort::TraceNote& note) {
+                console.Note(CCliSession::TraceLine(note, strName));
             });
         }
     };

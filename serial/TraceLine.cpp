@@ -9,26 +9,58 @@ QString Stamp(const QTime& time)
     return time.toString(QStringLiteral("hh:mm:ss.zzz"));
 }
 
+QString Word(CSerialPort::TraceEvent event)
+{
+    using Event = CSerialPort::TraceEvent;
+    switch (event) {
+    case Event::LineWritten:
+    case Event::WriteFailed: return QStringLiteral("sent");
+    case Event::ReplyRead: return QStringLiteral("read");
+    case Event::NoReply: return QStringLiteral("quiet");
+    case Event::Purged:
+    case Event::PurgeFailed: return QStringLiteral("purge");
+    case Event::Paused: return QStringLiteral("pause");
+    case Event::Stopped: return QStringLiteral("stop");
+    case Event::PortFailed: return QStringLiteral("fail");
+    }
+    return {};
+}
+
+QString Milliseconds(std::chrono::milliseconds duration)
+{
+    return QStringLiteral("%1 ms").arg(duration.count());
+}
+
 } // namespace
 
-QString CTraceLine::Event(const QTime& time, CSerialPort::TraceEvent event, const QByteArray& strData,
-                          const QString& strSource)
+QString CTraceLine::Event(const QTime& time, const CSerialPort::TraceNote& note, const QString& strSource)
 {
     QString strStamp = Stamp(time);
     if (!strSource.isEmpty())
         strStamp += QLatin1Char(' ') + strSource;
-    const QString strBytes = CTraceText::Escaped(strData);
-    switch (event) {
-    case CSerialPort::TraceEvent::LineWritten:
-        return strStamp + QStringLiteral(" sent  ") + strBytes;
-    case CSerialPort::TraceEvent::WriteFailed:
-        return strStamp + QStringLiteral(" sent  ") + strBytes + QStringLiteral(" (write failed)");
-    case CSerialPort::TraceEvent::ReplyRead:
-        break;
+    const QString strDetail = Detail(note);
+    if (strDetail.isEmpty())
+        return strStamp + QLatin1Char(' ') + Word(note.m_event);
+    return strStamp + QLatin1Char(' ') + Word(note.m_event).leftJustified(5) + QLatin1Char(' ') + strDetail;
+}
+
+QString CTraceLine::Detail(const CSerialPort::TraceNote& note)
+{
+    using Event = CSerialPort::TraceEvent;
+    const QString strBytes = CTraceText::Escaped(note.m_strBytes);
+    switch (note.m_event) {
+    case Event::LineWritten: return strBytes;
+    case Event::WriteFailed: return strBytes + QStringLiteral(" (write failed)");
+    case Event::ReplyRead: return strBytes + QStringLiteral(" (%1 bytes)").arg(note.m_strBytes.size());
+    case Event::NoReply: return QStringLiteral("no reply within ") + Milliseconds(note.m_duration);
+    case Event::Purged: return {};
+    case Event::PurgeFailed: return QStringLiteral("failed");
+    case Event::Paused: return Milliseconds(note.m_duration);
+    case Event::Stopped:
+        return note.m_strBytes.isEmpty() ? QStringLiteral("wait cut short") : strBytes + QStringLiteral(" held back");
+    case Event::PortFailed: return note.m_strReason.simplified();
     }
-    if (strData.isEmpty())
-        return strStamp + QStringLiteral(" read  (nothing)");
-    return strStamp + QStringLiteral(" read  ") + strBytes + QStringLiteral(" (%1 bytes)").arg(strData.size());
+    return {};
 }
 
 QString CTraceLine::Port(const QTime& time, const QString& strWhere)
