@@ -57,6 +57,10 @@ private:
     QList<CSitePanel> PanelsOf(const QList<int>& rows) const;
     void Begin(const QList<int>& rows);
     void End();
+    // While the traffic view records, a run's ports are traced: a port row
+    // a panel, then every event of each panel's port under its port.
+    void TraceRunIfRecording();
+    void RecordTraffic(int nPanel, const QTime& time, qint64 nSinceStart, const CSerialPort::TraceNote& note);
 
     CSession& m_session;
     CSiteTableModel m_model;
