@@ -36,7 +36,8 @@ void CCliSession::PreparePort(CSerialPort& port)
         timeouts.m_firstByte = *m_replyTimeout;
         port.SetTimeouts(timeouts);
     }
-    if (m_bTrace)
+    // A site's panels name their ports themselves.
+    if (m_bTrace && !m_strPort.isEmpty())
         QTextStream(stderr) << CTraceLine::Port(QTime::currentTime(), CPortFailureText::Where(m_strPort))
                             << Qt::endl;
     port.SetStopGate(&m_stopGate);

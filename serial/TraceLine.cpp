@@ -4,9 +4,11 @@
 
 namespace {
 
-QString Stamp(const QTime& time)
+// The time, and the panel when one is named.
+QString Stamp(const QTime& time, const QString& strSource)
 {
-    return time.toString(QStringLiteral("hh:mm:ss.zzz"));
+    const QString strTime = time.toString(QStringLiteral("hh:mm:ss.zzz"));
+    return strSource.isEmpty() ? strTime : strTime + QLatin1Char(' ') + strSource;
 }
 
 QString Word(CSerialPort::TraceEvent event)
@@ -35,9 +37,7 @@ QString Milliseconds(std::chrono::milliseconds duration)
 
 QString CTraceLine::Event(const QTime& time, const CSerialPort::TraceNote& note, const QString& strSource)
 {
-    QString strStamp = Stamp(time);
-    if (!strSource.isEmpty())
-        strStamp += QLatin1Char(' ') + strSource;
+    const QString strStamp = Stamp(time, strSource);
     const QString strDetail = Detail(note);
     if (strDetail.isEmpty())
         return strStamp + QLatin1Char(' ') + Word(note.m_event);
@@ -63,7 +63,7 @@ QString CTraceLine::Detail(const CSerialPort::TraceNote& note)
     return {};
 }
 
-QString CTraceLine::Port(const QTime& time, const QString& strWhere)
+QString CTraceLine::Port(const QTime& time, const QString& strWhere, const QString& strSource)
 {
-    return Stamp(time) + QStringLiteral(" port  ") + strWhere;
+    return Stamp(time, strSource) + QStringLiteral(" port  ") + strWhere;
 }

@@ -20,5 +20,5 @@ public:
     // waited, the reason.
     static QString Detail(const CSerialPort::TraceNote& note);
     // The line a trace starts with: the device or address the port means.
-    static QString Port(const QTime& time, const QString& strWhere);
+    static QString Port(const QTime& time, const QString& strWhere, const QString& strSource = {});
 };
