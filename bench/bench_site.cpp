@@ -5,23 +5,17 @@
 // a whole site should take hardly longer than one panel. The tool's CPU time
 // shows that the waiting is sleeping, not polling.
 
-#include "PanelSimulator.h"
-#include "PanelUpload.h"
+#include "BenchProject.h"
 #include "ProjectFile.h"
-#include "SerialPort.h"
-#include "UploadPlan.h"
-#include "WireTiming.h"
+#include "SimulatorProcesses.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <chrono>
-#include <memory>
-#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -32,45 +26,11 @@ extern char** environ;
 
 namespace {
 
-using Milliseconds = std::chrono::duration<double, std::milli>;
+using Milliseconds = CBenchProject::Milliseconds;
 
 constexpr int kPanelCounts[] = {1, 8, 32, 100};
 constexpr double kWallGoal = 1.03;
 constexpr auto kCpuGoal = std::chrono::seconds(1);
-constexpr auto kStartLimit = std::chrono::seconds(10);
-
-CProject RoomProject()
-{
-    CProject project;
-    for (int i = 0; i < CPanelKeys::kCount; ++i)
-        project.m_keys[size_t(i)].m_strCommand = "PJ CMD " + QByteArray::number(i + 1);
-    project.m_keys[19].m_strCommand2 = "VOL DOWN";
-    project.m_keys[20].m_strCommand2 = "VOL UP";
-    return project;
-}
-
-// One upload's floor, with the replies the simulated panel gives.
-Milliseconds UploadFloor(const CProject& project)
-{
-    CPanelSimulator panel;
-    Milliseconds floor{0};
-    for (const CUploadPlan::Step& step : CUploadPlan::Build(project)) {
-        const QByteArray strReply = panel.Answer(step.m_strLine).value_or(QByteArray());
-        floor += CPanelUpload::kPauseBeforeLine + CWireTiming::ByteTime(step.m_strLine.size())
-            + CWireTiming::ByteTime(strReply.size()) + CSerialPort::DefaultTimeouts().m_readInterval;
-    }
-    return floor;
-}
-
-std::unique_ptr<QProcess> StartSimulator()
-{
-    auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral(TOVIK_SIM_PATH), {});
-    const int nLimit = int(std::chrono::milliseconds(kStartLimit).count());
-    while (process->waitForStarted(nLimit) && !process->canReadLine() && process->waitForReadyRead(nLimit)) {
-    }
-    return process;
-}
 
 struct Measured
 {
@@ -142,29 +102,21 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;
-    const CProject project = RoomProject();
+    const CProject project = CBenchProject::Room();
     if (!CProjectFile::SaveProject(dir.filePath(QStringLiteral("room.tvk")), project).Succeeded())
         return 1;
-    const Milliseconds floor = UploadFloor(project);
+    const Milliseconds floor = CBenchProject::UploadFloor(project);
     out << "site upload of a 25-line project, each panel a tovik-sim with 9600 baud wire emulation\n"
         << "floor of one upload: " << Ms(floor) << Qt::endl;
     for (int nPanels : kPanelCounts) {
-        std::vector<std::unique_ptr<QProcess>> simulators;
-        QFile site(dir.filePath(QStringLiteral("site-%1.site").arg(nPanels)));
-        if (!site.open(QIODevice::WriteOnly))
+        CSimulatorProcesses simulators;
+        const QString strSite = dir.filePath(QStringLiteral("site-%1.site").arg(nPanels));
+        if (!simulators.Start(nPanels) || !simulators.WriteSite(strSite, QStringLiteral("room.tvk"))) {
+            QTextStream(stderr) << "bench_site: cannot start the simulated panels" << Qt::endl;
             return 1;
-        for (int i = 0; i < nPanels; ++i) {
-            simulators.push_back(StartSimulator());
-            const QByteArray strPort = simulators.back()->readLine().trimmed();
-            if (strPort.isEmpty()) {
-                QTextStream(stderr) << "bench_site: cannot start the simulated panels" << Qt::endl;
-                return 1;
-            }
-            site.write("[room-" + QByteArray::number(i + 1) + "]\nport = " + strPort + "\nproject = room.tvk\n");
         }
-        site.close();
         const QString strTable = dir.filePath(QStringLiteral("table.txt"));
-        const Measured measured = RunCli(site.fileName(), strTable);
+        const Measured measured = RunCli(strSite, strTable);
         out << nPanels << (nPanels == 1 ? " panel: " : " panels: ") << Ms(measured.wall) << " wall, "
             << QString::number(measured.wall / floor, 'f', 3) << " x the floor of one (goal: within "
             << QString::number(kWallGoal, 'f', 2) << "), beyond it " << Ms(measured.wall - floor) << "; CPU "
@@ -172,10 +124,6 @@ int main(int argc, char* argv[])
             << (measured.nExit == 0 ? "all acknowledged" : "FAILED:") << Qt::endl;
         if (measured.nExit != 0)
             out << FailedRows(strTable);
-        for (const auto& simulator : simulators) {
-            simulator->terminate();
-            simulator->waitForFinished();
-        }
     }
     return 0;
 }

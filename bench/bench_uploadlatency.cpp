@@ -6,6 +6,7 @@
 // plain upload of the same project first.
 
 #include "BackgroundSimulator.h"
+#include "BenchProject.h"
 #include "Interaction.h"
 #include "MainFrame.h"
 #include "PanelUpload.h"
@@ -13,6 +14,7 @@
 #include "SerialPort.h"
 #include "Session.h"
 #include "TOVIKView.h"
+#include "TickLateness.h"
 #include "WireTiming.h"
 
 #include <QApplication>
@@ -20,11 +22,8 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
-#include <algorithm>
 #include <chrono>
-#include <vector>
 
 namespace {
 
@@ -32,16 +31,6 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr auto kTick = std::chrono::milliseconds(10);
 constexpr int kRuns = 3;
-
-CProject RoomProject()
-{
-    CProject project;
-    for (int i = 0; i < CPanelKeys::kCount; ++i)
-        project.m_keys[i].m_strCommand = "PJ CMD " + QByteArray::number(i + 1);
-    project.m_keys[19].m_strCommand2 = "VOL DOWN";
-    project.m_keys[20].m_strCommand2 = "VOL UP";
-    return project;
-}
 
 // Answers the file dialog with the project and keeps the notices.
 class CBenchInteraction : public CInteraction
@@ -95,7 +84,7 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     CBenchInteraction interaction;
     interaction.m_strProject = folder.filePath(QStringLiteral("room.tvk"));
-    const CProject project = RoomProject();
+    const CProject project = CBenchProject::Room();
     if (!CProjectFile::SaveProject(interaction.m_strProject, project).Report())
         return 1;
     CInteraction::Install(&interaction);
@@ -108,29 +97,20 @@ int main(int argc, char* argv[])
     out << "window upload of a 25-line project, 9600 baud 8N1 wire emulation, " << QGuiApplication::platformName()
         << "\n";
     for (int nRun = 1; nRun <= kRuns; ++nRun) {
-        std::vector<double> lateness;
-        QElapsedTimer sinceTick;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            lateness.push_back(std::max(0.0, sinceTick.nsecsElapsed() / 1e6 - Milliseconds(kTick).count()));
-            sinceTick.start();
-        });
+        CTickLateness lateness(kTick);
         QElapsedTimer elapsed;
         elapsed.start();
-        sinceTick.start();
-        tick.start(kTick);
+        lateness.Start();
         QEventLoop uploading;
         QObject::connect(&session.m_exchanges, &CExchangeController::Finished, &uploading, &QEventLoop::quit,
                          Qt::QueuedConnection);
         frame.View()->OnUpload();
         uploading.exec();
-        tick.stop();
+        lateness.Stop();
         const double dMeasured = elapsed.nsecsElapsed() / 1e6;
-        std::sort(lateness.begin(), lateness.end());
-        const double dP99 = lateness.empty() ? 0 : lateness[size_t(0.99 * double(lateness.size() - 1))];
-        const double dMax = lateness.empty() ? 0 : lateness.back();
-        out << "run " << nRun << ": " << lateness.size() << " ticks, lateness p99 " << Ms(dP99) << " max "
+        const double dP99 = lateness.Percentile(0.99).count();
+        const double dMax = lateness.Max().count();
+        out << "run " << nRun << ": " << lateness.Ticks() << " ticks, lateness p99 " << Ms(dP99) << " max "
             << Ms(dMax) << " (goal: p99 under 20 ms); upload " << Ms(dMeasured) << " against a floor of "
             << Ms(floor.count()) << ", beyond it "
             << QString::number(100.0 * (dMeasured - floor.count()) / floor.count(), 'f', 2)

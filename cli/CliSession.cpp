@@ -36,15 +36,16 @@ void CCliSession::PreparePort(CSerialPort& port)
         timeouts.m_firstByte = *m_replyTimeout;
         port.SetTimeouts(timeouts);
     }
-    if (m_bTrace)
+    // A site's panels name their ports themselves.
+    if (m_bTrace && !m_strPort.isEmpty())
         QTextStream(stderr) << CTraceLine::Port(QTime::currentTime(), CPortFailureText::Where(m_strPort))
                             << Qt::endl;
     port.SetStopGate(&m_stopGate);
-    port.SetTrace([this](CSerialPort::TraceEvent event, const QByteArray& strData) {
-        if (event == CSerialPort::TraceEvent::LineWritten)
+    port.SetTrace([this](const CSerialPort::TraceNote& note) {
+        if (note.m_event == CSerialPort::TraceEvent::LineWritten)
             ++m_nLinesWritten;
         if (m_bTrace)
-            QTextStream(stderr) << TraceLine(event, strData) << Qt::endl;
+            QTextStream(stderr) << TraceLine(note) << Qt::endl;
     });
 }
 
@@ -83,9 +84,9 @@ int CCliSession::ReportStopByLinesWritten(int nLines)
     return ReportStop(m_nLinesWritten + 1, nLines);
 }
 
-QString CCliSession::TraceLine(CSerialPort::TraceEvent event, const QByteArray& strData, const QString& strSource)
+QString CCliSession::TraceLine(const CSerialPort::TraceNote& note, const QString& strSource)
 {
-    return CTraceLine::Event(QTime::currentTime(), event, strData, strSource);
+    return CTraceLine::Event(QTime::currentTime(), note, strSource);
 }
 
 void CCliSession::Print(const QString& strText)

@@ -49,7 +49,7 @@ public:
     static QString StoppedBeforeLine(int nLine, int nLines);
     bool Traces() const { return m_bTrace; }
     // A time-stamped trace line; strSource, when given, names the panel.
-    static QString TraceLine(CSerialPort::TraceEvent event, const QByteArray& strData, const QString& strSource = {});
+    static QString TraceLine(const CSerialPort::TraceNote& note, const QString& strSource = {});
 
     // Text to standard output as UTF-8; a failure is kept for OutputFailed.
     void Print(const QString& strText);

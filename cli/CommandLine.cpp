@@ -31,7 +31,8 @@ QCommandLineOption PortOption()
 
 QCommandLineOption TraceOption()
 {
-    return {kTrace, QStringLiteral("Show each line written and each reply read, time-stamped, on standard error.")};
+    return {kTrace, QStringLiteral("Show each line written, reply read, pause, wait that ended with nothing, purge, "
+                                   "stop and port failure, time-stamped, on standard error.")};
 }
 
 QCommandLineOption ReplyTimeoutOption()

@@ -13,6 +13,7 @@
 #include "SiteReport.h"
 #include "SiteRunner.h"
 #include "SiteUpload.h"
+#include "TraceLine.h"
 #include "UploadLineText.h"
 #include "UploadPlan.h"
 
@@ -66,15 +67,18 @@ QStringList Names(const QList<CSitePanel>& panels)
     return names;
 }
 
-// Each port gets the session's time-outs; a trace names the panel.
+// Each port gets the session's time-outs; a trace names the panel and
+// starts with the device or address its port means.
 auto PortPreparer(CCliSession& session, const QList<CSitePanel>& panels, CSiteConsole& console)
 {
     return [&session, &panels, &console](int nPanel, CSerialPort& port) {
         session.PreparePort(port);
         if (session.Traces()) {
-            port.SetTrace([&console, strName = panels.at(nPanel).m_strName](CSerialPort::TraceEvent event,
-                                                                          const QByteArray& strData) {
-                console.Note(CCliSession::TraceLine(event, strData, strName));
+            const CSitePanel& panel = panels.at(nPanel);
+            console.Note(CTraceLine::Port(QTime::currentTime(), CPortFailureText::Where(panel.m_strPortToOpen),
+                                          panel.m_strName));
+            port.SetTrace([&console, strName = panel.m_strName](const CSerialPort::TraceNote& note) {
+                console.Note(CCliSession::TraceLine(note, strName));
             });
         }
     };

@@ -8,6 +8,12 @@
 
 namespace {
 const char* const kLetThroughProperty = "delvaLetThroughInputGate";
+const char* const kLetKeysThroughProperty = "delvaLetKeysThroughInputGate";
+
+bool IsKey(const QEvent& event)
+{
+    return event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
+}
 }
 
 CInputGate::CInputGate(CExchangeController& exchanges, QObject* pParent)
@@ -29,6 +35,12 @@ CInputGate::~CInputGate()
 void CInputGate::LetThrough(QWidget& widget)
 {
     widget.setProperty(kLetThroughProperty, true);
+}
+
+void CInputGate::LetKeysThrough(QWidget& widget)
+{
+    LetThrough(widget);
+    widget.setProperty(kLetKeysThroughProperty, true);
 }
 
 void CInputGate::Shut()
@@ -80,10 +92,12 @@ bool CInputGate::IsUserInput(const QEvent& event)
 
 bool CInputGate::PassesWhileShut(QObject& receiver, const QEvent& event)
 {
-    if (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease)
-        return static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
+    const bool bKey = IsKey(event);
+    if (bKey && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape)
+        return true;
+    const char* const pszProperty = bKey ? kLetKeysThroughProperty : kLetThroughProperty;
     for (QObject* pObject = &receiver; pObject; pObject = pObject->parent()) {
-        if (pObject->property(kLetThroughProperty).toBool())
+        if (pObject->property(pszProperty).toBool())
             return true;
         if (pObject->isWidgetType() && static_cast<QWidget*>(pObject)->isWindow())
             break;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -85,7 +86,7 @@ CTrafficWindow::CTrafficWindow(CSession& session, QWidget* pParent)
     , m_pFilter(new CTrafficFilter(this))
 {
     setObjectName(QStringLiteral("traffic"));
-    CInputGate::LetThrough(*this);
+    CInputGate::LetKeysThrough(*this);
     m_pFilter->setSourceModel(&m_session.m_traffic);
     m_table->setModel(m_pFilter);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -114,8 +115,9 @@ CTrafficWindow::CTrafficWindow(CSession& session, QWidget* pParent)
     connect(m_checkFailures, &QCheckBox::toggled, this, &CTrafficWindow::ApplyFilters);
     connect(m_btnPause, &QPushButton::toggled, this, [this](bool bPaused) { m_session.m_traffic.SetPaused(bPaused); });
     connect(m_btnClear, &QPushButton::clicked, &m_session.m_traffic, &CTrafficLog::Clear);
-    connect(m_btnCopy, &QPushButton::clicked, this,
-            [this] { QApplication::clipboard()->setText(SelectedText()); });
+    connect(m_btnCopy, &QPushButton::clicked, this, &CTrafficWindow::CopySelected);
+    // The rows, as Copy puts them, rather than the table's current cell.
+    new QShortcut(QKeySequence::Copy, m_table, this, &CTrafficWindow::CopySelected, Qt::WidgetShortcut);
     connect(m_btnSave, &QPushButton::clicked, this, &CTrafficWindow::SaveAs);
     connect(&m_session.m_traffic, &CTrafficLog::DroppedChanged, this, &CTrafficWindow::ShowDropped);
     connect(&m_session.m_traffic, &QAbstractItemModel::rowsInserted, this,
@@ -147,6 +149,20 @@ void CTrafficWindow::hideEvent(QHideEvent* pEvent)
 {
     m_session.RecordTraffic(false);
     QWidget::hideEvent(pEvent);
+}
+
+void CTrafficWindow::changeEvent(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::LanguageChange) {
+        ShowTexts();
+        m_session.m_traffic.FollowLanguage();
+    }
+    QWidget::changeEvent(pEvent);
+}
+
+void CTrafficWindow::CopySelected()
+{
+    QApplication::clipboard()->setText(SelectedText());
 }
 
 void CTrafficWindow::ShowTexts()

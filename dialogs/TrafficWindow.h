@@ -12,9 +12,10 @@ class QTableView;
 
 // The traffic view: a window beside the panel listing the session's
 // traffic rows, filtered by port and to failures, with pause, clear, copy
-// and save. The exchanges are traced only while it shows. The input gate
-// lets it through, so it can be scrolled and copied from during an
-// exchange.
+// and save. The exchanges are traced only while it shows. It starts no
+// exchange, so the input gate lets its clicks and keys through: it can be
+// scrolled, selected in and copied from (Ctrl+C) during an exchange. Its
+// texts follow a switch of the language while it shows.
 class CTrafficWindow : public QWidget
 {
     Q_OBJECT
@@ -42,10 +43,12 @@ public:
 protected:
     void showEvent(QShowEvent* pEvent) override;
     void hideEvent(QHideEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
 
 private:
     void ShowTexts();
     void ShowDropped(qint64 nDropped);
+    void CopySelected();
     void AddPorts(int nFirst, int nLast);
     void ApplyFilters();
 

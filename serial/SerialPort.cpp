@@ -4,6 +4,7 @@
 #include "LanguageState.h"
 #include "MessageSink.h"
 #include "PanelProtocol.h"
+#include "PortFailureText.h"
 #include "PortMap.h"
 
 #include "PortTransport.h"
@@ -45,7 +46,10 @@ bool CSerialPort::Open(const QString& strPort)
         Close();
     m_lastError = CPortError();
     m_lastError.m_strPort = strPort;
-    return OpenTarget(CPortMap::Resolve(strPort, m_lastError));
+    if (OpenTarget(CPortMap::Resolve(strPort, m_lastError)))
+        return true;
+    TraceFailure();
+    return false;
 }
 
 bool CSerialPort::Try(const QString& strPort, const QList<CSerialDevice>& present)
@@ -92,13 +96,16 @@ bool CSerialPort::Write(const QByteArray& strText)
         return false;
     if (m_pStopGate && m_pStopGate->IsRequested()) {
         m_bHeldBack = true;
+        Trace(TraceEvent::Stopped, strText);
         return false;
     }
     m_hComm->ClearError();
     const bool bSent = m_hComm->Write(strText, QDeadlineTimer(m_timeouts.WriteTotal(strText.size())));
     Trace(bSent ? TraceEvent::LineWritten : TraceEvent::WriteFailed, strText);
-    if (m_hComm->HasFailed())
+    if (m_hComm->HasFailed()) {
         m_hComm->DescribeFailure(m_lastError);
+        TraceFailure();
+    }
     return bSent;
 }
 
@@ -123,11 +130,18 @@ quint32 CSerialPort::Read(QByteArray& strReply)
         const qsizetype nZero = received.indexOf('\0');
         strReply = nZero < 0 ? received : received.first(nZero);
     }
-    if (m_hComm->HasFailed())
+    if (!received.isEmpty())
+        Trace(TraceEvent::ReplyRead, received);
+    else if (!m_hComm->HasFailed())
+        TraceNothingRead();
+    if (m_hComm->HasFailed()) {
         m_hComm->DescribeFailure(m_lastError);
-    if (!m_hComm->Discard())
+        TraceFailure();
+    }
+    const bool bPurged = m_hComm->Discard();
+    Trace(bPurged ? TraceEvent::Purged : TraceEvent::PurgeFailed);
+    if (!bPurged)
         CMessageSink::Current().ShowMessage(QStringLiteral("purgecom  -- read"));
-    Trace(TraceEvent::ReplyRead, received);
     return static_cast<quint32>(received.size());
 }
 
@@ -227,12 +241,16 @@ void CSerialPort::SetStopGate(CStopGate* pGate)
 
 bool CSerialPort::Pause(std::chrono::milliseconds pause)
 {
+    if (pause > std::chrono::milliseconds::zero())
+        TraceWait(TraceEvent::Paused, pause);
     if (!m_pStopGate) {
         std::this_thread::sleep_for(pause);
         return true;
     }
-    if (!m_pStopGate->Pause(pause))
+    if (!m_pStopGate->Pause(pause)) {
         m_bHeldBack = true;
+        Trace(TraceEvent::Stopped);
+    }
     return !m_bHeldBack;
 }
 
@@ -251,8 +269,36 @@ CSerialTimeouts CSerialPort::DefaultTimeouts()
     return g_defaultTimeouts;
 }
 
+// Each trace call costs a test of m_fnTrace when no trace is set; what a
+// note holds is made only for a trace.
 void CSerialPort::Trace(TraceEvent event, const QByteArray& strData) const
 {
     if (m_fnTrace)
-        m_fnTrace(event, strData);
+        m_fnTrace({event, strData, {}, {}});
+}
+
+void CSerialPort::TraceWait(TraceEvent event, std::chrono::milliseconds duration) const
+{
+    if (m_fnTrace)
+        m_fnTrace({event, {}, duration, {}});
+}
+
+void CSerialPort::TraceFailure() const
+{
+    if (m_fnTrace)
+        m_fnTrace({TraceEvent::PortFailed, {}, {}, CPortFailureText::Reason(m_lastError)});
+}
+
+// A read that ended with nothing: abandoned, or the panel stayed silent for
+// as long as the first byte may take.
+void CSerialPort::TraceNothingRead() const
+{
+    if (!m_fnTrace)
+        return;
+    if (IsAborted()) {
+        Trace(TraceEvent::Stopped);
+        return;
+    }
+    const std::chrono::milliseconds total = m_timeouts.ReadTotal(kReadRequest);
+    TraceWait(TraceEvent::NoReply, m_timeouts.m_firstByte ? std::min(total, *m_timeouts.m_firstByte) : total);
 }

@@ -6,9 +6,11 @@
 #include "SerialTimeouts.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -26,8 +28,22 @@ public:
     static constexpr quint32 kQueueSize = 1024;
     static constexpr qsizetype kReadRequest = 2048;
 
-    enum class TraceEvent { LineWritten, WriteFailed, ReplyRead };
-    using TraceFunction = std::function<void(TraceEvent, const QByteArray&)>;
+    // What a trace is told of: a line written (or not), a reply read, a
+    // wait that ended with nothing, the input purged after a reply, a pause
+    // kept before a line, a line or wait cut short by a stop, the line
+    // failing (a port that does not open, a device server that hangs up).
+    enum class TraceEvent { LineWritten, WriteFailed, ReplyRead, NoReply, Purged, PurgeFailed, Paused, Stopped, PortFailed };
+    struct TraceNote
+    {
+        TraceEvent m_event = TraceEvent::LineWritten;
+        // The line written or held back, the reply read.
+        QByteArray m_strBytes;
+        // Paused: the pause; NoReply: how long the wait for a first byte was.
+        std::chrono::milliseconds m_duration{0};
+        // PortFailed: why, in the interface language.
+        QString m_strReason;
+    };
+    using TraceFunction = std::function<void(const TraceNote&)>;
 
     CSerialPort();
     virtual ~CSerialPort();
@@ -90,7 +106,11 @@ private:
     bool Query(const QByteArray& strLine, QByteArray& strReply);
     QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& wait);
     bool IsAborted() const;
-    void Trace(TraceEvent event, const QByteArray& strData) const;
+    bool IsTraced() const { return bool(m_fnTrace); }
+    void Trace(TraceEvent event, const QByteArray& strData = {}) const;
+    void TraceWait(TraceEvent event, std::chrono::milliseconds duration) const;
+    void TraceFailure() const;
+    void TraceNothingRead() const;
 
     std::unique_ptr<CPortTransport> m_hComm;
     CPortError m_lastError;
@@ -100,3 +120,5 @@ private:
     CStopGate* m_pStopGate = nullptr;
     bool m_bHeldBack = false;
 };
+
+Q_DECLARE_METATYPE(CSerialPort::TraceNote)

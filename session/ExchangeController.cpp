@@ -72,12 +72,10 @@ void CExchangeController::TraceTo(CSerialPort& port)
 {
     QElapsedTimer began;
     began.start();
-    port.SetTrace([this, began](CSerialPort::TraceEvent event, const QByteArray& strData) {
-        CTrafficRow row;
+    port.SetTrace([this, began](const CSerialPort::TraceNote& note) {
+        CTrafficRow row = CTrafficRow::FromTrace(note);
         row.m_time = QTime::currentTime();
         row.m_nSinceStart = began.elapsed();
-        row.m_event = event;
-        row.m_strBytes = strData;
         PostToWindow([this, row = std::move(row)] { Q_EMIT Traffic(row); });
     });
 }

@@ -46,9 +46,12 @@ void CTrafficLog::CheckReply(CTrafficRow& row)
 {
     if (row.m_kind != CTrafficRow::Kind::Wire)
         return;
-    if (!row.IsReply()) {
+    using Event = CSerialPort::TraceEvent;
+    if (row.IsLine())
         m_lastLines.insert(row.m_strPort, row.m_strBytes);
-        row.m_bFailed = row.m_event == CSerialPort::TraceEvent::WriteFailed;
+    if (!row.IsReply()) {
+        row.m_bFailed = row.m_event == Event::WriteFailed || row.m_event == Event::PurgeFailed
+            || row.m_event == Event::PortFailed;
         return;
     }
     row.m_strExpectedEcho = CPanelProtocol::ExpectedEcho(m_lastLines.value(row.m_strPort));
@@ -98,9 +101,16 @@ QString CTrafficLog::TraceText(const QList<CTrafficRow>& rows)
         if (row.m_kind == CTrafficRow::Kind::Port)
             strText += CTraceLine::Port(row.m_time, row.m_strNote) + QLatin1Char('\n');
         else if (row.m_kind == CTrafficRow::Kind::Wire)
-            strText += CTraceLine::Event(row.m_time, row.m_event, row.m_strBytes) + QLatin1Char('\n');
+            strText += CTraceLine::Event(row.m_time, row.Note()) + QLatin1Char('\n');
     }
     return strText;
+}
+
+void CTrafficLog::FollowLanguage()
+{
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, Direction), index(int(m_rows.size()) - 1, Direction), {Qt::DisplayRole});
 }
 
 int CTrafficLog::rowCount(const QModelIndex& parent) const
@@ -139,9 +149,7 @@ QString CTrafficLog::DisplayText(const CTrafficRow& row, int nColumn) const
     case Direction:
         return DirectionText(row);
     case Text:
-        if (row.m_kind == CTrafficRow::Kind::Wire)
-            return CVisibleText::ShownGbk(row.m_strBytes);
-        return row.m_kind == CTrafficRow::Kind::Port ? row.m_strNote : QString();
+        return ShownText(row);
     case Hex:
         return QString::fromLatin1(row.m_strBytes.toHex(' ').toUpper());
     case Verdict:
@@ -151,6 +159,23 @@ QString CTrafficLog::DisplayText(const CTrafficRow& row, int nColumn) const
     default:
         return {};
     }
+}
+
+// Bytes in the panel's code page; a pause, a wait or a failure as the trace
+// line says it.
+QString CTrafficLog::ShownText(const CTrafficRow& row)
+{
+    switch (row.m_kind) {
+    case CTrafficRow::Kind::Port:
+        return row.m_strNote;
+    case CTrafficRow::Kind::Verdict:
+        return {};
+    case CTrafficRow::Kind::Wire:
+        break;
+    }
+    if (!row.m_strBytes.isEmpty())
+        return CVisibleText::ShownGbk(row.m_strBytes);
+    return CTraceLine::Detail(row.Note());
 }
 
 QString CTrafficLog::DirectionText(const CTrafficRow& row) const
@@ -163,7 +188,24 @@ QString CTrafficLog::DirectionText(const CTrafficRow& row) const
     case CTrafficRow::Kind::Wire:
         break;
     }
-    return m_language.LoadText(row.IsReply() ? CInterfaceText::TrafficRead : CInterfaceText::TrafficSent);
+    return m_language.LoadText(EventText(row.m_event));
+}
+
+CInterfaceText::ReportOffset CTrafficLog::EventText(CSerialPort::TraceEvent event)
+{
+    using Event = CSerialPort::TraceEvent;
+    switch (event) {
+    case Event::LineWritten:
+    case Event::WriteFailed: return CInterfaceText::TrafficSent;
+    case Event::ReplyRead: return CInterfaceText::TrafficRead;
+    case Event::NoReply: return CInterfaceText::TrafficNoReply;
+    case Event::Purged:
+    case Event::PurgeFailed: return CInterfaceText::TrafficPurged;
+    case Event::Paused: return CInterfaceText::TrafficPaused;
+    case Event::Stopped: return CInterfaceText::TrafficStopped;
+    case Event::PortFailed: return CInterfaceText::TrafficPortFailed;
+    }
+    return CInterfaceText::TrafficSent;
 }
 
 QVariant CTrafficLog::headerData(int nSection, Qt::Orientation orientation, int nRole) const

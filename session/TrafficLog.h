@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InterfaceText.h"
 #include "TrafficRow.h"
 
 #include <QAbstractTableModel>
@@ -35,6 +36,9 @@ public:
     // How many rows were dropped to keep kMaxRows.
     qint64 Dropped() const { return m_nDropped; }
     const CTrafficRow& Row(int nRow) const { return m_rows.at(nRow); }
+    // The language was switched: the headers and the events' words are
+    // shown anew.
+    void FollowLanguage();
 
     // The rows as delva-cli --trace prints them; verdicts are not trace
     // lines and are left out.
@@ -52,7 +56,9 @@ private:
     void CheckReply(CTrafficRow& row);
     void AppendShown(QList<CTrafficRow> rows);
     QString DisplayText(const CTrafficRow& row, int nColumn) const;
+    static QString ShownText(const CTrafficRow& row);
     QString DirectionText(const CTrafficRow& row) const;
+    static CInterfaceText::ReportOffset EventText(CSerialPort::TraceEvent event);
 
     const CLanguageState& m_language;
     QList<CTrafficRow> m_rows;

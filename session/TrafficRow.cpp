@@ -4,6 +4,21 @@
 
 #include <algorithm>
 
+CTrafficRow CTrafficRow::FromTrace(const CSerialPort::TraceNote& note)
+{
+    CTrafficRow row;
+    row.m_event = note.m_event;
+    row.m_strBytes = note.m_strBytes;
+    row.m_duration = note.m_duration;
+    row.m_strNote = note.m_strReason;
+    return row;
+}
+
+CSerialPort::TraceNote CTrafficRow::Note() const
+{
+    return {m_event, m_strBytes, m_duration, m_strNote};
+}
+
 std::optional<qsizetype> CTrafficRow::FirstEchoDifference() const
 {
     if (!IsReply() || !m_strExpectedEcho)

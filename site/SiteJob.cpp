@@ -1,5 +1,7 @@
 #include "SiteJob.h"
 
+#include <QElapsedTimer>
+
 CSiteJob::CSiteJob(QObject* pParent)
     : QObject(pParent)
 {
@@ -19,8 +21,8 @@ bool CSiteJob::StartUpload(std::unique_ptr<CSiteProjects> pProjects)
         return false;
     m_pProjects = std::move(pProjects);
     m_uploads.clear();
-    return Start([this] {
-        m_uploads = CSiteUpload::Run(m_pProjects->Panels(), *m_pRunner, {},
+    return Start([this, fnPrepare = Preparer()] {
+        m_uploads = CSiteUpload::Run(m_pProjects->Panels(), *m_pRunner, fnPrepare,
                                      [this](int nPanel, const CSitePanelUpload& state) {
                                          Q_EMIT UploadProgress(nPanel, state);
                                      });
@@ -32,8 +34,8 @@ bool CSiteJob::StartCheck(const QStringList& ports)
     if (IsRunning())
         return false;
     m_checks.clear();
-    return Start([this, ports] {
-        m_checks = CSiteCheck::Run(ports, *m_pRunner, {}, [this](int nPanel, const CSitePanelCheck& state) {
+    return Start([this, ports, fnPrepare = Preparer()] {
+        m_checks = CSiteCheck::Run(ports, *m_pRunner, fnPrepare, [this](int nPanel, const CSitePanelCheck& state) {
             Q_EMIT CheckProgress(nPanel, state);
         });
     });
@@ -49,6 +51,19 @@ bool CSiteJob::Start(const std::function<void()>& fnRun)
     }));
     m_pThread->start();
     return true;
+}
+
+std::function<void(int, CSerialPort&)> CSiteJob::Preparer()
+{
+    if (!m_bTraced)
+        return {};
+    return [this](int nPanel, CSerialPort& port) {
+        QElapsedTimer began;
+        began.start();
+        port.SetTrace([this, nPanel, began](const CSerialPort::TraceNote& note) {
+            Q_EMIT Traced(nPanel, QTime::currentTime(), began.elapsed(), note);
+        });
+    };
 }
 
 void CSiteJob::Stop()

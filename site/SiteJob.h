@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SerialPort.h"
 #include "SiteCheck.h"
 #include "SiteProjects.h"
 #include "SiteRunner.h"
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QThread>
+#include <QTime>
 
 #include <memory>
 #include <vector>
@@ -16,7 +18,8 @@
 // CSiteCheck through a CSiteRunner, as the command line runs them, but on a
 // thread of their own, so the caller's thread goes on serving its events.
 // Every change of a panel's state arrives as a queued signal on the job's
-// thread, and Finished after the last of them.
+// thread, and Finished after the last of them. Traced, every panel's port
+// reports what it writes, reads and waits for the same way.
 class CSiteJob : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,9 @@ public:
     bool StartCheck(const QStringList& ports);
     // Ends every pause at once; no panel sends a further line.
     void Stop();
+    // Whether the runs started from now on trace their ports; untraced, a
+    // port has no trace at all.
+    void SetTraced(bool bTraced) { m_bTraced = bTraced; }
     bool IsRunning() const { return m_pThread != nullptr; }
 
     // The last run's, once Finished has come.
@@ -41,10 +47,15 @@ public:
 Q_SIGNALS:
     void UploadProgress(int nPanel, const CSitePanelUpload& state);
     void CheckProgress(int nPanel, const CSitePanelCheck& state);
+    // Emitted on the panel's thread, so a receiver on another thread takes
+    // it as a queued call and the panel never waits for it. nSinceStart
+    // counts milliseconds from the panel's start.
+    void Traced(int nPanel, const QTime& time, qint64 nSinceStart, const CSerialPort::TraceNote& note);
     void Finished();
 
 private:
     bool Start(const std::function<void()>& fnRun);
+    std::function<void(int, CSerialPort&)> Preparer();
     void End();
 
     std::unique_ptr<CSiteRunner> m_pRunner;
@@ -52,4 +63,5 @@ private:
     std::unique_ptr<QThread> m_pThread;
     std::vector<CSitePanelUpload> m_uploads;
     std::vector<CSitePanelCheck> m_checks;
+    bool m_bTraced = false;
 };

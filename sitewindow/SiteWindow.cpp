@@ -3,11 +3,12 @@
 #include "FileSave.h"
 #include "InputGate.h"
 #include "Interaction.h"
-#include "SaveFailureNotice.h"
+#include "PortFailureText.h"
 #include "ProgressDelegate.h"
 #include "ProjectFile.h"
 #include "ReportDocument.h"
 #include "ReportOptions.h"
+#include "SaveFailureNotice.h"
 #include "Session.h"
 #include "SiteEditor.h"
 
@@ -114,6 +115,7 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
     connect(&m_job, &CSiteJob::CheckProgress, this,
             [this](int nPanel, const CSitePanelCheck& state) { m_model.ShowCheck(m_runRows.at(nPanel), state); });
     connect(&m_job, &CSiteJob::Finished, this, &CSiteWindow::End);
+    connect(&m_job, &CSiteJob::Traced, this, &CSiteWindow::RecordTraffic);
     m_waitCounter.setInterval(kWaitCountStep);
     connect(&m_waitCounter, &QTimer::timeout, &m_model, &CSiteTableModel::CountWaits);
     connect(m_pTable, &QTableView::doubleClicked, this,
@@ -262,6 +264,35 @@ void CSiteWindow::Begin(const QList<int>& rows)
     m_pSaveResults->setEnabled(false);
     m_pExportReport->setEnabled(false);
     m_waitCounter.start();
+    TraceRunIfRecording();
+}
+
+void CSiteWindow::TraceRunIfRecording()
+{
+    const bool bRecording = m_session.m_exchanges.IsRecording();
+    m_job.SetTraced(bRecording);
+    if (!bRecording)
+        return;
+    for (const CSitePanel& panel : PanelsOf(m_runRows)) {
+        CTrafficRow row;
+        row.m_kind = CTrafficRow::Kind::Port;
+        row.m_time = QTime::currentTime();
+        row.m_strPort = panel.m_strPort;
+        row.m_strNote = CPortFailureText::Where(panel.m_strPortToOpen);
+        m_session.m_traffic.Append(std::move(row));
+    }
+}
+
+// Rows that arrive after the traffic view has closed are not kept.
+void CSiteWindow::RecordTraffic(int nPanel, const QTime& time, qint64 nSinceStart, const CSerialPort::TraceNote& note)
+{
+    if (!m_session.m_exchanges.IsRecording())
+        return;
+    CTrafficRow row = CTrafficRow::FromTrace(note);
+    row.m_time = time;
+    row.m_nSinceStart = nSinceStart;
+    row.m_strPort = m_model.Panels().at(m_runRows.at(nPanel)).m_strPort;
+    m_session.m_traffic.Append(std::move(row));
 }
 
 void CSiteWindow::End()

@@ -103,6 +103,10 @@ private:
     void ShowPortSummaries();
     void WatchProjects();
     void TakeProjectChange(const QString& strProject);
+    // While the traffic view records, a run's ports are traced: a port row
+    // a panel, then every event of each panel's port under its port.
+    void TraceRunIfRecording();
+    void RecordTraffic(int nPanel, const QTime& time, qint64 nSinceStart, const CSerialPort::TraceNote& note);
 
     CSession& m_session;
     CSiteTableModel m_model;

@@ -199,11 +199,14 @@ void TestCli::traceShowsTheExchange()
     const CCliRun run = RunCli(Args({"--trace", "--port", "{sim}", "send", "--key", "05", "--command", "A"}),
                                simulator.SlavePath());
     QCOMPARE(run.m_nExitCode, 0);
-    // It starts with the device it talks to.
+    // It starts with the device it talks to; the pause before the line and
+    // the purge after its reply have lines of their own.
     const QRegularExpression trace(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d port  ")
                                    + QRegularExpression::escape(simulator.SlavePath())
-                                   + QStringLiteral("\n\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d sent  /1\\+05A;\n"
-                                                  "\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d read  OK:05A\\\\r\\\\n \\(8 bytes\\)\n$"));
+                                   + QStringLiteral("\n\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d pause 500 ms\n"
+                                                  "\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d sent  /1\\+05A;\n"
+                                                  "\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d read  OK:05A\\\\r\\\\n \\(8 bytes\\)\n"
+                                                  "\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d purge\n$"));
     QVERIFY2(trace.match(QString::fromUtf8(run.m_strErr)).hasMatch(), run.m_strErr);
 }
 

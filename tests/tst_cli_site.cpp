@@ -161,8 +161,9 @@ void TestCliSite::uploadsTwoSites()
     QVERIFY2(HasRow(mixedOut, QStringLiteral("hall"), QStringLiteral("ok"), QStringLiteral("Upload Success!")), mixedOut);
     QVERIFY2(mixedOut.endsWith("\n2 of 4 panels acknowledged all 25 lines.\n"), mixedOut);
     // Every trace line names its panel.
+    QVERIFY2(mixedErr.contains(" room-b port  " + roomB.SlavePath().toUtf8() + "\n"), mixedErr);
     QVERIFY2(mixedErr.contains(" room-b sent  /1+01CLS1;\n"), mixedErr);
-    QVERIFY2(mixedErr.contains(" room-b read  (nothing)\n"), mixedErr);
+    QVERIFY2(mixedErr.contains(" room-b quiet no reply within 300 ms\n"), mixedErr);
     QVERIFY2(mixedErr.contains(" hall read  OK:01HALL1\\r\\n (12 bytes)\n"), mixedErr);
 
     QFile jsonFile(strJson);

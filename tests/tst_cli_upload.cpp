@@ -94,9 +94,12 @@ void TestCliUpload::uploadFailures_data()
                                 << 1;
     QTest::newRow("wrong echo, traced")
         << wrongEcho << QStringList{QStringLiteral("--trace")} + uploadDefault << 1
-        << QByteArray(" read  OK:01~\\r\\n (8 bytes)\nline 1/25 /1+01; echo differs") << 1;
+        << QByteArray(" read  OK:01~\\r\\n (8 bytes)\n") << 1;
     QTest::newRow("silent panel") << QStringList{QStringLiteral("--silent")} << uploadDefault << 1
                                   << QByteArray("Upload Error！ line 1/25 /1+01; no reply\n") << 1;
+    QTest::newRow("silent panel, traced")
+        << QStringList{QStringLiteral("--silent")} << QStringList{QStringLiteral("--trace")} + uploadDefault << 1
+        << QByteArray(" quiet no reply within 300 ms\n") << 1;
     QTest::newRow("damaged file") << healthy << onSimulator + QStringList{Projects::Fixture("reject-class-name-case.tvk")} << 2
                                   << QByteArray("The project file holds an unexpected class. Nothing was loaded.\n")
                                   << 0;

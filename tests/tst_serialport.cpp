@@ -444,7 +444,7 @@ void TestSerialPort::traceSeesLinesAndReplies()
     CPtyPair pty;
     CSerialPort port;
     QList<QPair<CSerialPort::TraceEvent, QByteArray>> events;
-    port.SetTrace([&events](CSerialPort::TraceEvent event, const QByteArray& data) { events.append({event, data}); });
+    port.SetTrace([&events](const CSerialPort::TraceNote& note) { events.append({note.m_event, note.m_strBytes}); });
     QVERIFY(port.Open(pty.SlavePath()));
     QByteArray reply;
     {
@@ -452,11 +452,12 @@ void TestSerialPort::traceSeesLinesAndReplies()
         QVERIFY(port.SendKeyCommand(2, "A", "05", 1));
         port.Read(reply);
     }
-    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.size(), 3);
     QCOMPARE(events[0].first, CSerialPort::TraceEvent::LineWritten);
     QCOMPARE(events[0].second, QByteArray("/1+05A;"));
     QCOMPARE(events[1].first, CSerialPort::TraceEvent::ReplyRead);
     QCOMPARE(events[1].second, QByteArray("OK:05A\r\n"));
+    QCOMPARE(events[2].first, CSerialPort::TraceEvent::Purged);
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)

@@ -8,10 +8,12 @@
 #include "SerialPort.h"
 #include "SiteWindow.h"
 #include "TOVIKView.h"
+#include "TrafficWindow.h"
 #include "UploadFixtures.h"
 #include "UploadPlan.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QPointer>
@@ -132,6 +134,8 @@ private Q_SLOTS:
     void cleanup();
     void uploadAllFromTheCommandLineAndKeyboard();
     void stopSendsNoFurtherLine();
+    void trafficViewListsEveryPanelUnderItsPort_data();
+    void trafficViewListsEveryPanelUnderItsPort();
     void doubleClickOpensThePanelsProject();
     void faultyInputSendsNothing_data();
     void faultyInputSendsNothing();
@@ -272,6 +276,52 @@ void TestSiteWindow::stopSendsNoFurtherLine()
     QCOMPARE(simulators[0]->ReceivedLines().size(), nFirst);
     QCOMPARE(simulators[1]->ReceivedLines().size(), nSecond);
     QCOMPARE(pWindow->LastReport().OkCount(), 0);
+}
+
+void TestSiteWindow::trafficViewListsEveryPanelUnderItsPort_data()
+{
+    QTest::addColumn<bool>("viewOpen");
+    QTest::newRow("view open") << true;
+    QTest::newRow("view closed") << false;
+}
+
+// Each panel's pauses, lines, replies, purges and silence reach the traffic
+// view under its own port, after a port row; with the view closed nothing
+// is traced.
+void TestSiteWindow::trafficViewListsEveryPanelUnderItsPort()
+{
+    QFETCH(bool, viewOpen);
+    Simulators simulators;
+    simulators.push_back(std::make_unique<CLoggingSimulator>());
+    simulators.push_back(std::make_unique<CLoggingSimulator>(QStringList{QStringLiteral("--silent")}));
+    const QTemporaryDir dir;
+    const QString strSite = WriteSite(dir, simulators, CUploadFixtures::NumberedProject("P"));
+    CTrafficLog& log = AppSession().m_traffic;
+    log.Clear();
+    CTrafficWindow view(AppSession(), nullptr);
+    view.setVisible(viewOpen);
+    CSiteWindow* pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
+    QVERIFY(pWindow);
+    QSignalSpy finished(pWindow, &CSiteWindow::RunFinished);
+    pWindow->UploadAll();
+    QVERIFY(finished.wait(int(std::chrono::milliseconds(kRunLimit).count())));
+    if (!viewOpen) {
+        QCOMPARE(log.rowCount(), 0);
+        return;
+    }
+    QHash<QString, QStringList> events;
+    for (int nRow = 0; nRow < log.rowCount(); ++nRow)
+        events[log.Row(nRow).m_strPort] << log.index(nRow, CTrafficLog::Direction).data().toString();
+    const QStringList answered = events.value(simulators[0]->SlavePath());
+    QCOMPARE(answered.size(), 1 + 4 * CUploadPlan::kStepCount);
+    QCOMPARE(answered.mid(0, 5), (QStringList{QStringLiteral("port"), QStringLiteral("pause"), QStringLiteral("sent"),
+                                              QStringLiteral("read"), QStringLiteral("purge")}));
+    QCOMPARE(events.value(simulators[1]->SlavePath()),
+             (QStringList{QStringLiteral("port"), QStringLiteral("pause"), QStringLiteral("sent"),
+                          QStringLiteral("no reply"), QStringLiteral("purge")}));
+    QVERIFY(view.m_cbPort->findData(simulators[1]->SlavePath()) > 0);
+    view.m_cbPort->setCurrentIndex(view.m_cbPort->findData(simulators[1]->SlavePath()));
+    QCOMPARE(view.m_table->model()->rowCount(), 5);
 }
 
 // The panel window takes the row's project and port.

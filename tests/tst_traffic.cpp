@@ -15,9 +15,12 @@
 #include "VisibleText.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -30,11 +33,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-CSimulatorOptions Panel(bool bWrongEcho)
+CSimulatorOptions Panel(bool bWrongEcho, bool bSilent)
 {
     CSimulatorOptions options;
     options.m_bWireEmulation = false;
     options.m_bWrongEcho = bWrongEcho;
+    options.m_bSilent = bSilent;
     return options;
 }
 
@@ -64,6 +68,17 @@ QString WithoutTimes(const QString& strTrace)
     return QString(strTrace).replace(stamp, QStringLiteral("TIME"));
 }
 
+// The trace lines of delva-cli's standard error, less the messages between.
+QString TraceLinesOf(const QString& strErr)
+{
+    static const QRegularExpression stamped(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d .*\n"),
+                                            QRegularExpression::MultilineOption);
+    QString strTrace;
+    for (QRegularExpressionMatchIterator it = stamped.globalMatch(strErr); it.hasNext();)
+        strTrace += it.next().captured();
+    return strTrace;
+}
+
 } // namespace
 
 // The traffic view: what it lists of the window's exchanges, what it keeps
@@ -86,13 +101,17 @@ private Q_SLOTS:
     void pausedRowsWaitAndClearEmpties();
     void closedViewCollectsNothing();
     void wrongEchoShowsLineReplyVerdictAndExpectedEcho();
+    void savedTrafficIsTheCommandLineTrace_data();
     void savedTrafficIsTheCommandLineTrace();
+    void portThatDoesNotOpenIsAFailedRow();
     void uploadRowsEndWithItsVerdict();
     void ctrlTOpensTheView();
     void viewTakesClicksWhileAnExchangeRuns();
+    void viewTakesKeysWhileAnExchangeRuns();
+    void textsFollowALanguageSwitch();
 
 private:
-    void StartPanel(bool bWrongEcho);
+    void StartPanel(bool bWrongEcho, bool bSilent = false);
     CTrafficWindow& OpenView();
     [[nodiscard]] bool SendKey05();
 
@@ -126,9 +145,9 @@ void TestTraffic::cleanupTestCase()
     CKeyExchange::SetDefaultPauses(CExchangePauses());
 }
 
-void TestTraffic::StartPanel(bool bWrongEcho)
+void TestTraffic::StartPanel(bool bWrongEcho, bool bSilent)
 {
-    m_pPanel = std::make_unique<CBackgroundSimulator>(Panel(bWrongEcho));
+    m_pPanel = std::make_unique<CBackgroundSimulator>(Panel(bWrongEcho, bSilent));
     CProgramState::Reset({m_pPanel->SlavePath()});
     m_pFrame = std::make_unique<CMainFrame>(AppSession());
     QTRY_COMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
@@ -207,7 +226,7 @@ void TestTraffic::replyCheckedAgainstTheLineBefore()
     QFETCH(QString, expected);
     CTrafficLog& log = AppSession().m_traffic;
     log.Append(Wire(CSerialPort::TraceEvent::LineWritten, line));
-    log.Append(Wire(CSerialPort::TraceEvent::ReplyRead, reply));
+    log.Append(Wire(reply.isEmpty() ? CSerialPort::TraceEvent::NoReply : CSerialPort::TraceEvent::ReplyRead, reply));
     QCOMPARE(log.rowCount(), 2);
     QCOMPARE(log.Row(1).m_bFailed, failed);
     QCOMPARE(log.index(1, CTrafficLog::Expected).data().toString(), expected);
@@ -269,7 +288,7 @@ void TestTraffic::wrongEchoShowsLineReplyVerdictAndExpectedEcho()
     CTrafficWindow& view = OpenView();
     QVERIFY(SendKey05());
     const QAbstractItemModel& shown = *view.m_table->model();
-    QTRY_COMPARE(shown.rowCount(), 4);
+    QTRY_COMPARE(shown.rowCount(), 5);
     QCOMPARE(Shown(shown, 0).at(CTrafficLog::Direction), QStringLiteral("port"));
     const QStringList sent = Shown(shown, 1);
     QCOMPARE(sent.at(CTrafficLog::Port), QStringLiteral("COM1"));
@@ -279,7 +298,8 @@ void TestTraffic::wrongEchoShowsLineReplyVerdictAndExpectedEcho()
     QCOMPARE(reply.at(CTrafficLog::Direction), QStringLiteral("read"));
     QVERIFY2(reply.at(CTrafficLog::Text).endsWith(QStringLiteral("05PWR ON~\\r\\n")), qPrintable(reply.join(QLatin1Char('|'))));
     QCOMPARE(reply.at(CTrafficLog::Expected), QStringLiteral("PWR ON[]"));
-    QCOMPARE(Shown(shown, 3).at(CTrafficLog::Verdict), QStringLiteral("Send Error!"));
+    QCOMPARE(Shown(shown, 3).at(CTrafficLog::Direction), QStringLiteral("purge"));
+    QCOMPARE(Shown(shown, 4).at(CTrafficLog::Verdict), QStringLiteral("Send Error!"));
 
     view.m_checkFailures->setChecked(true);
     QCOMPARE(shown.rowCount(), 2);
@@ -288,12 +308,37 @@ void TestTraffic::wrongEchoShowsLineReplyVerdictAndExpectedEcho()
     QCOMPARE(view.SelectedText().count(QLatin1Char('\n')), 2);
 }
 
+void TestTraffic::savedTrafficIsTheCommandLineTrace_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("answered") << false
+                              << QStringList{QStringLiteral("port"), QStringLiteral("pause"), QStringLiteral("sent"),
+                                             QStringLiteral("read"), QStringLiteral("purge"), QString()}
+                              << 0;
+    QTest::newRow("silent panel") << true
+                                  << QStringList{QStringLiteral("port"), QStringLiteral("pause"), QStringLiteral("sent"),
+                                                 QStringLiteral("no reply"), QStringLiteral("purge"), QString()}
+                                  << 1;
+}
+
+// The pause before the line and a wait that ends with nothing are rows, and
+// lines of the trace, of their own. Both sides keep the real pauses and wait
+// as long for a reply.
 void TestTraffic::savedTrafficIsTheCommandLineTrace()
 {
-    StartPanel(false);
+    QFETCH(bool, silent);
+    QFETCH(QStringList, events);
+    QFETCH(int, exitCode);
+    CKeyExchange::SetDefaultPauses(CExchangePauses());
+    StartPanel(false, silent);
     CTrafficWindow& view = OpenView();
     QVERIFY(SendKey05());
-    QTRY_COMPARE(view.m_table->model()->rowCount(), 4);
+    const QAbstractItemModel& shown = *view.m_table->model();
+    QTRY_COMPARE(shown.rowCount(), int(events.size()));
+    for (int nRow = 0; nRow < shown.rowCount(); ++nRow)
+        QCOMPARE(Shown(shown, nRow).at(CTrafficLog::Direction), events.at(nRow));
     QTemporaryDir folder;
     m_pInteraction->m_strSaveAnswer = folder.filePath(QStringLiteral("traffic.txt"));
     view.SaveAs();
@@ -302,15 +347,31 @@ void TestTraffic::savedTrafficIsTheCommandLineTrace()
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DELVA_COM1"), m_pPanel->SlavePath());
-    const CCliRun run = CCliRun::Run(Args({"--trace", "--port", "COM1", "send", "--key", "05", "--command", "PWR ON",
-                                           "--group", "3"}),
+    const CCliRun run = CCliRun::Run(Args({"--trace", "--reply-timeout", "300", "--port", "COM1", "send", "--key",
+                                           "05", "--command", "PWR ON", "--group", "3"}),
                                      {}, {}, environment);
-    QCOMPARE(run.m_nExitCode, 0);
-    QCOMPARE(WithoutTimes(QString::fromUtf8(saved.readAll())), WithoutTimes(QString::fromUtf8(run.m_strErr)));
+    QCOMPARE(run.m_nExitCode, exitCode);
+    QCOMPARE(WithoutTimes(QString::fromUtf8(saved.readAll())), WithoutTimes(TraceLinesOf(QString::fromUtf8(run.m_strErr))));
 }
 
-// The upload's 25 lines and replies, after its port row, end with the
-// notice's words.
+// A port that does not open says why in a failed row of its own.
+void TestTraffic::portThatDoesNotOpenIsAFailedRow()
+{
+    StartPanel(false);
+    CTrafficWindow& view = OpenView();
+    m_pPanel.reset();
+    QVERIFY(SendKey05());
+    const QAbstractItemModel& shown = *view.m_table->model();
+    QTRY_COMPARE(shown.rowCount(), 3);
+    const QStringList failure = Shown(shown, 1);
+    QCOMPARE(failure.at(CTrafficLog::Direction), QStringLiteral("failure"));
+    QVERIFY2(!failure.at(CTrafficLog::Text).isEmpty(), qPrintable(failure.join(QLatin1Char('|'))));
+    QVERIFY(AppSession().m_traffic.Row(1).m_bFailed);
+    QVERIFY(view.ShownTraceText().contains(QStringLiteral(" fail  ") + failure.at(CTrafficLog::Text) + QLatin1Char('\n')));
+}
+
+// The upload's 25 lines, replies and purges, after its port row, end with
+// the notice's words.
 void TestTraffic::uploadRowsEndWithItsVerdict()
 {
     CPanelUpload::SetPause(0ms);
@@ -323,7 +384,7 @@ void TestTraffic::uploadRowsEndWithItsVerdict()
     QVERIFY(QTest::qWaitFor([] { return !AppSession().IsBusy(); }, 30000));
     CPanelUpload::SetPause(CPanelUpload::kPauseBeforeLine);
     const QAbstractItemModel& shown = *view.m_table->model();
-    QTRY_COMPARE(shown.rowCount(), 1 + 2 * 25 + 1);
+    QTRY_COMPARE(shown.rowCount(), 1 + 3 * 25 + 1);
     QCOMPARE(Shown(shown, shown.rowCount() - 1).at(CTrafficLog::Verdict), QStringLiteral("Upload Success!"));
     view.m_checkFailures->setChecked(true);
     QCOMPARE(shown.rowCount(), 0);
@@ -357,6 +418,55 @@ void TestTraffic::viewTakesClicksWhileAnExchangeRuns()
     QVERIFY(QTest::qWaitFor([] { return !AppSession().IsBusy(); }, 30000));
     QVERIFY(bPausedDuringExchange);
     QVERIFY(AppSession().m_traffic.IsPaused());
+}
+
+// The view starts no exchange, so its own keys pass the gate: select all
+// and copy the rows with the keyboard while the panel is being talked to.
+void TestTraffic::viewTakesKeysWhileAnExchangeRuns()
+{
+    StartPanel(false);
+    CTrafficWindow& view = OpenView();
+    AppSession().m_traffic.Append(Wire(CSerialPort::TraceEvent::LineWritten, "/1+01A;"));
+    AppSession().m_traffic.Append(Wire(CSerialPort::TraceEvent::ReplyRead, "OK:01A\r\n"));
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.m_table->setFocus();
+    QApplication::clipboard()->clear();
+    std::atomic_bool bRelease = false;
+    QVERIFY(AppSession().m_exchanges.Start(&view, [&bRelease](CSerialPort&) {
+        while (!bRelease)
+            std::this_thread::sleep_for(5ms);
+    }, [] {}));
+    QTest::keyClick(view.m_table, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view.m_table, Qt::Key_C, Qt::ControlModifier);
+    const QString strCopied = QApplication::clipboard()->text();
+    bRelease = true;
+    QVERIFY(QTest::qWaitFor([] { return !AppSession().IsBusy(); }, 30000));
+    // The two rows and the exchange's port row.
+    QCOMPARE(strCopied.count(QLatin1Char('\n')), 3);
+    QCOMPARE(strCopied, view.SelectedText());
+}
+
+void TestTraffic::textsFollowALanguageSwitch()
+{
+    StartPanel(false);
+    CTrafficWindow& view = OpenView();
+    AppSession().m_traffic.Append(Wire(CSerialPort::TraceEvent::Paused, {}));
+    const QAbstractItemModel& shown = *view.m_table->model();
+    // The table shows the words anew only when told.
+    QSignalSpy headers(&AppSession().m_traffic, &QAbstractItemModel::headerDataChanged);
+    QSignalSpy cells(&AppSession().m_traffic, &QAbstractItemModel::dataChanged);
+    m_pFrame->View()->OnChinese();
+    QTRY_COMPARE(view.windowTitle(), QStringLiteral("通信记录"));
+    QVERIFY(!headers.isEmpty());
+    QVERIFY(!cells.isEmpty());
+    QCOMPARE(view.m_btnCopy->text(), QStringLiteral("复制"));
+    QCOMPARE(view.m_table->model()->headerData(CTrafficLog::Direction, Qt::Horizontal).toString(),
+             QStringLiteral("方向"));
+    QCOMPARE(shown.index(0, CTrafficLog::Direction).data().toString(), QStringLiteral("停顿"));
+    m_pFrame->View()->OnEnglish();
+    QTRY_COMPARE(view.windowTitle(), QStringLiteral("Traffic"));
+    QCOMPARE(shown.index(0, CTrafficLog::Direction).data().toString(), QStringLiteral("pause"));
 }
 
 DELVA_GUI_TEST_MAIN(TestTraffic)

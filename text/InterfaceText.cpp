@@ -139,6 +139,11 @@ constexpr std::array<CataloguePair, CInterfaceText::kReportCount> kReports = {{
     {u"只保留最近的 10000 行，已舍弃较早的 %1 行。", u"Only the last 10,000 rows are kept; %1 older rows were dropped."},
     {u"写入通信记录失败，同名的原有文件保持不变。",
      u"Writing the traffic file failed. An earlier file of that name is unchanged."},
+    {u"无应答", u"no reply"},
+    {u"清空", u"purge"},
+    {u"停顿", u"pause"},
+    {u"停止", u"stop"},
+    {u"故障", u"failure"},
 }};
 
 static_assert(CInterfaceText::kReportFirstOffset >= CInterfaceText::kOffsetCount

@@ -58,7 +58,7 @@ public:
     };
 
     static constexpr int kReportFirstOffset = 200;
-    static constexpr int kReportCount = 49;
+    static constexpr int kReportCount = 54;
 
     // Offsets of the project-file reports and of the texts added with them.
     // Those of the text form take the line number as %1 and the field or line
@@ -125,6 +125,12 @@ public:
         TrafficCopy,
         TrafficDropped, // %1 rows
         TrafficWriteFailed,
+        // The traffic view's events beside sent and read.
+        TrafficNoReply,
+        TrafficPurged,
+        TrafficPaused,
+        TrafficStopped,
+        TrafficPortFailed,
     };
 
     // The texts about ports, beside the catalogue and the reports (Chinese

@@ -1,0 +1,29 @@
+#include "BenchProject.h"
+
+#include "PanelSimulator.h"
+#include "PanelUpload.h"
+#include "SerialPort.h"
+#include "UploadPlan.h"
+#include "WireTiming.h"
+
+CProject CBenchProject::Room()
+{
+    CProject project;
+    for (int i = 0; i < CPanelKeys::kCount; ++i)
+        project.m_keys[size_t(i)].m_strCommand = "PJ CMD " + QByteArray::number(i + 1);
+    project.m_keys[19].m_strCommand2 = "VOL DOWN";
+    project.m_keys[20].m_strCommand2 = "VOL UP";
+    return project;
+}
+
+CBenchProject::Milliseconds CBenchProject::UploadFloor(const CProject& project)
+{
+    CPanelSimulator panel;
+    Milliseconds floor{0};
+    for (const CUploadPlan::Step& step : CUploadPlan::Build(project)) {
+        const QByteArray strReply = panel.Answer(step.m_strLine).value_or(QByteArray());
+        floor += CPanelUpload::Pause() + CWireTiming::ByteTime(step.m_strLine.size())
+            + CWireTiming::ByteTime(strReply.size()) + CSerialPort::DefaultTimeouts().m_readInterval;
+    }
+    return floor;
+}

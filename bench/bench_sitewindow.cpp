@@ -1,0 +1,148 @@
+// Times Upload All in the site window (offscreen) to 8 and 32 simulated
+// panels, each a tovik-sim of its own on a 9600-baud line with the real
+// pauses, against the floor of one panel's upload (25 pauses, the wire and
+// the quiet gap after each reply), while a 5 ms timer on the window's thread
+// records how late its ticks come. Each with the traffic view closed (no
+// port is traced) and open (every panel's events cross to the window as
+// rows). Then one panel's upload, closed against open, a few times each.
+
+#include "BenchProject.h"
+#include "ProjectFile.h"
+#include "Session.h"
+#include "SimulatorProcesses.h"
+#include "SiteDraft.h"
+#include "SiteWindow.h"
+#include "TickLateness.h"
+#include "TrafficWindow.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Milliseconds = CBenchProject::Milliseconds;
+
+constexpr int kPanelCounts[] = {8, 32};
+constexpr int kSingleRuns = 3;
+constexpr auto kTick = std::chrono::milliseconds(5);
+constexpr double kWallGoal = 1.05;
+constexpr auto kLatenessGoal = std::chrono::milliseconds(20);
+
+struct Measured
+{
+    Milliseconds wall{0};
+    Milliseconds p50{0};
+    Milliseconds p99{0};
+    Milliseconds max{0};
+    qsizetype nAcknowledged = 0;
+    int nRows = 0;
+};
+
+QString Ms(Milliseconds value)
+{
+    return QString::number(value.count(), 'f', 1) + QStringLiteral(" ms");
+}
+
+// From Upload All to the window's end of the run.
+Measured UploadAll(CSession& session, const QString& strSite, bool bViewOpen)
+{
+    CSiteFileError error;
+    CSiteDraft site;
+    if (!site.Open(strSite, error))
+        qFatal("%s", qPrintable(error.Message()));
+    session.m_traffic.Clear();
+    CTrafficWindow view(session, nullptr);
+    view.setVisible(bViewOpen);
+    CSiteWindow window(session, std::move(site));
+    window.show();
+    CTickLateness lateness(kTick);
+    QEventLoop running;
+    QObject::connect(&window, &CSiteWindow::RunFinished, &running, &QEventLoop::quit);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    lateness.Start();
+    window.UploadAll();
+    running.exec();
+    lateness.Stop();
+    Measured measured;
+    measured.wall = std::chrono::nanoseconds(elapsed.nsecsElapsed());
+    measured.p50 = lateness.Percentile(0.5);
+    measured.p99 = lateness.Percentile(0.99);
+    measured.max = lateness.Max();
+    measured.nAcknowledged = window.LastReport().OkCount();
+    measured.nRows = session.m_traffic.rowCount();
+    return measured;
+}
+
+void Report(QTextStream& out, int nPanels, bool bViewOpen, const Measured& measured, Milliseconds floor)
+{
+    out << nPanels << " panels, traffic view " << (bViewOpen ? "open:   " : "closed: ") << Ms(measured.wall)
+        << ", " << QString::number(measured.wall / floor, 'f', 3) << " x the floor (goal: within "
+        << QString::number(kWallGoal, 'f', 2) << "); loop lateness p50 " << Ms(measured.p50) << ", p99 "
+        << Ms(measured.p99) << ", max " << Ms(measured.max) << " (goal: p99 under " << Ms(kLatenessGoal) << "); "
+        << measured.nAcknowledged << " of " << nPanels << " acknowledged";
+    if (bViewOpen)
+        out << ", " << measured.nRows << " rows";
+    out << Qt::endl;
+}
+
+QString Summary(std::vector<double> runs)
+{
+    std::sort(runs.begin(), runs.end());
+    return QStringLiteral("min %1, median %2, max %3")
+        .arg(Ms(Milliseconds(runs.front())), Ms(Milliseconds(runs[runs.size() / 2])), Ms(Milliseconds(runs.back())));
+}
+
+bool StartSite(CSimulatorProcesses& simulators, int nPanels, const QString& strSite)
+{
+    if (simulators.Start(nPanels) && simulators.WriteSite(strSite, QStringLiteral("room.tvk")))
+        return true;
+    QTextStream(stderr) << "bench_sitewindow: cannot start the simulated panels" << Qt::endl;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const CProject project = CBenchProject::Room();
+    if (!CProjectFile::SaveProject(dir.filePath(QStringLiteral("room.tvk")), project).Succeeded())
+        return 1;
+    const Milliseconds floor = CBenchProject::UploadFloor(project);
+    CSession session;
+    out << "site window Upload All of a 25-line project, each panel a tovik-sim with 9600 baud wire emulation, "
+        << QGuiApplication::platformName() << "\nfloor of one upload: " << Ms(floor) << Qt::endl;
+    for (int nPanels : kPanelCounts) {
+        CSimulatorProcesses simulators;
+        const QString strSite = dir.filePath(QStringLiteral("site-%1.site").arg(nPanels));
+        if (!StartSite(simulators, nPanels, strSite))
+            return 1;
+        for (bool bViewOpen : {false, true})
+            Report(out, nPanels, bViewOpen, UploadAll(session, strSite, bViewOpen), floor);
+    }
+    CSimulatorProcesses single;
+    const QString strSite = dir.filePath(QStringLiteral("site-1.site"));
+    if (!StartSite(single, 1, strSite))
+        return 1;
+    std::vector<double> closed;
+    std::vector<double> open;
+    for (int nRun = 0; nRun < kSingleRuns; ++nRun) {
+        closed.push_back(UploadAll(session, strSite, false).wall.count());
+        open.push_back(UploadAll(session, strSite, true).wall.count());
+    }
+    out << "one panel, " << kSingleRuns << " runs each: traffic view closed " << Summary(closed) << "; open "
+        << Summary(open) << Qt::endl;
+    return 0;
+}
