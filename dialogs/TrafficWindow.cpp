@@ -32,6 +32,11 @@ constexpr int kRowMargin = 6;
 // Each column's width in average characters: a time, a few digits, a port,
 // a word, then the bytes.
 constexpr std::array<int, CTrafficLog::ColumnCount> kColumnChars = {17, 9, 10, 12, 30, 36, 16, 16};
+// A site's ports can be long paths; the port column grows to show each as it
+// appears, up to this many characters.
+constexpr int kWidestPortChars = 40;
+constexpr int kCellPadding = 12;
+constexpr QSize kInitialSize(1100, 420);
 
 const CInteraction::FileRequest kTrafficRequest{QStringLiteral("Text (*.txt)"), QStringLiteral("txt"),
                                                 QStringLiteral("traffic.txt")};
@@ -130,7 +135,7 @@ CTrafficWindow::CTrafficWindow(CSession& session, QWidget* pParent)
         if (m_table->property("followsEnd").toBool())
             m_table->scrollToBottom();
     });
-    resize(1100, 420);
+    resize(kInitialSize);
 }
 
 CTrafficWindow::~CTrafficWindow()
@@ -187,9 +192,19 @@ void CTrafficWindow::AddPorts(int nFirst, int nLast)
 {
     for (int nRow = nFirst; nRow <= nLast; ++nRow) {
         const QString& strPort = m_session.m_traffic.Row(nRow).m_strPort;
-        if (!strPort.isEmpty() && m_cbPort->findData(strPort) < 0)
+        if (!strPort.isEmpty() && m_cbPort->findData(strPort) < 0) {
             m_cbPort->addItem(strPort, strPort);
+            WidenPortColumn(strPort);
+        }
     }
+}
+
+void CTrafficWindow::WidenPortColumn(const QString& strPort)
+{
+    const int nWidest = fontMetrics().averageCharWidth() * kWidestPortChars;
+    const int nNeeded = std::min(fontMetrics().horizontalAdvance(strPort) + kCellPadding, nWidest);
+    if (nNeeded > m_table->columnWidth(CTrafficLog::Port))
+        m_table->setColumnWidth(CTrafficLog::Port, nNeeded);
 }
 
 void CTrafficWindow::ApplyFilters()

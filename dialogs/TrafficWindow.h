@@ -50,6 +50,7 @@ private:
     void ShowDropped(qint64 nDropped);
     void CopySelected();
     void AddPorts(int nFirst, int nLast);
+    void WidenPortColumn(const QString& strPort);
     void ApplyFilters();
 
     CSession& m_session;

@@ -31,6 +31,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 
@@ -435,11 +436,22 @@ void CTOVIKView::OnTraffic()
 {
     if (!m_pTraffic) {
         m_pTraffic = new CTrafficWindow(m_session, window());
-        m_pTraffic->move(window()->frameGeometry().topRight());
+        m_pTraffic->move(BesidePanel(m_pTraffic->frameGeometry().size()));
     }
     m_pTraffic->show();
     m_pTraffic->raise();
     m_pTraffic->activateWindow();
+}
+
+// To the right of the panel where the screen has room for it, else moved
+// left until it fits, so that none of the view opens off the screen.
+QPoint CTOVIKView::BesidePanel(const QSize& size) const
+{
+    const QRect panel = window()->frameGeometry();
+    const QRect screen = window()->screen()->availableGeometry();
+    const int nLeft = std::max(screen.left(), std::min(panel.right() + 1, screen.right() + 1 - size.width()));
+    const int nTop = std::max(screen.top(), std::min(panel.top(), screen.bottom() + 1 - size.height()));
+    return {nLeft, nTop};
 }
 
 void CTOVIKView::ShowNotice(const QString& strText)

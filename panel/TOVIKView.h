@@ -97,6 +97,7 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
+    QPoint BesidePanel(const QSize& size) const;
     void OnCreate();
     void ConnectMenuItems();
     void OnPaint();
