@@ -38,6 +38,7 @@ constexpr auto kUploadShown = 2500ms;
 constexpr auto kSiteRunShown = 7500ms;
 constexpr auto kSilentWait = 10s;
 constexpr QSize kSiteWindowSize(1250, 260);
+constexpr QSize kTrafficSize(1100, 420);
 
 void Grab(QWidget& widget, const QString& strPath)
 {
@@ -96,23 +97,28 @@ struct CSimulatedSite
 };
 
 // The traffic view of the site's run, around the silent panel's wait that
-// ended with nothing; then the program quits.
+// ended with nothing, the port column as wide as the devices' names; then
+// the program quits.
 void GrabTraffic(CTOVIKApp& app, const QDir& output)
 {
     CTrafficWindow& traffic = *app.MainWindow()->findChild<CTrafficWindow*>();
-    const QAbstractItemModel& rows = *traffic.m_table->model();
-    for (int nRow = 0; nRow < rows.rowCount(); ++nRow) {
-        const QModelIndex event = rows.index(nRow, CTrafficLog::Direction);
-        if (event.data().toString() == QStringLiteral("no reply"))
-            traffic.m_table->scrollTo(event, QAbstractItemView::PositionAtCenter);
-    }
     // Where the whole of it is on the screen.
     traffic.move(0, 0);
+    traffic.resize(kTrafficSize);
     traffic.raise();
     traffic.activateWindow();
     QTimer::singleShot(kSettle, [&app, &traffic, output] {
-        Grab(traffic, output.filePath(QStringLiteral("traffic.png")));
-        app.quit();
+        const QAbstractItemModel& rows = *traffic.m_table->model();
+        for (int nRow = 0; nRow < rows.rowCount(); ++nRow) {
+            const QModelIndex event = rows.index(nRow, CTrafficLog::Direction);
+            if (event.data().toString() == QStringLiteral("no reply"))
+                traffic.m_table->scrollTo(event, QAbstractItemView::PositionAtCenter);
+        }
+        traffic.m_table->resizeColumnToContents(CTrafficLog::Port);
+        QTimer::singleShot(kSettle, [&app, &traffic, output] {
+            Grab(traffic, output.filePath(QStringLiteral("traffic.png")));
+            app.quit();
+        });
     });
 }
 
@@ -120,6 +126,7 @@ void GrabTraffic(CTOVIKApp& app, const QDir& output)
 void RunSite(CTOVIKApp& app, const QDir& output, const QString& strSite)
 {
     CSerialTimeouts timeouts;
+    timeouts.m_readTotalMultiplier = 0ms;
     timeouts.m_readTotalConstant = kSilentWait;
     CSerialPort::SetDefaultTimeouts(timeouts);
     CSiteWindow* pSite = CSiteWindow::OpenSite(app.Session(), strSite);
