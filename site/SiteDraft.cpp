@@ -70,8 +70,8 @@ CSitePanel CSiteDraft::MakePanel(const QString& strName, const QString& strPort,
     const QDir folder = QFileInfo(PlacePath()).absoluteDir();
     if (IsDevicePath(panel.m_strPort) && !panel.m_strPort.isEmpty())
         panel.m_strPortToOpen = QDir::cleanPath(folder.absoluteFilePath(panel.m_strPort));
-    panel.m_strProject = strProject.trimmed().isEmpty() ? QString()
-                                                        : QDir::cleanPath(folder.absoluteFilePath(strProject.trimmed()));
+    const QString strGiven = strProject.trimmed();
+    panel.m_strProject = strGiven.isEmpty() ? QString() : QDir::cleanPath(folder.absoluteFilePath(strGiven));
     return panel;
 }
 
