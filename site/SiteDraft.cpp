@@ -70,7 +70,8 @@ CSitePanel CSiteDraft::MakePanel(const QString& strName, const QString& strPort,
     const QDir folder = QFileInfo(PlacePath()).absoluteDir();
     if (IsDevicePath(panel.m_strPort) && !panel.m_strPort.isEmpty())
         panel.m_strPortToOpen = QDir::cleanPath(folder.absoluteFilePath(panel.m_strPort));
-    panel.m_strProject = QDir::cleanPath(folder.absoluteFilePath(strProject));
+    const QString strGiven = strProject.trimmed();
+    panel.m_strProject = strGiven.isEmpty() ? QString() : QDir::cleanPath(folder.absoluteFilePath(strGiven));
     return panel;
 }
 
@@ -84,6 +85,8 @@ std::optional<QString> CSiteDraft::Refusal(const CSitePanel& panel, int nRow, co
         if (i != nRow && SamePort(panel, m_panels.at(i)))
             return language.LoadText(CInterfaceText::SitePortTaken).arg(m_panels.at(i).m_strName);
     }
+    if (panel.m_strProject.isEmpty())
+        return language.LoadText(CInterfaceText::SiteProjectEmpty);
     QList<CSitePanel> panels = m_panels;
     if (nRow >= 0)
         panels[nRow] = panel;

@@ -29,7 +29,8 @@ public:
 
     // A panel named and placed as the user gave it: strPort a COMn, a
     // device path (a relative one from the site's folder, or the current
-    // folder for a new site) or a network address; strProject absolute.
+    // folder for a new site) or a network address; strProject absolute
+    // (empty when none was given).
     // nRow's panel, when it replaces one, keeps its section of the file.
     CSitePanel MakePanel(const QString& strName, const QString& strPort, const QString& strProject,
                          int nRow = -1) const;

@@ -3,6 +3,7 @@
 #include "Interaction.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
+#include "SitePanelDlg.h"
 #include "SiteTableModel.h"
 
 #include <algorithm>
@@ -26,29 +27,25 @@ CSiteEditor::CSiteEditor(const CLanguageState& language, CSiteDraft draft, CSite
 
 void CSiteEditor::AddPanel()
 {
-    CSitePanel panel;
-    if (m_fnBusy() || !AskPanel(-1, panel))
+    if (m_fnBusy())
         return;
-    if (const std::optional<QString> strRefusal = m_draft.Refusal(panel, -1, m_language)) {
-        CInteraction::Current().ShowMessage(*strRefusal);
+    const std::optional<CSitePanel> panel = AskPanel(-1);
+    if (!panel)
         return;
-    }
-    m_draft.Add(panel);
-    m_model.AddPanel(panel);
+    m_draft.Add(*panel);
+    m_model.AddPanel(*panel);
     Q_EMIT Changed();
 }
 
 void CSiteEditor::EditPanel(int nRow)
 {
-    CSitePanel panel;
-    if (m_fnBusy() || nRow < 0 || nRow >= m_draft.Panels().size() || !AskPanel(nRow, panel))
+    if (m_fnBusy() || nRow < 0 || nRow >= m_draft.Panels().size())
         return;
-    if (const std::optional<QString> strRefusal = m_draft.Refusal(panel, nRow, m_language)) {
-        CInteraction::Current().ShowMessage(*strRefusal);
+    const std::optional<CSitePanel> panel = AskPanel(nRow);
+    if (!panel)
         return;
-    }
-    m_draft.Replace(nRow, panel);
-    m_model.ReplacePanel(nRow, panel);
+    m_draft.Replace(nRow, *panel);
+    m_model.ReplacePanel(nRow, *panel);
     Q_EMIT Changed();
 }
 
@@ -64,31 +61,12 @@ void CSiteEditor::RemovePanels(QList<int> rows)
     Q_EMIT Changed();
 }
 
-// Asked as Other... asks for a port: a line of text, trimmed. An edited
-// panel keeps its project when the file dialog is cancelled.
-bool CSiteEditor::AskPanel(int nRow, CSitePanel& panel) const
+std::optional<CSitePanel> CSiteEditor::AskPanel(int nRow) const
 {
-    const CSitePanel current = nRow >= 0 ? m_draft.Panels().at(nRow) : CSitePanel();
-    CInteraction& interaction = CInteraction::Current();
-    bool bAccepted = false;
-    const QString strName = interaction.GetText(m_language.LoadText(CInterfaceText::SiteColumnPanel),
-                                                m_language.LoadText(CInterfaceText::SiteNamePrompt),
-                                                current.m_strName, bAccepted);
-    if (!bAccepted)
-        return false;
-    const QString strPortPrompt = m_language.LoadText(CInterfaceText::SitePortPrompt).arg(strName.trimmed());
-    const QString strPort = interaction.GetText(m_language.LoadText(CInterfaceText::SiteColumnPort), strPortPrompt,
-                                                current.m_strPort, bAccepted);
-    if (!bAccepted)
-        return false;
-    const CInteraction::FileRequest request{QStringLiteral("(*.tvk)"), QStringLiteral("tvk"), current.m_strProject};
-    QString strProject = interaction.GetOpenFileName(request);
-    if (strProject.isEmpty() && nRow < 0)
-        return false;
-    if (strProject.isEmpty())
-        strProject = current.m_strProject;
-    panel = m_draft.MakePanel(strName, strPort, strProject, nRow);
-    return true;
+    CSitePanelDlg dialog(m_language, m_draft, nRow, qobject_cast<QWidget*>(parent()));
+    if (CInteraction::Current().RunModal(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Panel();
 }
 
 bool CSiteEditor::Save()

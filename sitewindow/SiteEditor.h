@@ -10,9 +10,9 @@ class CLanguageState;
 class CSiteTableModel;
 
 // The site window's edits: panels added, changed and removed in the window's
-// table, and the site saved to its file. The name and the port are asked as
-// the Com menu's Other... item asks, the project through the file dialog;
-// an edit the site file's reader would refuse is refused with the reason.
+// table, and the site saved to its file. A panel's name, port and project
+// are asked in one dialog (CSitePanelDlg), which refuses, saying why, an
+// edit the site file's reader would refuse.
 class CSiteEditor : public QObject
 {
     Q_OBJECT
@@ -41,9 +41,9 @@ Q_SIGNALS:
     void Changed();
 
 private:
-    // The name, port and project asked for, nRow's as the first answers;
-    // false when the user cancels one of them.
-    bool AskPanel(int nRow, CSitePanel& panel) const;
+    // The panel the user gave, nRow's as the first answers; nothing when
+    // the user cancels.
+    std::optional<CSitePanel> AskPanel(int nRow) const;
     bool SaveTo(const QString& strPath);
 
     const CLanguageState& m_language;

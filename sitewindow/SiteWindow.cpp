@@ -263,6 +263,8 @@ void CSiteWindow::Begin(const QList<int>& rows)
     m_pStop->setEnabled(true);
     m_pSaveResults->setEnabled(false);
     m_pExportReport->setEnabled(false);
+    for (QPushButton* pButton : m_editButtons)
+        pButton->setEnabled(false);
     m_waitCounter.start();
     TraceRunIfRecording();
 }
@@ -310,23 +312,26 @@ void CSiteWindow::End()
     m_pStop->setEnabled(false);
     m_pSaveResults->setEnabled(true);
     m_pExportReport->setEnabled(true);
+    for (QPushButton* pButton : m_editButtons)
+        pButton->setEnabled(true);
     m_waitCounter.stop();
     Q_EMIT RunFinished();
 }
 
 QHBoxLayout* CSiteWindow::AddEditButtons()
 {
+    m_editButtons = {
+        AddButton(kAddPanelButton, CInterfaceText::SiteAddPanel, QKeySequence(Qt::Key_Insert), &CSiteWindow::AddPanel),
+        AddButton(kEditPanelButton, CInterfaceText::SiteEditPanel, QKeySequence(Qt::Key_F2), &CSiteWindow::EditPanel),
+        AddButton(kRemovePanelButton, CInterfaceText::SiteRemovePanel, QKeySequence::Delete,
+                  &CSiteWindow::RemovePanels),
+        AddButton(kSaveSiteButton, CInterfaceText::SiteSave, QKeySequence::Save, &CSiteWindow::SaveSite),
+        AddButton(kSaveSiteAsButton, CInterfaceText::SiteSaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                  &CSiteWindow::SaveSiteAs),
+    };
     auto* pButtons = new QHBoxLayout;
-    pButtons->addWidget(AddButton(kAddPanelButton, CInterfaceText::SiteAddPanel, QKeySequence(Qt::Key_Insert),
-                                  &CSiteWindow::AddPanel));
-    pButtons->addWidget(AddButton(kEditPanelButton, CInterfaceText::SiteEditPanel, QKeySequence(Qt::Key_F2),
-                                  &CSiteWindow::EditPanel));
-    pButtons->addWidget(AddButton(kRemovePanelButton, CInterfaceText::SiteRemovePanel, QKeySequence::Delete,
-                                  &CSiteWindow::RemovePanels));
-    pButtons->addWidget(
-        AddButton(kSaveSiteButton, CInterfaceText::SiteSave, QKeySequence::Save, &CSiteWindow::SaveSite));
-    pButtons->addWidget(AddButton(kSaveSiteAsButton, CInterfaceText::SiteSaveAs,
-                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &CSiteWindow::SaveSiteAs));
+    for (QPushButton* pButton : m_editButtons)
+        pButtons->addWidget(pButton);
     pButtons->addStretch();
     return pButtons;
 }

@@ -118,6 +118,9 @@ private:
     QPushButton* m_pStop = nullptr;
     QPushButton* m_pSaveResults = nullptr;
     QPushButton* m_pExportReport = nullptr;
+    // Add, Edit and Remove Panel, Save Site and Save Site As, greyed while a
+    // run goes on.
+    QList<QPushButton*> m_editButtons;
     // The rows of the run that goes on (or went last), in the runner's order.
     QList<int> m_runRows;
     bool m_bUploading = false;

@@ -331,22 +331,30 @@ void TestSiteFile::draftRefusesWhatWouldNotReadBack_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("project");
+    const QString kProject = QStringLiteral("c.tvk");
 
-    QTest::newRow("empty name") << QStringLiteral("  ") << QStringLiteral("COM3") << QStringLiteral("A panel needs a name.");
+    QTest::newRow("empty name") << QStringLiteral("  ") << QStringLiteral("COM3") << QStringLiteral("A panel needs a name.")
+                                << kProject;
     QTest::newRow("comma") << QStringLiteral("a,b") << QStringLiteral("COM3")
-                           << QStringLiteral("A panel's name cannot hold a comma or a line break.");
+                           << QStringLiteral("A panel's name cannot hold a comma or a line break.") << kProject;
     QTest::newRow("line break") << QStringLiteral("a\nport = COM4") << QStringLiteral("COM3")
-                                << QStringLiteral("A panel's name cannot hold a comma or a line break.");
+                                << QStringLiteral("A panel's name cannot hold a comma or a line break.") << kProject;
     QTest::newRow("name taken") << QStringLiteral("b") << QStringLiteral("COM3")
-                                << QStringLiteral("Another panel is named b already.");
-    QTest::newRow("empty port") << QStringLiteral("c") << QString() << QStringLiteral("A panel needs a port.");
+                                << QStringLiteral("Another panel is named b already.") << kProject;
+    QTest::newRow("empty port") << QStringLiteral("c") << QString() << QStringLiteral("A panel needs a port.") << kProject;
     QTest::newRow("port taken, other case") << QStringLiteral("c") << QStringLiteral("com2")
-                                            << QStringLiteral("The panel b is on that port already.");
+                                            << QStringLiteral("The panel b is on that port already.") << kProject;
     QTest::newRow("not an address") << QStringLiteral("c") << QStringLiteral("tcp://nowhere")
                                     << QStringLiteral("A port cannot hold a line break or be longer than 4096 characters; "
-                                                      "a network address is tcp://HOST:PORT or rfc2217://HOST:PORT.");
-    QTest::newRow("a new name, a free port") << QStringLiteral("c") << QStringLiteral("tcp://10.0.0.7:4001") << QString();
-    QTest::newRow("the panel's own name and port") << QStringLiteral("a") << QStringLiteral("COM1") << QString();
+                                                      "a network address is tcp://HOST:PORT or rfc2217://HOST:PORT.")
+                                    << kProject;
+    QTest::newRow("no project") << QStringLiteral("c") << QStringLiteral("COM3")
+                                << QStringLiteral("A panel needs a project.") << QStringLiteral(" ");
+    QTest::newRow("a new name, a free port") << QStringLiteral("c") << QStringLiteral("tcp://10.0.0.7:4001") << QString()
+                                             << kProject;
+    QTest::newRow("the panel's own name and port") << QStringLiteral("a") << QStringLiteral("COM1") << QString()
+                                                   << kProject;
 }
 
 // An edit the reader would refuse is refused before it is made; the panel
@@ -356,6 +364,7 @@ void TestSiteFile::draftRefusesWhatWouldNotReadBack()
     QFETCH(QString, name);
     QFETCH(QString, port);
     QFETCH(QString, refusal);
+    QFETCH(QString, project);
     const QTemporaryDir dir;
     const QString strSite = dir.filePath(QStringLiteral("hall.site"));
     QFile file(strSite);
@@ -366,7 +375,7 @@ void TestSiteFile::draftRefusesWhatWouldNotReadBack()
     CSiteFileError error;
     QVERIFY2(draft.Open(strSite, error), qPrintable(error.Message()));
     const CLanguageState language;
-    const CSitePanel panel = draft.MakePanel(name, port, dir.filePath(QStringLiteral("c.tvk")), 0);
+    const CSitePanel panel = draft.MakePanel(name, port, project, 0);
     QCOMPARE(draft.Refusal(panel, 0, language).value_or(QString()), refusal);
     QVERIFY(!draft.IsModified());
 }

@@ -6,6 +6,7 @@
 #include "ProjectFile.h"
 #include "ScriptedInteraction.h"
 #include "SerialPort.h"
+#include "SitePanelDlg.h"
 #include "SiteWindow.h"
 #include "TOVIKView.h"
 #include "TrafficWindow.h"
@@ -15,7 +16,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -109,6 +111,21 @@ QString CopyHall(const QTemporaryDir& dir)
         : QString();
 }
 
+const QStringList kEditButtons = {CSiteWindow::kAddPanelButton, CSiteWindow::kEditPanelButton,
+                                  CSiteWindow::kRemovePanelButton, CSiteWindow::kSaveSiteButton,
+                                  CSiteWindow::kSaveSiteAsButton};
+
+// The window's shortcuts reach it only while it is the active window, which
+// on an X server takes a round trip to the server.
+bool Activate(CSiteWindow& window)
+{
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    window.raise();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 void Click(CSiteWindow& window, const QString& strButton)
 {
     window.findChild<QPushButton*>(strButton)->click();
@@ -142,6 +159,7 @@ private Q_SLOTS:
     void editedSiteSavesAroundWhatPeopleWrote();
     void editTheReaderWouldRefuseIsRefused_data();
     void editTheReaderWouldRefuseIsRefused();
+    void refusedPanelKeepsWhatWasTyped();
     void closingWithUnsavedEditsAsks_data();
     void closingWithUnsavedEditsAsks();
     void newSiteFromThePanelWindow();
@@ -150,21 +168,40 @@ private Q_SLOTS:
     void portSummariesFollowTheFirstProbe();
 
 private:
-    // The answers the next line-of-text dialogs give, one each; a dialog
-    // asked beyond them is cancelled.
-    void AnswerTexts(const QStringList& answers);
+    // The panel dialog's answers, one try each: the name and the port
+    // typed, Browse pressed (it takes m_strOpenAnswer, or keeps the project
+    // when that is empty), a project typed when a third answer is given,
+    // then OK. A refused OK leaves the dialog open for the next try, its
+    // reason and the fields as they then stand kept in m_refusals and
+    // m_fieldsAfterRefusal; out of tries, the dialog is cancelled.
+    void AnswerPanel(const QList<QStringList>& tries);
 
     std::unique_ptr<CScriptedInteraction> m_pInteraction;
+    QStringList m_refusals;
+    QList<QStringList> m_fieldsAfterRefusal;
 };
 
-void TestSiteWindow::AnswerTexts(const QStringList& answers)
+void TestSiteWindow::AnswerPanel(const QList<QStringList>& tries)
 {
-    m_pInteraction->m_fnRunModal = [pending = answers](QDialog& dialog) mutable {
-        auto* pInput = qobject_cast<QInputDialog*>(&dialog);
-        if (!pInput || pending.isEmpty())
+    m_pInteraction->m_fnRunModal = [this, tries](QDialog& dialog) {
+        auto* pPanel = qobject_cast<CSitePanelDlg*>(&dialog);
+        if (!pPanel)
             return int(QDialog::Rejected);
-        pInput->setTextValue(pending.takeFirst());
-        return int(QDialog::Accepted);
+        for (const QStringList& answers : tries) {
+            pPanel->m_editName->setText(answers.at(0));
+            pPanel->m_cbPort->setEditText(answers.at(1));
+            pPanel->m_btnBrowse->click();
+            if (answers.size() > 2)
+                pPanel->m_editProject->setText(answers.at(2));
+            pPanel->m_btnOk->click();
+            if (pPanel->result() == QDialog::Accepted)
+                return int(QDialog::Accepted);
+            m_refusals << pPanel->m_staticRefusal->text();
+            m_fieldsAfterRefusal << QStringList{pPanel->m_editName->text(), pPanel->m_cbPort->currentText(),
+                                                pPanel->m_editProject->text()};
+        }
+        pPanel->m_btnCancel->click();
+        return pPanel->result();
     };
 }
 
@@ -185,6 +222,8 @@ void TestSiteWindow::cleanup()
     CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
     CPanelUpload::SetPause(CPanelUpload::kPauseBeforeLine);
     m_pInteraction.reset();
+    m_refusals.clear();
+    m_fieldsAfterRefusal.clear();
 }
 
 // Healthy panels get exactly their 25 lines; the silent one and the one with
@@ -204,12 +243,18 @@ void TestSiteWindow::uploadAllFromTheCommandLineAndKeyboard()
     CSiteWindow* pWindow = OpenSiteWindow();
     QVERIFY(pWindow);
     QCOMPARE(pWindow->Model().rowCount(), 4);
-    QVERIFY(QTest::qWaitForWindowExposed(pWindow));
-    pWindow->activateWindow();
+    QVERIFY(Activate(*pWindow));
     QSignalSpy finished(pWindow, &CSiteWindow::RunFinished);
     QTest::keyClick(pWindow, Qt::Key_U, Qt::ControlModifier);
     QVERIFY(pWindow->IsRunning());
+    // The site stays as it is while the run goes on; Insert asks nothing.
+    for (const QString& strButton : kEditButtons)
+        QVERIFY2(!pWindow->findChild<QPushButton*>(strButton)->isEnabled(), qPrintable(strButton));
+    QTest::keyClick(pWindow, Qt::Key_Insert);
+    QVERIFY(m_pInteraction->m_dialogsRun.isEmpty());
     QVERIFY(finished.wait(int(std::chrono::milliseconds(kRunLimit).count())));
+    for (const QString& strButton : kEditButtons)
+        QVERIFY2(pWindow->findChild<QPushButton*>(strButton)->isEnabled(), qPrintable(strButton));
 
     for (size_t i : {0, 2}) {
         QCOMPARE(simulators[i]->ReceivedLines(), CUploadFixtures::PlannedLines(project));
@@ -263,7 +308,7 @@ void TestSiteWindow::stopSendsNoFurtherLine()
     const QString strSite = WriteSite(dir, simulators, CUploadFixtures::NumberedProject("P"));
     CSiteWindow* pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
     QVERIFY(pWindow);
-    QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+    QVERIFY(Activate(*pWindow));
     QSignalSpy finished(pWindow, &CSiteWindow::RunFinished);
     pWindow->findChild<QPushButton*>(CSiteWindow::kUploadButton)->click();
     QTRY_VERIFY(simulators[0]->ReceivedLines().size() >= 2);
@@ -402,14 +447,14 @@ void TestSiteWindow::editedSiteSavesAroundWhatPeopleWrote()
     auto* pTable = pWindow->findChild<QTableView*>();
 
     pTable->setCurrentIndex(pWindow->Model().index(1, CSiteTableModel::PanelColumn));
-    AnswerTexts({QStringLiteral("lobby"), QStringLiteral(" COM4 ")});
+    AnswerPanel({{QStringLiteral("lobby"), QStringLiteral(" COM4 ")}});
     Click(*pWindow, CSiteWindow::kEditPanelButton);
     QCOMPARE(CellText(*pWindow, 1, CSiteTableModel::PortColumn).left(4), QStringLiteral("COM4"));
     QCOMPARE(CellText(*pWindow, 1, CSiteTableModel::ProjectColumn), dir.filePath(QStringLiteral("rooms/lobby.tvk")));
 
     pTable->selectRow(2);
     Click(*pWindow, CSiteWindow::kRemovePanelButton);
-    AnswerTexts({QStringLiteral("gallery"), QStringLiteral("COM5")});
+    AnswerPanel({{QStringLiteral("gallery"), QStringLiteral("COM5")}});
     m_pInteraction->m_strOpenAnswer = dir.filePath(QStringLiteral("rooms/gallery.tvk"));
     Click(*pWindow, CSiteWindow::kAddPanelButton);
     QCOMPARE(pWindow->Model().rowCount(), 3);
@@ -428,7 +473,7 @@ void TestSiteWindow::editedSiteSavesAroundWhatPeopleWrote()
 
     // Saved again, a panel edited since keeps its place in the file.
     pTable->setCurrentIndex(pWindow->Model().index(2, CSiteTableModel::PanelColumn));
-    AnswerTexts({QStringLiteral("gallery"), QStringLiteral("COM3")});
+    AnswerPanel({{QStringLiteral("gallery"), QStringLiteral("COM3")}});
     m_pInteraction->m_strOpenAnswer.clear();
     Click(*pWindow, CSiteWindow::kEditPanelButton);
     Click(*pWindow, CSiteWindow::kSaveSiteButton);
@@ -440,7 +485,7 @@ void TestSiteWindow::editTheReaderWouldRefuseIsRefused_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("refusal");
     QTest::newRow("a name taken") << CSiteWindow::kAddPanelButton << QStringList{QStringLiteral("stage"), QStringLiteral("COM5")}
                                   << QStringLiteral("Another panel is named stage already.");
     QTest::newRow("no name") << CSiteWindow::kEditPanelButton << QStringList{QStringLiteral(" "), QStringLiteral("COM2")}
@@ -449,27 +494,55 @@ void TestSiteWindow::editTheReaderWouldRefuseIsRefused_data()
                                   << QStringLiteral("The panel stage is on that port already.");
     QTest::newRow("no port") << CSiteWindow::kAddPanelButton << QStringList{QStringLiteral("gallery"), QString()}
                              << QStringLiteral("A panel needs a port.");
+    QTest::newRow("no project") << CSiteWindow::kEditPanelButton
+                                << QStringList{QStringLiteral("lobby"), QStringLiteral("COM2"), QStringLiteral(" ")}
+                                << QStringLiteral("A panel needs a project.");
 }
 
-// The window and the file stay as they were, and the user is told why.
+// Refused in the dialog, then cancelled: the window and the file stay as
+// they were, and no message box was needed.
 void TestSiteWindow::editTheReaderWouldRefuseIsRefused()
 {
     QFETCH(QString, button);
     QFETCH(QStringList, answers);
-    QFETCH(QString, message);
+    QFETCH(QString, refusal);
     const QTemporaryDir dir;
     const QString strSite = CopyHall(dir);
     CSiteWindow* pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
     QVERIFY(pWindow);
     pWindow->findChild<QTableView*>()->setCurrentIndex(pWindow->Model().index(1, CSiteTableModel::PanelColumn));
-    AnswerTexts(answers);
+    AnswerPanel({answers});
     m_pInteraction->m_strOpenAnswer = dir.filePath(QStringLiteral("gallery.tvk"));
     Click(*pWindow, button);
-    QCOMPARE(m_pInteraction->m_messages, QStringList{message});
+    QCOMPARE(m_refusals, QStringList{refusal});
+    QVERIFY(m_pInteraction->m_messages.isEmpty());
+    QCOMPARE(m_pInteraction->m_dialogsRun.size(), 1);
     QCOMPARE(pWindow->Model().rowCount(), 3);
     QCOMPARE(CellText(*pWindow, 1, CSiteTableModel::PanelColumn), QStringLiteral("lobby"));
     QCOMPARE(pWindow->Draft().Panels().at(1).m_strPort, QStringLiteral("COM2"));
     QVERIFY(!pWindow->Draft().IsModified());
+}
+
+// A refusal keeps what the user typed, and the corrected panel is taken
+// from the same dialog.
+void TestSiteWindow::refusedPanelKeepsWhatWasTyped()
+{
+    const QTemporaryDir dir;
+    CSiteWindow* pWindow = CSiteWindow::OpenSite(AppSession(), CopyHall(dir));
+    QVERIFY(pWindow);
+    const QString strProject = dir.filePath(QStringLiteral("gallery.tvk"));
+    m_pInteraction->m_strOpenAnswer = strProject;
+    AnswerPanel({{QStringLiteral("stage"), QStringLiteral("tcp://10.0.0.9:4001")},
+                 {QStringLiteral("gallery"), QStringLiteral("tcp://10.0.0.9:4001")}});
+    Click(*pWindow, CSiteWindow::kAddPanelButton);
+    QCOMPARE(m_refusals, QStringList{QStringLiteral("Another panel is named stage already.")});
+    const QStringList typed = {QStringLiteral("stage"), QStringLiteral("tcp://10.0.0.9:4001"), strProject};
+    QCOMPARE(m_fieldsAfterRefusal, QList<QStringList>{typed});
+    QCOMPARE(m_pInteraction->m_dialogsRun.size(), 1);
+    QCOMPARE(pWindow->Model().rowCount(), 4);
+    QCOMPARE(pWindow->Draft().Panels().at(3).m_strName, QStringLiteral("gallery"));
+    QCOMPARE(pWindow->Draft().Panels().at(3).m_strProject, strProject);
+    QVERIFY(pWindow->Draft().IsModified());
 }
 
 void TestSiteWindow::closingWithUnsavedEditsAsks_data()
@@ -527,7 +600,7 @@ void TestSiteWindow::newSiteFromThePanelWindow()
     QCOMPARE(pWindow->windowTitle(), QStringLiteral("Site - new site[*]"));
 
     const QTemporaryDir dir;
-    AnswerTexts({QStringLiteral("stage"), QStringLiteral("tcp://10.0.0.7:4001")});
+    AnswerPanel({{QStringLiteral("stage"), QStringLiteral("tcp://10.0.0.7:4001")}});
     m_pInteraction->m_strOpenAnswer = dir.filePath(QStringLiteral("stage.tvk"));
     Click(*pWindow, CSiteWindow::kAddPanelButton);
     m_pInteraction->m_strSaveAnswer = dir.filePath(QStringLiteral("new.site"));
@@ -606,5 +679,14 @@ void TestSiteWindow::portSummariesFollowTheFirstProbe()
     qunsetenv("DELVA_COM1");
 }
 
-DELVA_GUI_TEST_MAIN(TestSiteWindow)
+// The platform is the one ctest names: xcb under xvfb-run, where the
+// window's keys meet a real X server, or offscreen.
+int main(int argc, char** argv)
+{
+    CTOVIKApp app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    QStandardPaths::setTestModeEnabled(true);
+    TestSiteWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_sitewindow.moc"

@@ -16,6 +16,7 @@
 #include "PtyPair.h"
 #include "ScriptedInteraction.h"
 #include "SerialPort.h"
+#include "SitePanelDlg.h"
 #include "TOVIKView.h"
 #include "UploadProgressDlg.h"
 
@@ -1178,7 +1179,7 @@ void TestWindow::fileShortcuts()
     QVERIFY(m_pFrame->isVisible());
 }
 
-enum class TextPlace { Notice, MessageBox, InfoDialog };
+enum class TextPlace { Notice, MessageBox, InfoDialog, SitePanelDialog };
 
 void TestWindow::textsFit_data()
 {
@@ -1189,6 +1190,7 @@ void TestWindow::textsFit_data()
         QTest::addRow("notice, %s", pszLanguage) << TextPlace::Notice << bChinese;
         QTest::addRow("message box, %s", pszLanguage) << TextPlace::MessageBox << bChinese;
         QTest::addRow("information dialog, %s", pszLanguage) << TextPlace::InfoDialog << bChinese;
+        QTest::addRow("site panel dialog, %s", pszLanguage) << TextPlace::SitePanelDialog << bChinese;
     }
 }
 
@@ -1237,6 +1239,17 @@ void TestWindow::textsFit()
         AppSession().SelectComPort(1);
         View().OnVersion();
         break;
+    case TextPlace::SitePanelDialog: {
+        // With its longest refusal shown.
+        const CSiteDraft draft;
+        CSitePanelDlg dialog(AppSession(), draft, -1, m_pFrame.get());
+        dialog.m_editName->setText(QStringLiteral("stage"));
+        dialog.m_cbPort->setEditText(QStringLiteral("tcp://nowhere"));
+        dialog.m_btnOk->click();
+        QVERIFY(dialog.m_staticRefusal->text().contains(QStringLiteral("tcp://")));
+        m_pInteraction->RunModal(dialog);
+        break;
+    }
     }
     QVERIFY(nShown > 0);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));

@@ -172,7 +172,7 @@ public:
 
     // The site window's texts (Chinese 34148 onwards, English 34261 onwards).
     static constexpr int kSiteFirstOffset = 700;
-    static constexpr int kSiteTextCount = 39;
+    static constexpr int kSiteTextCount = 46;
 
     enum SiteOffset : int {
         OpenSiteItem = kSiteFirstOffset,
@@ -203,8 +203,9 @@ public:
         SiteRemovePanel,
         SiteSave,
         SiteSaveAs,
-        SiteNamePrompt,
-        SitePortPrompt, // %1 the panel
+        // The panel dialog's fields.
+        SitePanelName,
+        SitePortHint,
         // Why an edit is refused: it would leave a site file that cannot be
         // read back.
         SiteNameEmpty,
@@ -218,6 +219,13 @@ public:
         SiteWriteFailed,
         SiteProjectChanged,
         SiteExportReport,
+        SitePanelPort,
+        SitePanelProject,
+        SiteBrowse,
+        SiteProjectEmpty,
+        SiteAddPanelCaption,
+        SiteEditPanelCaption,
+        SiteOk,
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.

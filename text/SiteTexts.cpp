@@ -39,9 +39,9 @@ constexpr std::array<CSiteTextPair, CInterfaceText::kSiteTextCount> kSiteTexts =
     {u"删除面板", u"Remove Panel"},
     {u"保存工程现场", u"Save Site"},
     {u"工程现场另存为…", u"Save Site As…"},
-    {u"面板名称：", u"Name of the panel:"},
-    {u"%1 的串口：COM1 至 COM5、设备（例如 /dev/ttyUSB0）或网络地址（例如 tcp://192.168.1.50:4001、rfc2217://192.168.1.50:2217）：",
-     u"Port of %1: COM1 to COM5, a device (such as /dev/ttyUSB0) or a network address (such as tcp://192.168.1.50:4001, rfc2217://192.168.1.50:2217):"},
+    {u"名称：", u"Name:"},
+    {u"COM1 至 COM5、设备（例如 /dev/ttyUSB0）或网络地址（例如 tcp://192.168.1.50:4001、rfc2217://192.168.1.50:2217）",
+     u"COM1 to COM5, a device (such as /dev/ttyUSB0) or a network address (such as tcp://192.168.1.50:4001, rfc2217://192.168.1.50:2217)"},
     {u"面板需要一个名称。", u"A panel needs a name."},
     {u"面板名称不能包含逗号或换行。", u"A panel's name cannot hold a comma or a line break."},
     {u"已有名为 %1 的面板。", u"Another panel is named %1 already."},
@@ -54,6 +54,13 @@ constexpr std::array<CSiteTextPair, CInterfaceText::kSiteTextCount> kSiteTexts =
     {u"写入工程现场文件失败，同名的原有文件保持不变。", u"Writing the site file failed. An earlier file of that name is unchanged."},
     {u"磁盘上已更改", u"changed on disk"},
     {u"导出报告…", u"Export Report…"},
+    {u"串口：", u"Port:"},
+    {u"项目文件：", u"Project:"},
+    {u"浏览…", u"Browse…"},
+    {u"面板需要一个项目文件。", u"A panel needs a project."},
+    {u"添加面板", u"Add Panel"},
+    {u"编辑面板", u"Edit Panel"},
+    {u"确定", u"OK"},
 }};
 
 } // namespace
