@@ -5,8 +5,7 @@
 class CSession;
 
 // A file the window could not write, told alike wherever it happens: the
-// headline (an interface-text offset), then the system's reason, or that
-// the name is no regular file.
+// headline (an interface-text offset), then why.
 class CSaveFailureNotice
 {
 public:

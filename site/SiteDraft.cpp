@@ -150,12 +150,7 @@ std::optional<QString> CSiteDraft::Save(const QString& strPath, const CLanguageS
     const QByteArray text = Text(strPath);
     const CFileSave::Result saved = CFileSave::Save(strPath, text);
     if (!saved.Succeeded()) {
-        QString strReason = saved.m_strReason;
-        if (saved.m_fault == CFileSave::Fault::NotRegularFile)
-            strReason = language.LoadText(CInterfaceText::ProjectNotRegularFile);
-        else if (saved.m_fault == CFileSave::Fault::NameNotRepresentable)
-            strReason = language.LoadText(CInterfaceText::FileNameNotRepresentable);
-        return language.LoadText(CInterfaceText::SiteWriteFailed) + QLatin1Char('\n') + strReason;
+        return language.LoadText(CInterfaceText::SiteWriteFailed) + QLatin1Char('\n') + saved.Reason(language);
     }
     m_strPath = strPath;
     m_writer = CSiteFileWriter(text);
