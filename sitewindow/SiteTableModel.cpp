@@ -52,8 +52,13 @@ void CSiteTableModel::AddPanel(const CSitePanel& panel)
     endInsertRows();
 }
 
+// A row's state and result were those of the panel on its old port or
+// project; a renamed panel keeps them.
 void CSiteTableModel::ReplacePanel(int nRow, const CSitePanel& panel)
 {
+    const CSitePanel& before = m_panels.at(nRow);
+    if (panel.m_strPortToOpen != before.m_strPortToOpen || panel.m_strProject != before.m_strProject)
+        m_rows[nRow] = NewRow();
     m_panels[nRow] = panel;
     Changed(nRow);
 }

@@ -295,6 +295,18 @@ void TestSiteWindow::uploadAllFromTheCommandLineAndKeyboard()
     QVERIFY(strReport.contains(QStringLiteral("failed: ")));
     QCOMPARE(strReport.count(QStringLiteral("Project report")), 1);
     QVERIFY(m_pInteraction->m_messages.isEmpty());
+
+    // The silent panel moved to another port: its failure was the old
+    // port's, and goes; a renamed panel keeps its result.
+    auto* pTable = pWindow->findChild<QTableView*>();
+    pTable->setCurrentIndex(pWindow->Model().index(1, CSiteTableModel::PanelColumn));
+    AnswerPanel({{QStringLiteral("panel-2"), QStringLiteral("COM5")}});
+    Click(*pWindow, CSiteWindow::kEditPanelButton);
+    QCOMPARE(ResultText(*pWindow, 1), QString());
+    pTable->setCurrentIndex(pWindow->Model().index(0, CSiteTableModel::PanelColumn));
+    AnswerPanel({{QStringLiteral("lobby"), simulators[0]->SlavePath()}});
+    Click(*pWindow, CSiteWindow::kEditPanelButton);
+    QCOMPARE(ResultText(*pWindow, 0).section(QStringLiteral(" ("), 0, 0), QStringLiteral("Upload Success!"));
 }
 
 // Escape while the panels pause before a line: none sends another.
