@@ -4,6 +4,8 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 CSession::CSession()
     : m_pProbe(std::make_unique<QFutureWatcher<CPortProbe::Statuses>>())
 {
@@ -85,7 +87,7 @@ void CSession::ProbePorts()
 
 void CSession::ProbeAndSelectPort()
 {
-    m_bSelectWhenProbed = true;
+    m_bSelectAtNextProbe = true;
     ProbePorts();
 }
 
@@ -97,6 +99,7 @@ bool CSession::IsProbing() const
 void CSession::StartProbe()
 {
     m_bProbeAgain = false;
+    m_bSelectWhenProbed = std::exchange(m_bSelectAtNextProbe, false);
     m_bProbing = true;
     m_nChoicesAtProbe = m_nPortChoices;
     MarkChecking();

@@ -91,6 +91,9 @@ private:
     // watcher stops running before they arrive).
     bool m_bProbing = false;
     bool m_bProbeAgain = false;
+    // Selecting a port is asked of the next probe to start: one already
+    // running tried the ports as they were bound before the question.
+    bool m_bSelectAtNextProbe = false;
     bool m_bSelectWhenProbed = false;
     // Counts the user's port choices, so that findings older than the last
     // choice do not undo it.

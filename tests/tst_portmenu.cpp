@@ -98,6 +98,9 @@ void TestPortMenu::comItemsSayWhatEachPortIs()
     QCOMPARE(chinese.last(), QStringLiteral("其他…"));
     QCOMPARE(chinese.first(), english.first());
     QCOMPARE(chinese.at(2), english.at(2));
+    // The drop's probe tries the closed address while it surely is closed,
+    // not once another program running beside this one may listen there.
+    QTRY_VERIFY(!AppSession().IsProbing());
 }
 
 void TestPortMenu::otherNamesTheChosenPortAndIsKept()
