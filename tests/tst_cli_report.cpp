@@ -52,7 +52,8 @@ QString PdfText(const QString& strPdf)
 QString PageText(const QString& strPdf, int nPage)
 {
     const QString strPage = QString::number(nPage);
-    return Poppler("pdftotext", {QStringLiteral("-f"), strPage, QStringLiteral("-l"), strPage, strPdf, QStringLiteral("-")});
+    return Poppler("pdftotext",
+                   {QStringLiteral("-f"), strPage, QStringLiteral("-l"), strPage, strPdf, QStringLiteral("-")});
 }
 
 // Every page of the document passes qpdf's own check, where qpdf is there.
