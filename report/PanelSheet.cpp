@@ -24,12 +24,15 @@ const QColor kFaceTop(255, 255, 255);
 const QColor kFaceBottom(0, 255, 0);
 const QString kChineseFamily = QStringLiteral("WenQuanYi Micro Hei");
 
-QFont WithChineseFallback(QFont font)
+// With the Chinese face behind the label's own, and without ligatures, so
+// that "Office" on a key is copied and found as the six letters it is.
+QFont ForPrint(QFont font)
 {
     QStringList families = font.families();
     if (families.isEmpty())
         families << font.family();
     font.setFamilies(families << kChineseFamily);
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     return font;
 }
 
@@ -50,7 +53,7 @@ void PaintFace(QPainter& painter, const QRect& key)
 
 void PaintKeyNumber(QPainter& painter, const QRect& key, const QByteArray& strKeyNo)
 {
-    QFont font = WithChineseFallback(QFont());
+    QFont font = ForPrint(QFont());
     font.setPixelSize(kKeyNumberPixels);
     painter.setFont(font);
     painter.setPen(kKeyNumberColour);
@@ -64,12 +67,12 @@ void PaintLabel(QPainter& painter, const QRect& key, const CKeyRecord& record, c
     const QRect labelRect = key.adjusted(kLabelInset, kLabelInset, -kLabelInset, -kLabelInset);
     const QString strLabel = CPanelSheet::Label(record, bChinese);
     if (CPanelKeys::FixedLabel(record.m_strKeyNo)) {
-        QFont font = WithChineseFallback(QFont());
+        QFont font = ForPrint(QFont());
         font.setPixelSize(kFixedLabelPixels);
         painter.setFont(FittedFont(font, strLabel, labelRect.width()));
         painter.setPen(Qt::black);
     } else {
-        painter.setFont(WithChineseFallback(CKeyLabelFont::ToQFont(project.m_lfKeyLabel)));
+        painter.setFont(ForPrint(CKeyLabelFont::ToQFont(project.m_lfKeyLabel)));
         painter.setPen(CKeyLabelFont::ToQColor(project.m_crKeyLabel));
     }
     painter.save();

@@ -5,6 +5,7 @@
 #include "PanelSheet.h"
 #include "ReportOptions.h"
 #include "ReportPage.h"
+#include "ReportTable.h"
 #include "ReportText.h"
 #include "TraceText.h"
 #include "UploadPlan.h"
@@ -16,7 +17,6 @@
 namespace {
 
 using Style = CReportPage::Style;
-using Column = CReportPage::Column;
 
 const QString kNothing = QStringLiteral("-");
 constexpr qreal kPanelGap = 12;
@@ -67,36 +67,38 @@ void PaintFirstPage(CReportPage& page, const CProjectReport::Source& source, con
 
 void PaintKeyTable(CReportPage& page, const CProject& project, bool bZh)
 {
-    const QList<Column> columns = {{40, Style::Cell},  {90, Style::Cell},  {110, Style::Cell},
-                                   {210, Style::Fixed}, {35, Style::Cell}, {40, Style::Cell}};
     page.Text(CReportText::Text(CReportText::KeysHeading, bZh), Style::Heading);
-    page.HeaderRow(columns, {CReportText::Text(CReportText::Key, bZh), CReportText::Text(CReportText::Label, bZh),
-                             CReportText::Text(CReportText::Command, bZh), CReportText::Text(CReportText::Hex, bZh),
-                             CReportText::Text(CReportText::Group, bZh), CReportText::Text(CReportText::Rate, bZh)});
+    CReportTable table({{CReportText::Text(CReportText::Key, bZh), Style::Cell, false},
+                        {CReportText::Text(CReportText::Label, bZh)},
+                        {CReportText::Text(CReportText::Command, bZh)},
+                        {CReportText::Text(CReportText::Hex, bZh), Style::Fixed},
+                        {CReportText::Text(CReportText::Group, bZh), Style::Cell, false},
+                        {CReportText::Text(CReportText::Rate, bZh), Style::Cell, false}});
     for (const CKeyRecord& record : project.m_keys) {
         const QString strKey = QString::fromLatin1(record.m_strKeyNo);
-        page.Row(columns, {strKey, CPanelSheet::Label(record, bZh), CCodePage::ToUnicode(record.m_strCommand),
-                           Hex(record.m_strCommand), GroupOf(record), RateOf(record)});
+        table.AddRow({strKey, CPanelSheet::Label(record, bZh), CCodePage::ToUnicode(record.m_strCommand),
+                      Hex(record.m_strCommand), GroupOf(record), RateOf(record)});
         if (CPanelKeys::HasTwoCommands(record.m_strKeyNo)) {
-            page.Row(columns, {QString(), CReportText::Text(CReportText::SecondCommand, bZh),
-                               CCodePage::ToUnicode(record.m_strCommand2), Hex(record.m_strCommand2)});
+            table.AddRow({QString(), CReportText::Text(CReportText::SecondCommand, bZh),
+                          CCodePage::ToUnicode(record.m_strCommand2), Hex(record.m_strCommand2)});
         }
     }
+    table.Paint(page);
 }
 
 // As "delva-cli lines" lists them.
 void PaintLines(CReportPage& page, const CProject& project, bool bZh)
 {
-    const QList<Column> columns = {{30, Style::Cell}, {page.Width() - 30, Style::Fixed}};
     page.Text(CReportText::Text(CReportText::LinesHeading, bZh), Style::Heading);
-    page.HeaderRow(columns, {CReportText::Text(CReportText::Line, bZh), QString()});
+    CReportTable table({{CReportText::Text(CReportText::Line, bZh), Style::Cell, false}, {QString(), Style::Fixed}});
     const CUploadPlan::Steps steps = CUploadPlan::Build(project);
     for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
         QString strLine = CTraceText::Escaped(steps[size_t(i)].m_strLine);
         if (CPanelProtocol::SplitsLine(steps[size_t(i)].m_strLine))
             strLine += QStringLiteral("  <- ") + CReportText::Text(CReportText::SplitLine, bZh);
-        page.Row(columns, {QString::number(i + 1), strLine});
+        table.AddRow({QString::number(i + 1), strLine});
     }
+    table.Paint(page);
 }
 
 } // namespace

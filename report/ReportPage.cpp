@@ -1,8 +1,10 @@
 #include "ReportPage.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,11 +16,10 @@ constexpr qreal kTitlePoints = 16;
 constexpr qreal kHeadingPoints = 12;
 constexpr qreal kBodyPoints = 9;
 constexpr qreal kCellPoints = 7.5;
-constexpr qreal kRowPadding = 3;
-constexpr qreal kCellInset = 2;
+constexpr qreal kTextPadding = 3;
 constexpr qreal kGap = 10;
-const QColor kRuleColour(160, 160, 160);
-const QColor kHeaderFill(225, 235, 225);
+// Wider than any paper, narrow enough for the layout's fixed-point lengths.
+constexpr qreal kUnwrapped = 100000;
 
 } // namespace
 
@@ -38,6 +39,10 @@ QFont CReportPage::Font(Style style, bool bChinese)
     const QString strChinese = bFixed ? kChineseFixedFamily : kChineseFamily;
     font.setFamilies(bChinese && !bFixed ? QStringList{strChinese, strLatin} : QStringList{strLatin, strChinese});
     font.setStyleHint(bFixed ? QFont::Monospace : QFont::SansSerif);
+    // A ligature is one glyph for "ff" or "fi", which a PDF reader copies
+    // and searches as another character or not at all: a checksum, "Office"
+    // or "PJ Off" must come back out of the document as they went in.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     switch (style) {
     case Style::Title: font.setPointSizeF(kTitlePoints); font.setBold(true); break;
     case Style::Heading: font.setPointSizeF(kHeadingPoints); font.setBold(true); break;
@@ -46,6 +51,48 @@ QFont CReportPage::Font(Style style, bool bChinese)
     case Style::Fixed: font.setPointSizeF(kCellPoints); break;
     }
     return font;
+}
+
+QFontMetricsF CReportPage::Metrics(Style style) const
+{
+    return QFontMetricsF(Font(style), &m_writer);
+}
+
+QStringList CReportPage::Lines(const QString& strText, Style style, qreal dWidth) const
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QStringList lines;
+    for (const QString& strParagraph : strText.split(QLatin1Char('\n'))) {
+        QTextLayout layout(strParagraph, Font(style), &m_writer);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(dWidth);
+            QString strLine = strParagraph.mid(line.textStart(), line.textLength());
+            // The space a line was broken at is not printed at its end.
+            while (line.textStart() + line.textLength() < strParagraph.size() && strLine.endsWith(QLatin1Char(' ')))
+                strLine.chop(1);
+            lines << strLine;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+qreal CReportPage::TextWidth(const QString& strText, Style style) const
+{
+    qreal dWidest = 0;
+    for (const QString& strParagraph : strText.split(QLatin1Char('\n'))) {
+        QTextLayout layout(strParagraph, Font(style), &m_writer);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(kUnwrapped);
+            dWidest = std::max(dWidest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+    }
+    return dWidest;
 }
 
 void CReportPage::BreakPage()
@@ -57,7 +104,7 @@ void CReportPage::BreakPage()
 
 QRectF CReportPage::Take(qreal dHeight)
 {
-    if (m_dY > 0 && m_dY + dHeight > m_page.height()) {
+    if (m_dY > 0 && !Fits(dHeight)) {
         m_writer.newPage();
         m_dY = 0;
     }
@@ -68,39 +115,16 @@ QRectF CReportPage::Take(qreal dHeight)
 
 void CReportPage::Text(const QString& strText, Style style)
 {
-    const QFont font = Font(style, m_bChinese);
-    const QRectF rect = Take(QFontMetricsF(font).height() + kRowPadding);
-    m_painter.setFont(font);
+    const QStringList lines = Lines(strText, style, m_page.width());
+    const qreal dLineHeight = Metrics(style).height();
+    const QRectF rect = Take(lines.size() * dLineHeight + kTextPadding);
+    m_painter.setFont(Font(style));
     m_painter.setPen(Qt::black);
-    m_painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, strText);
-}
-
-void CReportPage::Row(const QList<Column>& columns, const QStringList& cells)
-{
-    const QRectF row = Take(QFontMetricsF(Font(Style::Cell, m_bChinese)).height() + kRowPadding);
-    m_painter.setPen(kRuleColour);
-    m_painter.drawLine(row.bottomLeft(), row.bottomRight());
-    m_painter.setPen(Qt::black);
-    qreal dLeft = row.left();
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        m_painter.setFont(Font(columns[i].style, m_bChinese));
-        const QRectF cell(dLeft + kCellInset, row.top(), columns[i].dWidth - 2 * kCellInset, row.height());
-        m_painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cells.value(i));
-        dLeft += columns[i].dWidth;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRectF line(rect.left(), rect.top() + kTextPadding / 2 + i * dLineHeight, rect.width(), dLineHeight);
+        m_painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                           lines[i]);
     }
-}
-
-void CReportPage::HeaderRow(const QList<Column>& columns, const QStringList& cells)
-{
-    QList<Column> headerColumns = columns;
-    for (Column& column : headerColumns)
-        column.style = Style::Cell;
-    const qreal dHeight = QFontMetricsF(Font(Style::Cell, m_bChinese)).height() + kRowPadding;
-    // The header goes with at least one row below it.
-    if (m_dY > 0 && m_dY + 2 * dHeight > m_page.height())
-        BreakPage();
-    m_painter.fillRect(QRectF(0, m_dY, m_page.width(), dHeight), kHeaderFill);
-    Row(headerColumns, cells);
 }
 
 void CReportPage::Gap()

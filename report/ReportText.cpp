@@ -10,6 +10,7 @@ const std::array<std::pair<const char*, const char*>, CReportText::Count> kTexts
     {"Project report", "项目报告"},
     {"Site report", "现场报告"},
     {"Project file:", "项目文件："},
+    {"Site file:", "现场文件："},
     {"SHA-256:", "SHA-256："},
     {"Date:", "日期："},
     {"Keys", "按键"},

@@ -11,6 +11,7 @@ public:
         ProjectTitle,
         SiteTitle,
         File,
+        SiteFile,
         Checksum,
         Date,
         KeysHeading,

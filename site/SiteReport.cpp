@@ -99,8 +99,9 @@ QHash<QString, QString> CSiteReport::LastResults() const
     QHash<QString, QString> results;
     for (const Row& row : m_rows) {
         QString strResult = row.m_strResult;
-        if (!row.m_strDetail.isEmpty())
-            strResult += QStringLiteral(": ") + row.m_strDetail;
+        const QString strDetail = DetailLine(row.m_strDetail, row.m_strReason);
+        if (!strDetail.isEmpty())
+            strResult += QStringLiteral(": ") + strDetail;
         results.insert(row.m_strPanel, strResult);
     }
     return results;

@@ -41,8 +41,9 @@ public:
     // The rows of what Json() wrote; nothing, with strError saying why, for
     // anything else.
     static std::optional<CSiteReport> FromJson(const QByteArray& json, QString& strError);
-    // Each panel's result with its detail after it ("failed: ..."), by
-    // panel name: what a site's printed report shows of the last run.
+    // Each panel's result with its detail and the reason after it ("failed:
+    // Open Com Failed! ..."), by panel name: what a site's printed report
+    // shows of the last run.
     QHash<QString, QString> LastResults() const;
     // A header line, then one line a panel: panel, port, ok, result, detail,
     // reason; fields quoted where they need it.

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -46,6 +49,33 @@ QString PdfText(const QString& strPdf)
     return Poppler("pdftotext", {strPdf, QStringLiteral("-")});
 }
 
+QString PageText(const QString& strPdf, int nPage)
+{
+    const QString strPage = QString::number(nPage);
+    return Poppler("pdftotext",
+                   {QStringLiteral("-f"), strPage, QStringLiteral("-l"), strPage, strPdf, QStringLiteral("-")});
+}
+
+// Every page of the document passes qpdf's own check, where qpdf is there.
+bool PassesQpdf(const QString& strPdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        return true;
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), strPdf});
+    return qpdf.waitForFinished() && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
+}
+
+// The checksum as the installer checks it against the file beside it.
+QString Sha256sum(const QString& strPath)
+{
+    QProcess sha256sum;
+    sha256sum.start(QStringLiteral("sha256sum"), {strPath});
+    if (!sha256sum.waitForFinished() || sha256sum.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(sha256sum.readAllStandardOutput().split(' ').value(0));
+}
+
 // A project whose 21 editable labels are all told apart; key 20's and 21's
 // second commands set.
 QByteArray LabelledProjectText(const QStringList& labels)
@@ -85,7 +115,10 @@ private Q_SLOTS:
     void projectReport();
     void chineseLabelsComeBack_data();
     void chineseLabelsComeBack();
+    void textComesBackAsItWent_data();
+    void textComesBackAsItWent();
     void siteReportHasOneSectionPerDistinctProject();
+    void siteSummaryShowsEveryPanelWhole();
     void failedWriteKeepsTheEarlierFile_data();
     void failedWriteKeepsTheEarlierFile();
     void toStandardOutput();
@@ -159,6 +192,7 @@ void TestCliReport::projectReport()
     QVERIFY(!fonts.isEmpty());
     for (const QString& strFont : fonts)
         QVERIFY2(strFont.contains(QStringLiteral(" yes ")), qPrintable(strFont));
+    QVERIFY(PassesQpdf(strPdf));
 }
 
 void TestCliReport::chineseLabelsComeBack_data()
@@ -182,6 +216,51 @@ void TestCliReport::chineseLabelsComeBack()
         QVERIFY2(strText.count(strLabel) >= 2, qPrintable(strLabel));
     QVERIFY(strText.contains(QString::fromUtf8("开灯")));
     QVERIFY(Poppler("pdffonts", {strPdf}).contains(QStringLiteral("WenQuanYi")));
+}
+
+void TestCliReport::textComesBackAsItWent_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
+// What an installer copies or searches for comes out of the document as it
+// went in: the checksum with an "ff" in it, "Office" and "PJ Off" (never a
+// ligature), and the whole hex of the longest commands a key holds, 16
+// bytes in Latin letters and in eight Chinese characters.
+void TestCliReport::textComesBackAsItWent()
+{
+    QFETCH(QString, lang);
+    QByteArray text = Projects::WithField(Projects::EditedProjectText(), 1, "label", "\"Office\"");
+    text = Projects::WithField(text, 1, "command", "\"PJ POWER OFF 123\"");
+    text = Projects::WithField(text, 2, "command", "\"打开投影机幕布灯\"");
+    text = Projects::WithField(text, 3, "command", "\"PJ Off\"");
+    const QString strProject = m_dir.filePath(QStringLiteral("office.tvk"));
+    // Some label on key 4 gives the file a checksum with "ff" in it.
+    for (int nTry = 0; !Sha256sum(strProject).contains(QStringLiteral("ff")); ++nTry) {
+        QVERIFY(nTry < 100);
+        const QByteArray tried = Projects::WithField(text, 4, "label", '"' + QByteArray::number(nTry) + '"');
+        const CCliRun run =
+            CCliRun::Run({QStringLiteral("import"), QStringLiteral("-"), QStringLiteral("-o"), strProject}, tried);
+        QCOMPARE(run.m_nExitCode, 0);
+    }
+    const QString strPdf = m_dir.filePath(QStringLiteral("office.pdf"));
+    QCOMPARE(CCliRun::Run({QStringLiteral("report"), strProject, QStringLiteral("-o"), strPdf, QStringLiteral("--lang"),
+                           lang})
+                 .m_nExitCode,
+             0);
+    const QString strText = PdfText(strPdf);
+    const QString strChecksum = Sha256sum(strProject);
+    QCOMPARE(strChecksum.size(), 64);
+    QVERIFY2(strText.contains(strChecksum), qPrintable(strChecksum));
+    QVERIFY(strText.count(QStringLiteral("Office")) >= 2); // on the panel and in the table
+    QVERIFY(strText.contains(QStringLiteral("PJ Off")));
+    QVERIFY(strText.contains(QStringLiteral("PJ POWER OFF 123")));
+    QVERIFY(strText.contains(QStringLiteral("50 4A 20 50 4F 57 45 52 20 4F 46 46 20 31 32 33")));
+    QVERIFY(strText.contains(QString::fromUtf8("打开投影机幕布灯")));
+    QVERIFY(strText.contains(QStringLiteral("B4 F2 BF AA CD B6 D3 B0 BB FA C4 BB B2 BC B5 C6")));
+    QVERIFY(PassesQpdf(strPdf));
 }
 
 // Four panels share two projects: the summary names every panel and its last
@@ -211,6 +290,55 @@ void TestCliReport::siteReportHasOneSectionPerDistinctProject()
     QVERIFY(strText.contains(QStringLiteral("uploaded: 25 lines")));
     QCOMPARE(strText.count(QStringLiteral("(none given)")), 3);
     QVERIFY(strText.indexOf(QStringLiteral("Site report")) < strText.indexOf(QStringLiteral("Project report")));
+}
+
+// A site with more panels than a page holds: long names and ports print
+// whole, a failed panel says why, and the table goes on under its header.
+void TestCliReport::siteSummaryShowsEveryPanelWhole()
+{
+    const QString strName = QStringLiteral("north-wing-lecture-theatre-left");
+    const QString strPort = QStringLiteral("tcp://device-server-north-wing:4001");
+    const QString strLongReason = QStringLiteral("the device server answered the connection and then closed it "
+                                                 "before the panel could reply to anything that was sent");
+    QByteArray site = "[" + strName.toUtf8() + "]\nport = " + strPort.toUtf8() + "\nproject = "
+        + Projects::Fixture("default.tvk").toUtf8() + "\n";
+    constexpr int kRooms = 70;
+    for (int i = 0; i < kRooms; ++i) {
+        site += "[room-" + QByteArray::number(i) + "]\nport = tcp://127.0.0.1:" + QByteArray::number(7000 + i)
+            + "\nproject = " + Projects::Fixture("default.tvk").toUtf8() + "\n";
+    }
+    const QString strSite = m_dir.filePath(QStringLiteral("wing.site"));
+    QVERIFY(WriteFile(strSite, site));
+    const QString strResults = m_dir.filePath(QStringLiteral("wing.json"));
+    const auto failedRoom = [](int nRoom, const QString& strReason) {
+        return QJsonObject{{QStringLiteral("panel"), QStringLiteral("room-%1").arg(nRoom)},
+                           {QStringLiteral("port"), QStringLiteral("tcp://127.0.0.1:%1").arg(7000 + nRoom)},
+                           {QStringLiteral("ok"), false},
+                           {QStringLiteral("result"), QStringLiteral("failed")},
+                           {QStringLiteral("detail"), QStringLiteral("Open Com Failed!")},
+                           {QStringLiteral("reason"), strReason}};
+    };
+    const QJsonArray results{failedRoom(0, QStringLiteral("Connection refused")), failedRoom(1, strLongReason)};
+    QVERIFY(WriteFile(strResults, QJsonDocument(results).toJson()));
+    const QString strPdf = m_dir.filePath(QStringLiteral("wing.pdf"));
+    const CCliRun run = CCliRun::Run({QStringLiteral("report"), strSite, QStringLiteral("-o"), strPdf,
+                                      QStringLiteral("--results"), strResults});
+    QCOMPARE(run.m_strErr, QByteArray());
+    QCOMPARE(run.m_nExitCode, 0);
+    const QString strFirst = PageText(strPdf, 1);
+    QVERIFY2(strFirst.contains(QStringLiteral("Site file: ") + strSite), qPrintable(strFirst));
+    QVERIFY(!strFirst.contains(QStringLiteral("Project file:")));
+    QVERIFY(strFirst.contains(strName));
+    QVERIFY(strFirst.contains(strPort));
+    QVERIFY(strFirst.contains(QStringLiteral("failed: Open Com Failed! Connection refused")));
+    // Wrapped in its cell, every word of it.
+    for (const QString& strWord : strLongReason.split(QLatin1Char(' ')))
+        QVERIFY2(strFirst.contains(strWord), qPrintable(strWord));
+    const QString strSecond = PageText(strPdf, 2);
+    QVERIFY2(strSecond.contains(QStringLiteral("room-%1").arg(kRooms - 1)), qPrintable(strSecond));
+    for (const char* pszHeading : {"Panel", "Port", "Project", "Last result"})
+        QVERIFY2(strSecond.contains(QString::fromLatin1(pszHeading)), pszHeading);
+    QVERIFY(PassesQpdf(strPdf));
 }
 
 void TestCliReport::failedWriteKeepsTheEarlierFile_data()
