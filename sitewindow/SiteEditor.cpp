@@ -90,7 +90,11 @@ bool CSiteEditor::MaySaveOver(const QString& strPath)
         return true;
     switch (CInteraction::Current().AskToSave(m_language.LoadText(CInterfaceText::SiteFileChangedQuestion))) {
     case CInteraction::SaveChoice::Save: return true;
-    case CInteraction::SaveChoice::Discard: Reload(); return false;
+    case CInteraction::SaveChoice::Discard:
+        // A run's rows stay as they are until it ends.
+        if (!m_fnBusy())
+            Reload();
+        return false;
     case CInteraction::SaveChoice::Cancel: return false;
     }
     return false;
