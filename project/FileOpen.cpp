@@ -22,18 +22,26 @@ Result CannotOpen(const QString& strReason)
 
 // Non-blocking, so that not even a FIFO swapped in after the look at the
 // name can hold the open.
+Result SystemFault(int nErrno)
+{
+    return CannotOpen(QString::fromLocal8Bit(std::strerror(nErrno)));
+}
+
 Result OpenRegularFile(QFile& file)
 {
-    if (QFileInfo info(file.fileName()); info.exists() && !info.isFile())
+    const QFileInfo info(file.fileName());
+    if (info.isDir())
+        return SystemFault(EISDIR);
+    if (info.exists() && !info.isFile())
         return {Fault::NotRegularFile, {}};
     const int nHandle = ::open(QFile::encodeName(file.fileName()).constData(),
                                O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (nHandle < 0)
-        return CannotOpen(QString::fromLocal8Bit(std::strerror(errno)));
+        return SystemFault(errno);
     struct stat status{};
     if (::fstat(nHandle, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(nHandle);
-        return {Fault::NotRegularFile, {}};
+        return S_ISDIR(status.st_mode) ? SystemFault(EISDIR) : Result{Fault::NotRegularFile, {}};
     }
     ::fcntl(nHandle, F_SETFL, ::fcntl(nHandle, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(nHandle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
