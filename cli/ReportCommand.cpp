@@ -5,6 +5,7 @@
 #include "CliSession.h"
 #include "ExitStatus.h"
 #include "FileSave.h"
+#include "LanguageState.h"
 #include "ReportDocument.h"
 #include "ReportOptions.h"
 #include "SaveFailureText.h"
@@ -60,8 +61,9 @@ std::optional<CProjectReport::Source> LoadSource(CCliSession& session, const QSt
     return source;
 }
 
-// The last result of each panel by name, as "site --json" wrote them.
-std::optional<QHash<QString, QString>> LoadResults(CCliSession& session, const QString& strPath)
+// The last result of each panel by name, as "site --json" wrote them, the
+// result worded in the report's language.
+std::optional<QHash<QString, QString>> LoadResults(CCliSession& session, const QString& strPath, bool bChinese)
 {
     QFile file(strPath);
     QString strReason;
@@ -75,7 +77,10 @@ std::optional<QHash<QString, QString>> LoadResults(CCliSession& session, const Q
                                .arg(strReason, QDir::toNativeSeparators(strPath)));
         return std::nullopt;
     }
-    return report->LastResults();
+    CLanguageState language;
+    if (bChinese)
+        language.SwitchToChinese();
+    return report->LastResults(language);
 }
 
 int Saved(CCliSession& session, const QString& strPath, const QByteArray& pdf)
@@ -114,7 +119,7 @@ int SiteReport(const QCommandLineParser& parser, CCliSession& session, const QSt
     }
     QHash<QString, QString> results;
     if (parser.isSet(kResults)) {
-        const std::optional<QHash<QString, QString>> loaded = LoadResults(session, parser.value(kResults));
+        const std::optional<QHash<QString, QString>> loaded = LoadResults(session, parser.value(kResults), options.m_bChinese);
         if (!loaded)
             return kExitUsage;
         results = *loaded;

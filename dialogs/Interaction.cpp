@@ -106,7 +106,7 @@ CInteraction::SaveChoice CInteraction::AskToSave(const QString& strQuestion)
     return SaveChoice::Cancel;
 }
 
-bool CInteraction::AskToStop(const QString& strQuestion)
+bool CInteraction::AskToStop(const QString& strQuestion, const QObject& upload)
 {
     const CLanguageState& language = CLanguageState::Current();
     QMessageBox box(QMessageBox::Question, CInterfaceText::Load(CInterfaceText::kAppNameId), strQuestion,
@@ -117,8 +117,13 @@ bool CInteraction::AskToStop(const QString& strQuestion)
     box.setEscapeButton(pKeep);
     // Asked while the upload runs and the input gate is shut.
     CInputGate::LetThrough(box);
+    bool bWithdrawn = false;
+    QObject::connect(&upload, &QObject::destroyed, &box, [&box, &bWithdrawn] {
+        bWithdrawn = true;
+        box.done(QMessageBox::Cancel);
+    });
     RunModal(box);
-    return box.clickedButton() == pStop;
+    return !bWithdrawn && box.clickedButton() == pStop;
 }
 
 int CInteraction::RunModal(QDialog& dialog)

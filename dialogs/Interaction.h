@@ -9,6 +9,7 @@ class QColor;
 class QDialog;
 class QFont;
 class QMenu;
+class QObject;
 class QPoint;
 class QWidget;
 
@@ -49,8 +50,10 @@ public:
     // Discard or Cancel, in the interface language.
     virtual SaveChoice AskToSave(const QString& strQuestion);
     // Asks whether to stop the upload that runs, before the window closes.
-    // True to stop it.
-    virtual bool AskToStop(const QString& strQuestion);
+    // True to stop it. The question is withdrawn (false) when upload, what
+    // lives as long as the upload, goes first: an answer to an upload that
+    // has ended would stop nothing.
+    virtual bool AskToStop(const QString& strQuestion, const QObject& upload);
     // Runs a dialog modally and returns its result.
     virtual int RunModal(QDialog& dialog);
 

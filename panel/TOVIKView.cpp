@@ -320,8 +320,15 @@ bool CTOVIKView::MayClose()
 {
     if (!IsUploading())
         return true;
-    if (!m_bCloseWhenUploadEnds
-        && CInteraction::Current().AskToStop(m_session.LoadText(CInterfaceText::StopUploadQuestion))) {
+    if (m_bCloseWhenUploadEnds)
+        return false;
+    const bool bStop =
+        CInteraction::Current().AskToStop(m_session.LoadText(CInterfaceText::StopUploadQuestion), *m_pUploadProgress);
+    // The upload may have ended while the question was open: there is then
+    // nothing to stop, and the window closes as asked.
+    if (!IsUploading())
+        return true;
+    if (bStop) {
         m_bCloseWhenUploadEnds = true;
         m_pUploadProgress->reject();
     }
@@ -334,7 +341,7 @@ QString CTOVIKView::UploadOutcomeText(const UploadRun& run) const
         return CPortFailureText::Message(run.openError);
     if (!run.last.IsAcknowledged())
         return m_session.LoadText(CInterfaceText::UploadError) + QLatin1Char('\n')
-            + CUploadLineText::ProgressLine(run.last);
+            + CUploadLineText::ProgressLine(run.last, m_session);
     if (run.last.m_nLine < CUploadPlan::kStepCount)
         return m_session.LoadText(CInterfaceText::UploadStopped)
             .arg(run.last.m_nLine + 1)

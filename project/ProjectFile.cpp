@@ -147,6 +147,24 @@ CProjectResult CProjectFile::CannotOpen(const QFile& file)
     return result;
 }
 
+std::optional<CProjectResult> CProjectFile::OpenRefusal(QFile& file, CFileOpen::Accept accept)
+{
+    const CFileOpen::Result opened = CFileOpen::ForReading(file, accept);
+    switch (opened.m_fault) {
+    case CFileOpen::Fault::None:
+        return std::nullopt;
+    case CFileOpen::Fault::NotRegularFile:
+        return Outcome(Fault::NotRegularInput, file.fileName());
+    case CFileOpen::Fault::CannotOpen:
+        break;
+    }
+    if (!CFileSave::IsRepresentable(file.fileName()))
+        return Outcome(Fault::NameNotRepresentable, file.fileName());
+    CProjectResult result = Outcome(Fault::CannotOpen, file.fileName());
+    result.m_strReason = opened.m_strReason;
+    return result;
+}
+
 CProjectResult CProjectFile::Read(QIODevice& device, CProject& project)
 {
     if (!device.isSequential() && device.size() > CProject::kLargestSize)
@@ -174,21 +192,22 @@ CProjectResult CProjectFile::Write(QIODevice& device, const CProject& project)
     return Outcome(writer.Failed() ? Fault::WriteFailed : Fault::None);
 }
 
-CProjectResult CProjectFile::LoadProject(const QString& strPath, CProject& project)
+CProjectResult CProjectFile::LoadProject(const QString& strPath, CProject& project, CFileOpen::Accept accept)
 {
     QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return CannotOpen(file);
+    if (std::optional<CProjectResult> refused = OpenRefusal(file, accept))
+        return *refused;
     CProjectResult result = Read(file, project);
     result.m_strFile = strPath;
     return result;
 }
 
-CProjectResult CProjectFile::LoadProject(const QString& strPath, CProject& project, QByteArray& bytes)
+CProjectResult CProjectFile::LoadProject(const QString& strPath, CProject& project, QByteArray& bytes,
+                                         CFileOpen::Accept accept)
 {
     QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return CannotOpen(file);
+    if (std::optional<CProjectResult> refused = OpenRefusal(file, accept))
+        return *refused;
     // One byte past the limit lets Read tell a file that is too large.
     bytes = CBoundedRead::ReadAtMost(file, CProject::kLargestSize + 1);
     QBuffer buffer(&bytes);

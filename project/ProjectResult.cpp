@@ -34,6 +34,8 @@ int ReportOffset(CProjectResult::Fault fault, bool bEarlierFile)
         return CInterfaceText::ProjectTooLarge;
     case Fault::NameNotRepresentable:
         return CInterfaceText::FileNameNotRepresentable;
+    case Fault::NotRegularInput:
+        return CInterfaceText::ProjectNotRegularInput;
     }
     return -1;
 }

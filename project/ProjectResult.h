@@ -19,6 +19,7 @@ public:
         NotRegularFile, // a save onto a device, a pipe or another special file
         TooLarge,       // larger than CProject::kLargestSize
         NameNotRepresentable, // a name the system's character set cannot hold
+        NotRegularInput, // an open of a device or a pipe where only a file will do
     };
 
     Fault m_fault = Fault::None;

@@ -7,29 +7,29 @@
 
 namespace {
 
-QString OutcomeText(const CUploadLineResult& result)
+QString OutcomeText(const CUploadLineResult& result, const CLanguageState& language)
 {
     using Outcome = CUploadLineResult::Outcome;
     switch (result.m_outcome) {
     case Outcome::Acknowledged:
         break;
     case Outcome::WriteFailed:
-        return QStringLiteral("write failed");
+        return language.LoadText(CInterfaceText::LineWriteFailed);
     case Outcome::NoReply:
-        return QStringLiteral("no reply");
+        return language.LoadText(CInterfaceText::LineNoReply);
     case Outcome::EchoDiffers:
-        return QStringLiteral("echo differs (reply %1)").arg(CTraceText::Escaped(result.m_strReply));
+        return language.LoadText(CInterfaceText::LineEchoDiffers).arg(CTraceText::Escaped(result.m_strReply));
     case Outcome::LineEndInCommand:
-        return QStringLiteral("not sent: ") + CKeyExchange::LineEndRefusal(result.m_strKeyNo);
+        return language.LoadText(CInterfaceText::LineNotSent).arg(CKeyExchange::LineEndRefusal(result.m_strKeyNo));
     }
-    return QStringLiteral("acknowledged");
+    return language.LoadText(CInterfaceText::LineAcknowledged);
 }
 
 } // namespace
 
-QString CUploadLineText::ProgressLine(const CUploadLineResult& result)
+QString CUploadLineText::ProgressLine(const CUploadLineResult& result, const CLanguageState& language)
 {
-    return QStringLiteral("line %1/%2 %3 %4")
+    return language.LoadText(CInterfaceText::UploadLineReport)
         .arg(QString::number(result.m_nLine), QString::number(CUploadPlan::kStepCount),
-             CTraceText::Escaped(result.m_strLine), OutcomeText(result));
+             CTraceText::Escaped(result.m_strLine), OutcomeText(result, language));
 }

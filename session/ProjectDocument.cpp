@@ -21,7 +21,8 @@ void CProjectDocument::SetKeyLabelFont(const CLogFont& font, ColorRef colour)
 CProjectResult CProjectDocument::Open(const QString& strPath)
 {
     CProject opened;
-    const CProjectResult result = CProjectFile::LoadProject(strPath, opened);
+    // On the window's thread: a FIFO or a device is refused, never waited for.
+    const CProjectResult result = CProjectFile::LoadProject(strPath, opened, CFileOpen::Accept::RegularFileOnly);
     if (result.Succeeded()) {
         m_project = opened;
         m_stored = opened;

@@ -99,9 +99,9 @@ QString CTrafficLog::TraceText(const QList<CTrafficRow>& rows)
     QString strText;
     for (const CTrafficRow& row : rows) {
         if (row.m_kind == CTrafficRow::Kind::Port)
-            strText += CTraceLine::Port(row.m_time, row.m_strNote) + QLatin1Char('\n');
+            strText += CTraceLine::Port(row.m_time, row.m_strNote, row.m_strSource) + QLatin1Char('\n');
         else if (row.m_kind == CTrafficRow::Kind::Wire)
-            strText += CTraceLine::Event(row.m_time, row.Note()) + QLatin1Char('\n');
+            strText += CTraceLine::Event(row.m_time, row.Note(), row.m_strSource) + QLatin1Char('\n');
     }
     return strText;
 }
@@ -110,7 +110,7 @@ void CTrafficLog::FollowLanguage()
 {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
     if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0, Direction), index(int(m_rows.size()) - 1, Direction), {Qt::DisplayRole});
+        Q_EMIT dataChanged(index(0, Direction), index(int(m_rows.size()) - 1, Text), {Qt::DisplayRole});
 }
 
 int CTrafficLog::rowCount(const QModelIndex& parent) const
@@ -161,9 +161,9 @@ QString CTrafficLog::DisplayText(const CTrafficRow& row, int nColumn) const
     }
 }
 
-// Bytes in the panel's code page; a pause, a wait or a failure as the trace
-// line says it.
-QString CTrafficLog::ShownText(const CTrafficRow& row)
+// Bytes in the panel's code page; a pause, a wait or a failure in the
+// interface language.
+QString CTrafficLog::ShownText(const CTrafficRow& row) const
 {
     switch (row.m_kind) {
     case CTrafficRow::Kind::Port:
@@ -175,7 +175,20 @@ QString CTrafficLog::ShownText(const CTrafficRow& row)
     }
     if (!row.m_strBytes.isEmpty())
         return CVisibleText::ShownGbk(row.m_strBytes);
-    return CTraceLine::Detail(row.Note());
+    using Event = CSerialPort::TraceEvent;
+    switch (row.m_event) {
+    case Event::NoReply:
+        return m_language.LoadText(CInterfaceText::TrafficNoReplyWithin).arg(row.m_duration.count());
+    case Event::PurgeFailed:
+        return m_language.LoadText(CInterfaceText::TrafficPurgeFailed);
+    case Event::Paused:
+        return m_language.LoadText(CInterfaceText::TrafficPauseLength).arg(row.m_duration.count());
+    case Event::Stopped:
+        return m_language.LoadText(CInterfaceText::TrafficWaitCutShort);
+    default:
+        // A port's failure is worded by the port, in the language.
+        return CTraceLine::Detail(row.Note());
+    }
 }
 
 QString CTrafficLog::DirectionText(const CTrafficRow& row) const

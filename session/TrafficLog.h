@@ -40,8 +40,9 @@ public:
     // shown anew.
     void FollowLanguage();
 
-    // The rows as delva-cli --trace prints them; verdicts are not trace
-    // lines and are left out.
+    // The rows as delva-cli --trace prints them, a site's rows naming their
+    // panel as its site trace does; verdicts are not trace lines and are
+    // left out.
     static QString TraceText(const QList<CTrafficRow>& rows);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -56,7 +57,7 @@ private:
     void CheckReply(CTrafficRow& row);
     void AppendShown(QList<CTrafficRow> rows);
     QString DisplayText(const CTrafficRow& row, int nColumn) const;
-    static QString ShownText(const CTrafficRow& row);
+    QString ShownText(const CTrafficRow& row) const;
     QString DirectionText(const CTrafficRow& row) const;
     static CInterfaceText::ReportOffset EventText(CSerialPort::TraceEvent event);
 

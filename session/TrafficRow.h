@@ -24,6 +24,8 @@ struct CTrafficRow
     // Since the exchange began.
     qint64 m_nSinceStart = 0;
     QString m_strPort;
+    // The panel, for a site's rows; empty for the panel window's exchanges.
+    QString m_strSource;
     // For Wire rows.
     CSerialPort::TraceEvent m_event = CSerialPort::TraceEvent::LineWritten;
     QByteArray m_strBytes;

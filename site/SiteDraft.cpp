@@ -45,7 +45,7 @@ bool SamePort(const CSitePanel& left, const CSitePanel& right)
 
 bool CSiteDraft::Open(const QString& strPath, CSiteFileError& error)
 {
-    const QByteArray text = CSiteFile::ReadFile(strPath, error);
+    const QByteArray text = CSiteFile::ReadFile(strPath, error, CFileOpen::Accept::RegularFileOnly);
     if (!error.m_strText.isEmpty())
         return false;
     QList<CSitePanel> panels = CSiteFile::FromText(text, strPath, error);
@@ -53,6 +53,7 @@ bool CSiteDraft::Open(const QString& strPath, CSiteFileError& error)
         return false;
     m_strPath = strPath;
     m_writer = CSiteFileWriter(text);
+    m_fileText = text;
     m_panels = panels;
     m_bModified = false;
     return true;
@@ -154,9 +155,19 @@ std::optional<QString> CSiteDraft::Save(const QString& strPath, const CLanguageS
     }
     m_strPath = strPath;
     m_writer = CSiteFileWriter(text);
+    m_fileText = text;
     m_panels = readBack;
     m_bModified = false;
     return std::nullopt;
+}
+
+bool CSiteDraft::ChangedOnDisk() const
+{
+    if (m_strPath.isEmpty() || !QFileInfo::exists(m_strPath))
+        return false;
+    CSiteFileError error;
+    const QByteArray text = CSiteFile::ReadFile(m_strPath, error, CFileOpen::Accept::RegularFileOnly);
+    return !error.m_strText.isEmpty() || text != m_fileText;
 }
 
 QString CSiteDraft::PlacePath() const

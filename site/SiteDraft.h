@@ -47,6 +47,10 @@ public:
     // as these panels; why not, in the interface language, when it fails
     // (an earlier file then stays as it was).
     std::optional<QString> Save(const QString& strPath, const CLanguageState& language);
+    // Whether the file holds other bytes than this draft last read from it
+    // or wrote to it: another program or another window wrote it since. A
+    // file that is gone has nothing to lose.
+    bool ChangedOnDisk() const;
 
 private:
     // The path the site's relative paths are written against.
@@ -60,6 +64,8 @@ private:
 
     QString m_strPath;
     CSiteFileWriter m_writer;
+    // The file's bytes as last read or written here.
+    QByteArray m_fileText;
     QList<CSitePanel> m_panels;
     bool m_bModified = false;
 };

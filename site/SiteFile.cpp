@@ -1,6 +1,7 @@
 #include "SiteFile.h"
 
 #include "BoundedRead.h"
+#include "LanguageState.h"
 #include "PortMap.h"
 
 #include <QDir>
@@ -234,12 +235,17 @@ QList<CSitePanel> CSiteFile::Load(const QString& strPath, CSiteFileError& error)
     return FromText(text, strPath, error);
 }
 
-QByteArray CSiteFile::ReadFile(const QString& strPath, CSiteFileError& error)
+QByteArray CSiteFile::ReadFile(const QString& strPath, CSiteFileError& error, CFileOpen::Accept accept)
 {
     QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const CFileOpen::Result opened = CFileOpen::ForReading(file, accept);
+    if (opened.m_fault == CFileOpen::Fault::NotRegularFile) {
+        error = {0, CLanguageState::Current().LoadText(CInterfaceText::SiteFileNotRegular)};
+        return {};
+    }
+    if (!opened.Succeeded()) {
         error = {0, QStringLiteral("Cannot read the site file: %1\n%2")
-                        .arg(file.errorString(), QDir::toNativeSeparators(strPath))};
+                        .arg(opened.m_strReason, QDir::toNativeSeparators(strPath))};
         return {};
     }
     const QByteArray text = CBoundedRead::ReadAtMost(file, kMaxBytes + 1);

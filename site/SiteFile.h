@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileOpen.h"
+
 #include <QList>
 #include <QString>
 
@@ -60,7 +62,9 @@ public:
     static QList<CSitePanel> Load(const QString& strPath, CSiteFileError& error);
     // The bytes of the file at strPath (at most kMaxBytes + 1); empty, with
     // error set, when it cannot be read.
-    static QByteArray ReadFile(const QString& strPath, CSiteFileError& error);
+    // The window accepts only a regular file, which it never waits for.
+    static QByteArray ReadFile(const QString& strPath, CSiteFileError& error,
+                               CFileOpen::Accept accept = CFileOpen::Accept::AnyInput);
     // Load() on text already read: strPath's folder resolves the relative
     // paths, and the file need not exist.
     static QList<CSitePanel> FromText(const QByteArray& text, const QString& strPath, CSiteFileError& error);

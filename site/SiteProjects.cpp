@@ -1,12 +1,13 @@
 #include "SiteProjects.h"
 
 #include "KeyExchange.h"
+#include "LanguageState.h"
 #include "ProjectFile.h"
 #include "UploadPlan.h"
 
 #include <QDir>
 
-std::optional<QString> CSiteProjects::Load(const QList<CSitePanel>& panels)
+std::optional<QString> CSiteProjects::Load(const QList<CSitePanel>& panels, CFileOpen::Accept accept)
 {
     m_projects.clear();
     m_panels.clear();
@@ -14,10 +15,11 @@ std::optional<QString> CSiteProjects::Load(const QList<CSitePanel>& panels)
         auto found = m_projects.find(panel.m_strProject);
         if (found == m_projects.end()) {
             CProject project;
-            if (const std::optional<QString> strFault = ProjectFault(panel.m_strProject, project)) {
+            if (const std::optional<QString> strFault = ProjectFault(panel.m_strProject, project, accept)) {
                 m_panels.clear();
-                return *strFault
-                    + QStringLiteral("\n(the project of [%1], line %2 of the site file; nothing was sent)")
+                return *strFault + QLatin1Char('\n')
+                    + CLanguageState::Current()
+                          .LoadText(CInterfaceText::SiteProjectOfPanel)
                           .arg(panel.m_strName, QString::number(panel.m_nLine));
             }
             found = m_projects.emplace(panel.m_strProject, project).first;
@@ -27,9 +29,10 @@ std::optional<QString> CSiteProjects::Load(const QList<CSitePanel>& panels)
     return std::nullopt;
 }
 
-std::optional<QString> CSiteProjects::ProjectFault(const QString& strPath, CProject& project)
+std::optional<QString> CSiteProjects::ProjectFault(const QString& strPath, CProject& project,
+                                                   CFileOpen::Accept accept)
 {
-    const CProjectResult result = CProjectFile::LoadProject(strPath, project);
+    const CProjectResult result = CProjectFile::LoadProject(strPath, project, accept);
     if (!result.Succeeded())
         return result.Message();
     const CUploadPlan::Steps steps = CUploadPlan::Build(project);

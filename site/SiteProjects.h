@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileOpen.h"
 #include "Project.h"
 #include "SiteFile.h"
 #include "SiteUpload.h"
@@ -22,13 +23,15 @@ public:
 
     // The first fault, naming the panel and its line; nothing when every
     // project can be uploaded.
-    std::optional<QString> Load(const QList<CSitePanel>& panels);
+    std::optional<QString> Load(const QList<CSitePanel>& panels,
+                                CFileOpen::Accept accept = CFileOpen::Accept::AnyInput);
     // One a panel, in the order given to Load().
     const std::vector<CSiteUpload::Panel>& Panels() const { return m_panels; }
 
     // What keeps a project from being uploaded at all: a file that cannot be
     // read, or a line that a ";" in a command would split.
-    static std::optional<QString> ProjectFault(const QString& strPath, CProject& project);
+    static std::optional<QString> ProjectFault(const QString& strPath, CProject& project,
+                                               CFileOpen::Accept accept = CFileOpen::Accept::AnyInput);
 
 private:
     std::map<QString, CProject> m_projects;

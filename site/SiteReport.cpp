@@ -17,11 +17,7 @@ namespace {
 
 const QString kGap = QStringLiteral("  ");
 
-QString Text(CInterfaceText::Offset nOffset)
-{
-    return CLanguageState::Current().LoadText(nOffset);
-}
-
+// The result as scripts read it, in the JSON and the CSV.
 QString ResultWord(bool bOk, bool bBegun)
 {
     if (bOk)
@@ -94,11 +90,22 @@ std::optional<CSiteReport> CSiteReport::FromJson(const QByteArray& json, QString
     return report;
 }
 
-QHash<QString, QString> CSiteReport::LastResults() const
+QString CSiteReport::ResultShown(const QString& strResult, const CLanguageState& language)
+{
+    if (strResult == ResultWord(true, true))
+        return language.LoadText(CInterfaceText::SiteResultOk);
+    if (strResult == ResultWord(false, true))
+        return language.LoadText(CInterfaceText::SiteResultFailed);
+    if (strResult == ResultWord(false, false))
+        return language.LoadText(CInterfaceText::SiteResultStopped);
+    return strResult;
+}
+
+QHash<QString, QString> CSiteReport::LastResults(const CLanguageState& language) const
 {
     QHash<QString, QString> results;
     for (const Row& row : m_rows) {
-        QString strResult = row.m_strResult;
+        QString strResult = ResultShown(row.m_strResult, language);
         const QString strDetail = DetailLine(row.m_strDetail, row.m_strReason);
         if (!strDetail.isEmpty())
             strResult += QStringLiteral(": ") + strDetail;
@@ -151,7 +158,8 @@ qsizetype CSiteReport::OkCount() const
     return std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return row.m_bOk; });
 }
 
-CSiteReport CSiteReport::ForUpload(const QList<CSitePanel>& panels, const std::vector<CSitePanelUpload>& results)
+CSiteReport CSiteReport::ForUpload(const QList<CSitePanel>& panels, const std::vector<CSitePanelUpload>& results,
+                                   const CLanguageState& language)
 {
     using State = CSitePanelUpload::State;
     CSiteReport report;
@@ -160,12 +168,13 @@ CSiteReport CSiteReport::ForUpload(const QList<CSitePanel>& panels, const std::v
         const bool bBegun = state.m_state != State::Waiting && state.m_state != State::Stopped;
         report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
                                           state.IsAcknowledged(), ResultWord(state.IsAcknowledged(), bBegun),
-                                          UploadDetail(state), CPortFailureText::Reason(state.m_openError)};
+                                          UploadDetail(state, language), CPortFailureText::Reason(state.m_openError)};
     }
     return report;
 }
 
-CSiteReport CSiteReport::ForCheck(const QList<CSitePanel>& panels, const std::vector<CSitePanelCheck>& results)
+CSiteReport CSiteReport::ForCheck(const QList<CSitePanel>& panels, const std::vector<CSitePanelCheck>& results,
+                                  const CLanguageState& language)
 {
     CSiteReport report;
     for (size_t i = 0; i < results.size(); ++i) {
@@ -173,45 +182,45 @@ CSiteReport CSiteReport::ForCheck(const QList<CSitePanel>& panels, const std::ve
         const bool bBegun = state.m_state != CSitePanelCheck::State::Waiting;
         report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
                                           state.IsAnswered(), ResultWord(state.IsAnswered(), bBegun),
-                                          CheckDetail(state), CPortFailureText::Reason(state.m_openError)};
+                                          CheckDetail(state, language), CPortFailureText::Reason(state.m_openError)};
     }
     return report;
 }
 
-QString CSiteReport::UploadDetail(const CSitePanelUpload& state)
+QString CSiteReport::UploadDetail(const CSitePanelUpload& state, const CLanguageState& language)
 {
     using State = CSitePanelUpload::State;
+    const QString strCount = QString::number(CUploadPlan::kStepCount);
     switch (state.m_state) {
     case State::Waiting:
-        return QStringLiteral("not begun");
+        return language.LoadText(CInterfaceText::SiteNotBegun);
     case State::Running:
         if (state.m_last.m_nLine == 0)
-            return QStringLiteral("port open");
-        return QStringLiteral("line %1/%2 acknowledged")
-            .arg(QString::number(state.m_last.m_nLine), QString::number(CUploadPlan::kStepCount));
+            return language.LoadText(CInterfaceText::SitePortOpen);
+        return language.LoadText(CInterfaceText::SiteLineAcknowledged)
+            .arg(QString::number(state.m_last.m_nLine), strCount);
     case State::OpenFailed:
-        return Text(CInterfaceText::OpenComFailed);
+        return language.LoadText(CInterfaceText::OpenComFailed);
     case State::Acknowledged:
-        return Text(CInterfaceText::UploadSuccess);
+        return language.LoadText(CInterfaceText::UploadSuccess);
     case State::Failed:
-        return CUploadLineText::ProgressLine(state.m_last);
+        return CUploadLineText::ProgressLine(state.m_last, language);
     case State::Stopped:
         break;
     }
-    return QStringLiteral("stopped before line %1/%2")
-        .arg(QString::number(state.m_last.m_nLine + 1), QString::number(CUploadPlan::kStepCount));
+    return language.LoadText(CInterfaceText::SiteStoppedBefore).arg(QString::number(state.m_last.m_nLine + 1), strCount);
 }
 
-QString CSiteReport::CheckDetail(const CSitePanelCheck& state)
+QString CSiteReport::CheckDetail(const CSitePanelCheck& state, const CLanguageState& language)
 {
     using State = CSitePanelCheck::State;
     switch (state.m_state) {
     case State::Waiting:
-        return QStringLiteral("not asked");
+        return language.LoadText(CInterfaceText::SiteNotAsked);
     case State::OpenFailed:
-        return Text(CInterfaceText::OpenComFailed);
+        return language.LoadText(CInterfaceText::OpenComFailed);
     case State::NoAnswer:
-        return Text(CInterfaceText::InquireFailed);
+        return language.LoadText(CInterfaceText::InquireFailed);
     case State::Answered:
         break;
     }

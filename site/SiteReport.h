@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LanguageState.h"
 #include "SiteCheck.h"
 #include "SiteFile.h"
 #include "SiteUpload.h"
@@ -43,21 +44,29 @@ public:
     static std::optional<CSiteReport> FromJson(const QByteArray& json, QString& strError);
     // Each panel's result with its detail and the reason after it ("failed:
     // Open Com Failed! ..."), by panel name: what a site's printed report
-    // shows of the last run.
-    QHash<QString, QString> LastResults() const;
+    // shows of the last run, its result in language (the detail and reason
+    // are kept as they were worded).
+    QHash<QString, QString> LastResults(const CLanguageState& language) const;
+    // A row's m_strResult ("ok", "failed", "stopped") as people read it.
+    static QString ResultShown(const QString& strResult, const CLanguageState& language);
     // A header line, then one line a panel: panel, port, ok, result, detail,
     // reason; fields quoted where they need it.
     QByteArray Csv() const;
     // The detail with the reason after it, as one line.
     static QString DetailLine(const QString& strDetail, const QString& strReason);
     bool AllOk() const;
-    // The rows of a finished upload or check, one a panel.
-    static CSiteReport ForUpload(const QList<CSitePanel>& panels, const std::vector<CSitePanelUpload>& results);
-    static CSiteReport ForCheck(const QList<CSitePanel>& panels, const std::vector<CSitePanelCheck>& results);
+    // The rows of a finished upload or check, one a panel. The results stay
+    // "ok", "failed" and "stopped" for scripts; the details and reasons are
+    // in language (delva-cli's is always English).
+    static CSiteReport ForUpload(const QList<CSitePanel>& panels, const std::vector<CSitePanelUpload>& results,
+                                 const CLanguageState& language = CLanguageState::Current());
+    static CSiteReport ForCheck(const QList<CSitePanel>& panels, const std::vector<CSitePanelCheck>& results,
+                                const CLanguageState& language = CLanguageState::Current());
     // "line 3/25 acknowledged", the failed line and why, "stopped before
     // line 4/25"...
-    static QString UploadDetail(const CSitePanelUpload& state);
+    static QString UploadDetail(const CSitePanelUpload& state,
+                                const CLanguageState& language = CLanguageState::Current());
     // The model and version the panel gave, or why it gave none.
-    static QString CheckDetail(const CSitePanelCheck& state);
+    static QString CheckDetail(const CSitePanelCheck& state, const CLanguageState& language = CLanguageState::Current());
     qsizetype OkCount() const;
 };

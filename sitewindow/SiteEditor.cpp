@@ -82,8 +82,42 @@ bool CSiteEditor::SaveAs()
     return !strPath.isEmpty() && SaveTo(strPath);
 }
 
+// Another program or window wrote the file since: the user decides whose
+// panels it keeps.
+bool CSiteEditor::MaySaveOver(const QString& strPath)
+{
+    if (strPath != m_draft.Path() || !m_draft.ChangedOnDisk())
+        return true;
+    switch (CInteraction::Current().AskToSave(m_language.LoadText(CInterfaceText::SiteFileChangedQuestion))) {
+    case CInteraction::SaveChoice::Save: return true;
+    case CInteraction::SaveChoice::Discard:
+        // A run's rows stay as they are until it ends.
+        if (!m_fnBusy())
+            Reload();
+        return false;
+    case CInteraction::SaveChoice::Cancel: return false;
+    }
+    return false;
+}
+
+void CSiteEditor::Reload()
+{
+    CSiteDraft reread;
+    CSiteFileError error;
+    if (!reread.Open(m_draft.Path(), error)) {
+        CInteraction::Current().ShowMessage(m_language.LoadText(CInterfaceText::SiteFileUnusable) + QLatin1Char('\n')
+                                            + error.Message());
+        return;
+    }
+    m_draft = std::move(reread);
+    m_model.ResetPanels(m_draft.Panels());
+    Q_EMIT Changed();
+}
+
 bool CSiteEditor::SaveTo(const QString& strPath)
 {
+    if (!MaySaveOver(strPath))
+        return false;
     if (const std::optional<QString> strFailure = m_draft.Save(strPath, m_language)) {
         CInteraction::Current().ShowMessage(*strFailure);
         return false;
@@ -98,7 +132,8 @@ bool CSiteEditor::MayClose()
     if (!m_draft.IsModified())
         return true;
     switch (CInteraction::Current().AskToSave(m_language.LoadText(CInterfaceText::SiteUnsavedQuestion))) {
-    case CInteraction::SaveChoice::Save: return Save();
+    // Reading the file again instead of saving over it leaves nothing unsaved.
+    case CInteraction::SaveChoice::Save: return Save() || !m_draft.IsModified();
     case CInteraction::SaveChoice::Discard: return true;
     case CInteraction::SaveChoice::Cancel: return false;
     }

@@ -29,7 +29,7 @@ public:
     // rows in any order.
     void RemovePanels(QList<int> rows);
     // Save to the site's file (Save As for a new site); false when nothing
-    // was written.
+    // was written. A file written elsewhere since is not saved over unasked.
     bool Save();
     bool SaveAs();
     // Before the site goes: asks whether to save unsaved edits. False when
@@ -45,6 +45,10 @@ private:
     // the user cancels.
     std::optional<CSitePanel> AskPanel(int nRow) const;
     bool SaveTo(const QString& strPath);
+    // False when strPath is the site's file and was written elsewhere since,
+    // and the user keeps it (Cancel) or takes it back (Discard: read again).
+    bool MaySaveOver(const QString& strPath);
+    void Reload();
 
     const CLanguageState& m_language;
     CSiteDraft m_draft;

@@ -6,12 +6,17 @@
 #include "PortMap.h"
 #include "SiteReport.h"
 #include "UploadPlan.h"
+#include "VisibleText.h"
 
+#include <QColor>
 #include <QDir>
 
 namespace {
 // Longer than a line's pause and its reply on a healthy panel.
 constexpr std::chrono::seconds kWaitShownAfter(2);
+// A failed row stands out from the others at a glance.
+const QColor kFailedBackground(255, 224, 224);
+const QColor kFailedText(150, 0, 0);
 } // namespace
 
 CSiteTableModel::CSiteTableModel(const CLanguageState& language, QObject* pParent)
@@ -29,6 +34,11 @@ void CSiteTableModel::SetPanels(const QList<CSitePanel>& panels, const QStringLi
     for (qsizetype i = 0; i < panels.size(); ++i)
         m_rows << NewRow();
     endResetModel();
+}
+
+void CSiteTableModel::ResetPanels(const QList<CSitePanel>& panels)
+{
+    SetPanels(panels, m_portSummaries);
 }
 
 CSiteTableModel::Row CSiteTableModel::NewRow() const
@@ -134,7 +144,7 @@ void CSiteTableModel::ShowUpload(int nRow, const CSitePanelUpload& state)
     else if (state.m_state == State::Stopped || state.m_state == State::Waiting)
         row.m_nState = CInterfaceText::SiteStateStopped;
     else
-        row.m_nState = CInterfaceText::SiteStateDone;
+        row.m_nState = state.IsAcknowledged() ? int(CInterfaceText::SiteStateDone) : int(CInterfaceText::SiteStateFailed);
     row.m_upload.reset();
     if (state.IsFinished() || state.m_state == State::Waiting)
         row.m_upload = state;
@@ -146,8 +156,10 @@ void CSiteTableModel::ShowUpload(int nRow, const CSitePanelUpload& state)
 void CSiteTableModel::ShowCheck(int nRow, const CSitePanelCheck& state)
 {
     Row& row = m_rows[nRow];
-    row.m_nState = state.m_state == CSitePanelCheck::State::Waiting ? CInterfaceText::SiteStateStopped
-                                                                    : CInterfaceText::SiteStateDone;
+    if (state.m_state == CSitePanelCheck::State::Waiting)
+        row.m_nState = CInterfaceText::SiteStateStopped;
+    else
+        row.m_nState = state.IsAnswered() ? int(CInterfaceText::SiteStateDone) : int(CInterfaceText::SiteStateFailed);
     row.m_check = state;
     if (state.IsAnswered())
         row.m_lastOk = QDateTime::currentDateTime();
@@ -162,20 +174,46 @@ void CSiteTableModel::Relabel()
 }
 
 // Made at each showing, so it speaks the language of the moment.
+std::pair<QString, QString> CSiteTableModel::DetailAndReason(const Row& row) const
+{
+    if (row.m_upload)
+        return {CSiteReport::UploadDetail(*row.m_upload, m_language), CPortFailureText::Reason(row.m_upload->m_openError)};
+    if (row.m_check)
+        return {CSiteReport::CheckDetail(*row.m_check, m_language), CPortFailureText::Reason(row.m_check->m_openError)};
+    return {};
+}
+
 QString CSiteTableModel::ResultText(const Row& row) const
 {
-    QString strResult;
-    if (row.m_upload)
-        strResult = CSiteReport::DetailLine(CSiteReport::UploadDetail(*row.m_upload),
-                                            CPortFailureText::Reason(row.m_upload->m_openError));
-    else if (row.m_check)
-        strResult = CSiteReport::DetailLine(CSiteReport::CheckDetail(*row.m_check),
-                                            CPortFailureText::Reason(row.m_check->m_openError));
+    const auto [strDetail, strReason] = DetailAndReason(row);
+    const QString strResult = strDetail.isEmpty() && strReason.isEmpty() ? QString()
+                                                                         : CSiteReport::DetailLine(strDetail, strReason);
     if (!row.m_lastOk.isValid())
         return strResult;
     return strResult + QStringLiteral(" (")
         + Text(CInterfaceText::SiteLastSucceeded).arg(row.m_lastOk.toString(QStringLiteral("HH:mm:ss")))
         + QLatin1Char(')');
+}
+
+// The result with every line of its reason, as the tooltip and the full
+// view show it.
+QString CSiteTableModel::FullResult(int nRow) const
+{
+    const Row& row = m_rows.at(nRow);
+    const auto [strDetail, strReason] = DetailAndReason(row);
+    QStringList lines;
+    for (const QString& strPart : {strDetail, strReason}) {
+        if (!strPart.isEmpty())
+            lines << CVisibleText::Shown(strPart);
+    }
+    if (row.m_lastOk.isValid())
+        lines << Text(CInterfaceText::SiteLastSucceeded).arg(row.m_lastOk.toString(Qt::ISODate));
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool CSiteTableModel::IsFailed(int nRow) const
+{
+    return m_rows.at(nRow).m_nState == CInterfaceText::SiteStateFailed;
 }
 
 int CSiteTableModel::rowCount(const QModelIndex& parent) const
@@ -195,8 +233,17 @@ QVariant CSiteTableModel::data(const QModelIndex& index, int nRole) const
     const Row& row = m_rows.at(index.row());
     if (nRole == ProgressRole)
         return row.m_nLine;
-    if (nRole == Qt::ToolTipRole && index.column() == ResultColumn && row.m_lastOk.isValid())
-        return Text(CInterfaceText::SiteLastSucceeded).arg(row.m_lastOk.toString(Qt::ISODate));
+    const bool bFailed = IsFailed(index.row());
+    if (nRole == FailedRole)
+        return bFailed;
+    if (nRole == Qt::BackgroundRole && bFailed)
+        return kFailedBackground;
+    if (nRole == Qt::ForegroundRole && bFailed)
+        return kFailedText;
+    if (nRole == Qt::ToolTipRole && (index.column() == ResultColumn || (bFailed && index.column() == StateColumn))) {
+        const QString strFull = FullResult(index.row());
+        return strFull.isEmpty() ? QVariant() : QVariant(strFull);
+    }
     if (nRole != Qt::DisplayRole)
         return {};
     const CSitePanel& panel = m_panels.at(index.row());

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 class CLanguageState;
 
@@ -24,11 +25,16 @@ public:
     enum Column { PanelColumn, PortColumn, ProjectColumn, StateColumn, ProgressColumn, ResultColumn, kColumnCount };
     // The lines done, for the progress column.
     static constexpr int ProgressRole = Qt::UserRole;
+    // Whether the row's panel failed (bool), in any column; such a row is
+    // coloured and its result's tooltip gives the whole reason.
+    static constexpr int FailedRole = Qt::UserRole + 1;
 
     explicit CSiteTableModel(const CLanguageState& language, QObject* pParent = nullptr);
 
     // portSummaries: what COM1..COM5 are, as the Com items show it.
     void SetPanels(const QList<CSitePanel>& panels, const QStringList& portSummaries);
+    // Other panels (the site file read again), with nothing run yet.
+    void ResetPanels(const QList<CSitePanel>& panels);
     const QList<CSitePanel>& Panels() const { return m_panels; }
     // What COM1..COM5 are now, as the Com items show it.
     void SetPortSummaries(const QStringList& portSummaries);
@@ -51,6 +57,10 @@ public:
     // Redraws the progress of the running rows, whose wait for their panel
     // counts up.
     void CountWaits();
+    // The row's result with every line of its reason and when it last
+    // succeeded; empty before its first run.
+    QString FullResult(int nRow) const;
+    bool IsFailed(int nRow) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -78,6 +88,7 @@ private:
     QString Text(int nOffset) const;
     Row NewRow() const;
     QString PortText(const CSitePanel& panel) const;
+    std::pair<QString, QString> DetailAndReason(const Row& row) const;
     QString ResultText(const Row& row) const;
     QString ProjectText(int nRow) const;
     QString ProgressText(int nLine) const;

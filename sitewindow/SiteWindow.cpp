@@ -118,16 +118,32 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
     connect(&m_job, &CSiteJob::Traced, this, &CSiteWindow::RecordTraffic);
     m_waitCounter.setInterval(kWaitCountStep);
     connect(&m_waitCounter, &QTimer::timeout, &m_model, &CSiteTableModel::CountWaits);
-    connect(m_pTable, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { Q_EMIT PanelChosen(m_model.Panels().at(index.row())); });
+    connect(m_pTable, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.column() == CSiteTableModel::ResultColumn)
+            ShowFullResult(index.row());
+        else
+            Q_EMIT PanelChosen(m_model.Panels().at(index.row()));
+    });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* pShortcut = new QShortcut(QKeySequence(key), m_pTable, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(pShortcut, &QShortcut::activated, this, [this] {
+            const QModelIndex current = m_pTable->currentIndex();
+            if (current.isValid() && current.column() == CSiteTableModel::ResultColumn)
+                ShowFullResult(current.row());
+        });
+    }
     connect(m_pEditor, &CSiteEditor::Changed, this, [this] {
+        m_bSiteChangedOnDisk = Draft().ChangedOnDisk();
         ShowCaption();
         WatchProjects();
+        WatchSite();
     });
     connect(&m_projectWatch, &QFileSystemWatcher::fileChanged, this, &CSiteWindow::TakeProjectChange);
+    connect(&m_siteWatch, &QFileSystemWatcher::fileChanged, this, &CSiteWindow::TakeSiteChange);
     session.WatchPortsProbed(this, [this] { ShowPortSummaries(); });
     ShowCaption();
     WatchProjects();
+    WatchSite();
 }
 
 QPushButton* CSiteWindow::AddButton(const QString& strName, int nText, const QKeySequence& shortcut,
@@ -150,7 +166,7 @@ void CSiteWindow::UploadAll()
     const QList<int> rows = ChosenRows();
     auto pProjects = std::make_unique<CSiteProjects>();
     // Every project is read and checked before any port is opened.
-    if (const std::optional<QString> strFault = pProjects->Load(PanelsOf(rows))) {
+    if (const std::optional<QString> strFault = pProjects->Load(PanelsOf(rows), CFileOpen::Accept::RegularFileOnly)) {
         CInteraction::Current().ShowMessage(*strFault);
         return;
     }
@@ -199,7 +215,7 @@ void CSiteWindow::ExportReport()
     if (strPath.isEmpty())
         return;
     const std::optional<CSiteReportSources> sources = CSiteReportSources::Gather(
-        m_model.Panels(), m_report.LastResults(),
+        m_model.Panels(), m_report.LastResults(m_session),
         [this](const QString& strProject) { return ReportSource(strProject); });
     if (!sources)
         return;
@@ -213,7 +229,8 @@ void CSiteWindow::ExportReport()
 std::optional<CProjectReport::Source> CSiteWindow::ReportSource(const QString& strProject) const
 {
     CProjectReport::Source source;
-    const CProjectResult loaded = CProjectFile::LoadProject(strProject, source.m_project, source.m_fileBytes);
+    const CProjectResult loaded = CProjectFile::LoadProject(strProject, source.m_project, source.m_fileBytes,
+                                                            CFileOpen::Accept::RegularFileOnly);
     if (!loaded.Succeeded()) {
         CInteraction::Current().ShowMessage(loaded.Message());
         return std::nullopt;
@@ -280,6 +297,7 @@ void CSiteWindow::TraceRunIfRecording()
         row.m_kind = CTrafficRow::Kind::Port;
         row.m_time = QTime::currentTime();
         row.m_strPort = panel.m_strPort;
+        row.m_strSource = panel.m_strName;
         row.m_strNote = CPortFailureText::Where(panel.m_strPortToOpen);
         m_session.m_traffic.Append(std::move(row));
     }
@@ -293,15 +311,17 @@ void CSiteWindow::RecordTraffic(int nPanel, const QTime& time, qint64 nSinceStar
     CTrafficRow row = CTrafficRow::FromTrace(note);
     row.m_time = time;
     row.m_nSinceStart = nSinceStart;
-    row.m_strPort = m_model.Panels().at(m_runRows.at(nPanel)).m_strPort;
+    const CSitePanel& panel = m_model.Panels().at(m_runRows.at(nPanel));
+    row.m_strPort = panel.m_strPort;
+    row.m_strSource = panel.m_strName;
     m_session.m_traffic.Append(std::move(row));
 }
 
 void CSiteWindow::End()
 {
     const QList<CSitePanel> panels = PanelsOf(m_runRows);
-    m_report = m_bUploading ? CSiteReport::ForUpload(panels, m_job.UploadResults())
-                            : CSiteReport::ForCheck(panels, m_job.CheckResults());
+    m_report = m_bUploading ? CSiteReport::ForUpload(panels, m_job.UploadResults(), m_session)
+                            : CSiteReport::ForCheck(panels, m_job.CheckResults(), m_session);
     // A stop leaves the panels not yet begun without a word of their own.
     for (size_t i = 0; m_bUploading && i < m_job.UploadResults().size(); ++i) {
         if (m_job.UploadResults()[i].m_state == CSitePanelUpload::State::Waiting)
@@ -356,14 +376,25 @@ void CSiteWindow::RemovePanels()
     m_pEditor->RemovePanels(rows);
 }
 
+// Their buttons are greyed during a run; their shortcuts are refused alike.
 void CSiteWindow::SaveSite()
 {
-    m_pEditor->Save();
+    if (!IsRunning())
+        m_pEditor->Save();
 }
 
 void CSiteWindow::SaveSiteAs()
 {
-    m_pEditor->SaveAs();
+    if (!IsRunning())
+        m_pEditor->SaveAs();
+}
+
+// A reason may run to several lines and beyond the column's width.
+void CSiteWindow::ShowFullResult(int nRow)
+{
+    const QString strFull = m_model.FullResult(nRow);
+    if (!strFull.isEmpty())
+        CInteraction::Current().ShowMessage(m_model.Panels().at(nRow).m_strName + QLatin1Char('\n') + strFull);
 }
 
 const CSiteDraft& CSiteWindow::Draft() const
@@ -385,7 +416,10 @@ QString CSiteWindow::ShownSiteFile() const
 
 void CSiteWindow::ShowCaption()
 {
-    setWindowTitle(m_session.LoadText(CInterfaceText::SiteCaption).arg(ShownSiteFile()) + QStringLiteral("[*]"));
+    QString strFile = ShownSiteFile();
+    if (m_bSiteChangedOnDisk)
+        strFile += QStringLiteral(" (") + m_session.LoadText(CInterfaceText::SiteFileChangedOnDisk) + QLatin1Char(')');
+    setWindowTitle(m_session.LoadText(CInterfaceText::SiteCaption).arg(strFile) + QStringLiteral("[*]"));
     setWindowModified(Draft().IsModified());
 }
 
@@ -434,6 +468,24 @@ void CSiteWindow::WatchProjects()
     }
     if (!projects.isEmpty())
         m_projectWatch.addPaths(projects);
+}
+
+// The site file itself, written by another program or another window: the
+// caption says so, and a save asks before writing over it.
+void CSiteWindow::WatchSite()
+{
+    if (!m_siteWatch.files().isEmpty())
+        m_siteWatch.removePaths(m_siteWatch.files());
+    if (QFileInfo::exists(Draft().Path()))
+        m_siteWatch.addPath(Draft().Path());
+}
+
+void CSiteWindow::TakeSiteChange()
+{
+    if (QFileInfo::exists(Draft().Path()) && !m_siteWatch.files().contains(Draft().Path()))
+        m_siteWatch.addPath(Draft().Path());
+    m_bSiteChangedOnDisk = Draft().ChangedOnDisk();
+    ShowCaption();
 }
 
 // A save replaces the file, and the watch on the file it replaced ends with

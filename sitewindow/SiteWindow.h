@@ -86,6 +86,8 @@ private:
     QPushButton* AddButton(const QString& strName, int nText, const QKeySequence& shortcut,
                            void (CSiteWindow::*pfnCommand)());
     QList<int> ChosenRows() const;
+    // The result of the row's panel in full (Enter or a double click on it).
+    void ShowFullResult(int nRow);
     QList<CSitePanel> PanelsOf(const QList<int>& rows) const;
     std::optional<CProjectReport::Source> ReportSource(const QString& strProject) const;
     void Begin(const QList<int>& rows);
@@ -103,6 +105,8 @@ private:
     void ShowPortSummaries();
     void WatchProjects();
     void TakeProjectChange(const QString& strProject);
+    void WatchSite();
+    void TakeSiteChange();
     // While the traffic view records, a run's ports are traced: a port row
     // a panel, then every event of each panel's port under its port.
     void TraceRunIfRecording();
@@ -129,4 +133,8 @@ private:
     // Each button and the text it shows.
     QList<std::pair<QPushButton*, int>> m_buttonTexts;
     QFileSystemWatcher m_projectWatch;
+    QFileSystemWatcher m_siteWatch;
+    // Another program or window wrote the site file since it was read or
+    // saved here.
+    bool m_bSiteChangedOnDisk = false;
 };

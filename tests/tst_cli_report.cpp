@@ -290,6 +290,18 @@ void TestCliReport::siteReportHasOneSectionPerDistinctProject()
     QVERIFY(strText.contains(QStringLiteral("uploaded: 25 lines")));
     QCOMPARE(strText.count(QStringLiteral("(none given)")), 3);
     QVERIFY(strText.indexOf(QStringLiteral("Site report")) < strText.indexOf(QStringLiteral("Project report")));
+
+    // In Chinese, a result the JSON gives as "failed" reads as such; its
+    // detail is kept as it was written.
+    QVERIFY(WriteFile(strResults, R"([{"panel": "room-2", "port": "COM3", "ok": false, "result": "failed",
+                                      "detail": "Open Com Failed!", "reason": ""}])"));
+    const CCliRun chinese = CCliRun::Run({QStringLiteral("report"), strSite, QStringLiteral("-o"), strPdf,
+                                          QStringLiteral("--results"), strResults, QStringLiteral("--lang"),
+                                          QStringLiteral("zh")});
+    QCOMPARE(chinese.m_nExitCode, 0);
+    const QString strChinese = PdfText(strPdf);
+    QVERIFY2(strChinese.contains(QString::fromUtf8("失败: Open Com Failed!")), qPrintable(strChinese));
+    QVERIFY(!strChinese.contains(QStringLiteral("failed:")));
 }
 
 // A site with more panels than a page holds: long names and ports print

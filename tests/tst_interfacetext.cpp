@@ -3,6 +3,7 @@
 #include "LanguageState.h"
 #include "VisibleText.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 class TestInterfaceText : public QObject
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void ansiTextIsGbk();
     void codePageRoundTrip();
     void reportsBesideTheCatalogue();
+    void outcomesInBothLanguages();
     void controlCharactersAreShown_data();
     void controlCharactersAreShown();
 };
@@ -91,11 +93,11 @@ void TestInterfaceText::frameworkStrings()
 void TestInterfaceText::switchFollowsAtNextLoad()
 {
     CLanguageState language;
-    QCOMPARE(language.m_nLangBase, CInterfaceText::kEnglishBase);
+    QCOMPARE(language.m_nLangBase.load(), CInterfaceText::kEnglishBase);
     QCOMPARE(language.LoadText(CInterfaceText::ChoosePort), QStringLiteral("Please Choosed Com Opend"));
 
     language.SwitchToChinese();
-    QCOMPARE(language.m_nLangBase, CInterfaceText::kChineseBase);
+    QCOMPARE(language.m_nLangBase.load(), CInterfaceText::kChineseBase);
     QVERIFY(language.IsChinese());
     QCOMPARE(language.LoadText(CInterfaceText::ChoosePort), QStringLiteral("请选择要打开的串口!"));
 
@@ -140,6 +142,24 @@ void TestInterfaceText::reportsBesideTheCatalogue()
              QStringLiteral("The project file has a wrong schema. Nothing was loaded."));
     language.SwitchToChinese();
     QCOMPARE(language.LoadText(CInterfaceText::ProjectWrongSchema), QStringLiteral("项目文件的架构版本不符，未载入任何内容。"));
+}
+
+// What a row, a line or the traffic view says of an outcome: no English
+// fragment is left in the Chinese wording.
+void TestInterfaceText::outcomesInBothLanguages()
+{
+    const QRegularExpression englishWord(QStringLiteral("[A-Za-z]{2,}"));
+    for (int nOffset = CInterfaceText::kOutcomeFirstOffset;
+         nOffset < CInterfaceText::kOutcomeFirstOffset + CInterfaceText::kOutcomeTextCount; ++nOffset) {
+        const QString strChinese = CInterfaceText::Load(CInterfaceText::kChineseBase + nOffset);
+        const QString strEnglish = CInterfaceText::Load(CInterfaceText::kEnglishBase + nOffset);
+        QVERIFY2(!strChinese.isEmpty() && !strEnglish.isEmpty(), qPrintable(QString::number(nOffset)));
+        QVERIFY2(!strChinese.contains(englishWord), qPrintable(strChinese));
+        QVERIFY(strChinese != strEnglish);
+    }
+    QVERIFY(CInterfaceText::Load(CInterfaceText::kEnglishBase + CInterfaceText::kOutcomeFirstOffset
+                                 + CInterfaceText::kOutcomeTextCount).isEmpty());
+    QVERIFY(CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::kOutcomeFirstOffset - 1).isEmpty());
 }
 
 void TestInterfaceText::controlCharactersAreShown_data()

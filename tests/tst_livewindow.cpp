@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void enterNeverCancelsAnUpload();
     void closeDuringUploadAsksToStop_data();
     void closeDuringUploadAsksToStop();
+    void stopQuestionWithdrawnWhenUploadEnds();
     void informationShowsItsWaitAndCancels();
     void closeAsksToSaveUnsavedKeys_data();
     void closeAsksToSaveUnsavedKeys();
@@ -449,6 +451,52 @@ void TestLiveWindow::closeDuringUploadAsksToStop()
         QCOMPARE(m_pPanel->ReceivedLines().size(), CUploadPlan::kStepCount);
     }
     QVERIFY(m_pInteraction->m_saveQuestions.isEmpty());
+}
+
+// The window closed during an upload, and the question whether to stop it
+// left open until the upload has ended and its notice was seen: the question
+// goes away by itself (an answer would stop nothing), the window closes as
+// asked, and a late click on Stop Upload reaches nothing that has gone.
+void TestLiveWindow::stopQuestionWithdrawnWhenUploadEnds()
+{
+    StartPanel({});
+    OfferForUpload(CProject());
+    m_pInteraction->m_bAskForReal = true;
+    bool bClosedByItself = false;
+    bool bAnsweredLate = false;
+    m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
+        auto* pBox = qobject_cast<QMessageBox*>(&dialog);
+        if (!pBox)
+            return int(QDialog::Rejected);
+        auto* pWatch = new QTimer(pBox);
+        connect(pWatch, &QTimer::timeout, pBox, [&, pBox, pWatch] {
+            if (AppSession().IsBusy() || m_pInteraction->m_notices.isEmpty())
+                return;
+            pWatch->stop();
+            // The person reads the notice, then clicks Stop Upload.
+            QTimer::singleShot(300ms, pBox, [&, pBox] {
+                bAnsweredLate = true;
+                for (QAbstractButton* pButton : pBox->buttons()) {
+                    if (pButton->text() == QStringLiteral("Stop Upload"))
+                        pButton->click();
+                }
+            });
+        });
+        pWatch->start(10ms);
+        const int nResult = pBox->exec();
+        bClosedByItself = !bAnsweredLate;
+        return nResult;
+    };
+    View().OnUpload();
+    QVERIFY(Progress());
+    QTRY_VERIFY(Progress()->m_progress->value() >= 2);
+    m_pFrame->close();
+    QVERIFY(ExchangeEnds());
+    QCOMPARE(m_pInteraction->m_stopQuestions.size(), 1);
+    QVERIFY(bClosedByItself);
+    QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload Success!")});
+    QCOMPARE(m_pPanel->ReceivedLines().size(), CUploadPlan::kStepCount);
+    QVERIFY(!m_pFrame->isVisible());
 }
 
 // Version on a panel that never answers: the dialog shows at once and

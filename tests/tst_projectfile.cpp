@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -168,6 +170,8 @@ private Q_SLOTS:
     void endlessPipeIsRefused();
     void unrepresentableNameIsNotWritten();
     void cannotOpen();
+    void windowOpensOnlyRegularFiles_data();
+    void windowOpensOnlyRegularFiles();
     void cannotCreate();
     void messages_data();
     void messages();
@@ -633,6 +637,46 @@ void TestProjectFile::specialTargetsAreNotReplaced()
         QVERIFY(S_ISCHR(info.st_mode));
     }
     QVERIFY(QFileInfo(strLink).isSymLink());
+}
+
+void TestProjectFile::windowOpensOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Fault>("regularOnly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("regular file") << "file" << Fault::None << QString();
+    QTest::newRow("FIFO") << "fifo" << Fault::NotRegularInput << QString();
+    QTest::newRow("folder") << "folder" << Fault::CannotOpen << QString::fromLocal8Bit(std::strerror(EISDIR));
+    QTest::newRow("missing") << "missing" << Fault::CannotOpen << QString::fromLocal8Bit(std::strerror(ENOENT));
+    QTest::newRow("device") << "device" << Fault::NotRegularInput << QString();
+}
+
+// Where only a regular file will do (the window), a FIFO nobody writes to
+// and a device are refused without being opened, so nothing waits; the
+// system's reason comes back for what does not open.
+void TestProjectFile::windowOpensOnlyRegularFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(Fault, regularOnly);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QString strPath = folder.filePath(QStringLiteral("room.tvk"));
+    if (kind == QLatin1String("file"))
+        QVERIFY(CProjectFile::SaveProject(strPath, SampleProject()).Succeeded());
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(strPath).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("room.tvk")));
+    else if (kind == QLatin1String("device"))
+        strPath = QStringLiteral("/dev/null");
+    CProject project;
+    const CProjectResult result = CProjectFile::LoadProject(strPath, project, CFileOpen::Accept::RegularFileOnly);
+    QCOMPARE(result.m_fault, regularOnly);
+    QCOMPARE(result.m_strReason, reason);
+    if (regularOnly == Fault::None)
+        QVERIFY(project == SampleProject());
+    if (regularOnly == Fault::NotRegularInput)
+        QVERIFY(result.Message().startsWith(QStringLiteral("The project file is not a regular file")));
 }
 
 // A name that lost bytes on its way in (shown as U+FFFD) names some other

@@ -26,7 +26,17 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -166,6 +176,10 @@ private Q_SLOTS:
     void languageSwitchRelabelsTheWindow();
     void projectSavedFromThePanelWindowShowsChanged();
     void portSummariesFollowTheFirstProbe();
+    void failedRowsReadAtAGlance();
+    void siteWrittenElsewhereAsksBeforeSavingOver_data();
+    void siteWrittenElsewhereAsksBeforeSavingOver();
+    void fifosAreRefusedWithoutWaiting();
 
 private:
     // The panel dialog's answers, one try each: the name and the port
@@ -252,6 +266,8 @@ void TestSiteWindow::uploadAllFromTheCommandLineAndKeyboard()
         QVERIFY2(!pWindow->findChild<QPushButton*>(strButton)->isEnabled(), qPrintable(strButton));
     QTest::keyClick(pWindow, Qt::Key_Insert);
     QVERIFY(m_pInteraction->m_dialogsRun.isEmpty());
+    QTest::keyClick(pWindow, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(m_pInteraction->m_fileRequests.isEmpty());
     QVERIFY(finished.wait(int(std::chrono::milliseconds(kRunLimit).count())));
     for (const QString& strButton : kEditButtons)
         QVERIFY2(pWindow->findChild<QPushButton*>(strButton)->isEnabled(), qPrintable(strButton));
@@ -379,9 +395,192 @@ void TestSiteWindow::trafficViewListsEveryPanelUnderItsPort()
     QVERIFY(view.m_cbPort->findData(simulators[1]->SlavePath()) > 0);
     view.m_cbPort->setCurrentIndex(view.m_cbPort->findData(simulators[1]->SlavePath()));
     QCOMPARE(view.m_table->model()->rowCount(), 5);
+    // Saved, each line names its panel after the time, as delva-cli's site
+    // trace does.
+    const QStringList saved = view.ShownTraceText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(saved.size(), 5);
+    for (const QString& strLine : saved)
+        QVERIFY2(strLine.section(QLatin1Char(' '), 1, 1) == QStringLiteral("panel-2"), qPrintable(strLine));
+    QVERIFY2(saved.last().endsWith(QStringLiteral("panel-2 purge")), qPrintable(saved.last()));
 }
 
 // The panel window takes the row's project and port.
+// In Chinese, a panel whose echo differed and one whose port is not there:
+// both rows say "failed", stand out, and give their whole reason in the
+// language, in the table, the tooltip, the full view, the CSV and the
+// report; the JSON's results stay as scripts read them.
+void TestSiteWindow::failedRowsReadAtAGlance()
+{
+    Simulators simulators;
+    simulators.push_back(std::make_unique<CLoggingSimulator>(QStringList{QStringLiteral("--wrong-echo")}));
+    const QTemporaryDir dir;
+    const QString strSite = WriteSite(dir, simulators, CUploadFixtures::NumberedProject("HALL"));
+    QVERIFY(!strSite.isEmpty());
+    QFile site(strSite);
+    QVERIFY(site.open(QIODevice::Append));
+    site.write("[gone]\nport = " + dir.filePath(QStringLiteral("no-such-tty")).toUtf8() + "\nproject = room.tvk\n");
+    site.close();
+    AppSession().SwitchToChinese();
+    CSiteWindow* pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
+    QVERIFY(pWindow);
+    QSignalSpy finished(pWindow, &CSiteWindow::RunFinished);
+    pWindow->UploadAll();
+    QVERIFY(finished.wait(int(std::chrono::milliseconds(kRunLimit).count())));
+
+    const QStringList english{QStringLiteral("line "), QStringLiteral("echo differs"), QStringLiteral("no reply"),
+                              QStringLiteral("write failed"), QStringLiteral("Open Com"), QStringLiteral("done")};
+    for (int nRow : {0, 1}) {
+        const QString strResult = ResultText(*pWindow, nRow);
+        QCOMPARE(CellText(*pWindow, nRow, CSiteTableModel::StateColumn), QStringLiteral("失败"));
+        for (const QString& strWord : english)
+            QVERIFY2(!strResult.contains(strWord), qPrintable(strResult));
+        const QModelIndex result = pWindow->Model().index(nRow, CSiteTableModel::ResultColumn);
+        QVERIFY(result.data(CSiteTableModel::FailedRole).toBool());
+        QVERIFY(result.data(Qt::BackgroundRole).canConvert<QColor>());
+        QCOMPARE(result.data(Qt::ToolTipRole).toString(), pWindow->Model().FullResult(nRow));
+    }
+    QVERIFY2(ResultText(*pWindow, 0).startsWith(QStringLiteral("第 1/25 行 ")), qPrintable(ResultText(*pWindow, 0)));
+    QVERIFY(ResultText(*pWindow, 0).contains(QStringLiteral("回显不符（应答 ")));
+    // The port's reason on a line of its own below "Open Com Failed!".
+    const QStringList full = pWindow->Model().FullResult(1).split(QLatin1Char('\n'));
+    QCOMPARE(full.first(), QStringLiteral("打开串口失败!"));
+    QVERIFY(full.size() >= 2);
+
+    // The whole reason, from a double click or Enter on the result.
+    auto* pTable = pWindow->findChild<QTableView*>();
+    QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+    const QRect cell = pTable->visualRect(pWindow->Model().index(1, CSiteTableModel::ResultColumn));
+    QTest::mouseClick(pTable->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(pTable->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(m_pInteraction->m_messages, QStringList{QStringLiteral("gone\n") + pWindow->Model().FullResult(1)});
+    QVERIFY(Activate(*pWindow));
+    pTable->setFocus();
+    pTable->setCurrentIndex(pWindow->Model().index(0, CSiteTableModel::ResultColumn));
+    QTest::keyClick(pTable, Qt::Key_Return);
+    QCOMPARE(m_pInteraction->m_messages.size(), 2);
+    QVERIFY(m_pInteraction->m_messages.last().startsWith(QStringLiteral("panel-1\n第 1/25 行 ")));
+
+    QCOMPARE(pWindow->LastReport().m_rows.at(0).m_strResult, QStringLiteral("failed"));
+    QVERIFY(pWindow->LastReport().Json().contains("\"result\": \"failed\""));
+    m_pInteraction->m_strSaveAnswer = dir.filePath(QStringLiteral("results.csv"));
+    pWindow->findChild<QPushButton*>(CSiteWindow::kSaveResultsButton)->click();
+    const QList<QByteArray> lines = FileBytes(dir.filePath(QStringLiteral("results.csv"))).split('\n');
+    QCOMPARE(lines.first(), QByteArray("panel,port,ok,result,detail,reason\r"));
+    QVERIFY2(lines.at(1).contains(",false,failed,第 1/25 行 ") && lines.at(1).contains("回显不符"), lines.at(1).constData());
+    const QString strReport = ExportedReportText(*pWindow, *m_pInteraction, dir.filePath(QStringLiteral("hall.pdf")));
+    QVERIFY2(strReport.contains(QStringLiteral("失败: 打开串口失败!")), qPrintable(strReport));
+    QVERIFY(!strReport.contains(QStringLiteral("failed")));
+
+    // Words of the moment: back in English, the row says it in English.
+    AppSession().SwitchToEnglish();
+    QCOMPARE(CellText(*pWindow, 0, CSiteTableModel::StateColumn), QStringLiteral("failed"));
+    QVERIFY(ResultText(*pWindow, 0).startsWith(QStringLiteral("line 1/25 ")));
+    QVERIFY(ResultText(*pWindow, 0).contains(QStringLiteral("echo differs (reply ")));
+}
+
+void TestSiteWindow::siteWrittenElsewhereAsksBeforeSavingOver_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("save over it") << int(CInteraction::SaveChoice::Save);
+    QTest::newRow("take the file's") << int(CInteraction::SaveChoice::Discard);
+    QTest::newRow("cancel") << int(CInteraction::SaveChoice::Cancel);
+}
+
+// Two windows on one site file: the second, with an edit of its own not yet
+// saved, learns that the first saved, and does not save over it unasked.
+void TestSiteWindow::siteWrittenElsewhereAsksBeforeSavingOver()
+{
+    QFETCH(int, answer);
+    const QTemporaryDir dir;
+    const QString strSite = CopyHall(dir);
+    QVERIFY(!strSite.isEmpty());
+    CSiteWindow* pFirst = CSiteWindow::OpenSite(AppSession(), strSite);
+    CSiteWindow* pSecond = CSiteWindow::OpenSite(AppSession(), strSite);
+    QVERIFY(pFirst && pSecond);
+    pSecond->findChild<QTableView*>()->selectRow(2);
+    Click(*pSecond, CSiteWindow::kRemovePanelButton);
+    QVERIFY(pSecond->Draft().IsModified());
+    pFirst->findChild<QTableView*>()->selectRow(0);
+    Click(*pFirst, CSiteWindow::kRemovePanelButton);
+    Click(*pFirst, CSiteWindow::kSaveSiteButton);
+    QVERIFY(m_pInteraction->m_saveQuestions.isEmpty());
+    const QByteArray firstSaved = FileBytes(strSite);
+    QVERIFY(!firstSaved.contains("[stage]") && firstSaved.contains("[bar]"));
+    QTRY_VERIFY2(pSecond->windowTitle().contains(QStringLiteral("changed on disk")), qPrintable(pSecond->windowTitle()));
+    QVERIFY(!pFirst->windowTitle().contains(QStringLiteral("changed on disk")));
+
+    m_pInteraction->m_saveAnswer = CInteraction::SaveChoice(answer);
+    Click(*pSecond, CSiteWindow::kSaveSiteButton);
+    QCOMPARE(m_pInteraction->m_saveQuestions.size(), 1);
+    QVERIFY(m_pInteraction->m_saveQuestions.first().startsWith(QStringLiteral("The site file has changed")));
+    switch (CInteraction::SaveChoice(answer)) {
+    case CInteraction::SaveChoice::Save:
+        QVERIFY(FileBytes(strSite).contains("[stage]") && !FileBytes(strSite).contains("[bar]"));
+        QVERIFY(!pSecond->Draft().IsModified());
+        break;
+    case CInteraction::SaveChoice::Discard:
+        QCOMPARE(FileBytes(strSite), firstSaved);
+        QVERIFY(!pSecond->Draft().IsModified());
+        QCOMPARE(pSecond->Model().rowCount(), 2);
+        QCOMPARE(CellText(*pSecond, 0, CSiteTableModel::PanelColumn), QStringLiteral("lobby"));
+        break;
+    case CInteraction::SaveChoice::Cancel:
+        QCOMPARE(FileBytes(strSite), firstSaved);
+        QVERIFY(pSecond->Draft().IsModified());
+        break;
+    }
+    QTRY_VERIFY(!pSecond->windowTitle().contains(QStringLiteral("changed on disk"))
+                || CInteraction::SaveChoice(answer) == CInteraction::SaveChoice::Cancel);
+}
+
+// A site file, or a project a site names, that is a FIFO nobody writes to:
+// refused at once, saying why, and nothing is sent. Were the window to wait
+// in open(), a writer comes after a few seconds so that the test ends.
+void TestSiteWindow::fifosAreRefusedWithoutWaiting()
+{
+    const QTemporaryDir dir;
+    const QString strFifoSite = dir.filePath(QStringLiteral("fifo.site"));
+    const QString strFifoProject = dir.filePath(QStringLiteral("fifo.tvk"));
+    for (const QString& strFifo : {strFifoSite, strFifoProject})
+        QCOMPARE(::mkfifo(QFile::encodeName(strFifo).constData(), 0600), 0);
+    std::atomic<bool> bDone = false;
+    std::thread unblocker([&] {
+        const QDeadlineTimer deadline(5s);
+        while (!bDone && !deadline.hasExpired())
+            std::this_thread::sleep_for(20ms);
+        for (const QString& strFifo : {strFifoSite, strFifoProject}) {
+            const int nWriter = ::open(QFile::encodeName(strFifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (nWriter >= 0)
+                ::close(nWriter);
+        }
+    });
+    const auto joinUnblocker = qScopeGuard([&] {
+        bDone = true;
+        unblocker.join();
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(!CSiteWindow::OpenSite(AppSession(), strFifoSite));
+    QCOMPARE(m_pInteraction->m_messages.size(), 1);
+    QVERIFY2(m_pInteraction->m_messages.first().contains(QStringLiteral("The site file is not a regular file")),
+             qPrintable(m_pInteraction->m_messages.first()));
+
+    const QString strSite = dir.filePath(QStringLiteral("hall.site"));
+    QFile site(strSite);
+    QVERIFY(site.open(QIODevice::WriteOnly));
+    site.write("[stage]\nport = COM1\nproject = fifo.tvk\n");
+    site.close();
+    CSiteWindow* pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
+    QVERIFY(pWindow);
+    pWindow->UploadAll();
+    QVERIFY(!pWindow->IsRunning());
+    QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(m_pInteraction->m_messages.size(), 2);
+    QVERIFY2(m_pInteraction->m_messages.last().startsWith(QStringLiteral("The project file is not a regular file")),
+             qPrintable(m_pInteraction->m_messages.last()));
+    QVERIFY(m_pInteraction->m_messages.last().contains(QStringLiteral("(the project of [stage], line 1")));
+}
+
 void TestSiteWindow::doubleClickOpensThePanelsProject()
 {
     if (!CTOVIKApp::Instance()->MainWindow())

@@ -452,6 +452,9 @@ void TestTraffic::textsFollowALanguageSwitch()
     StartPanel(false);
     CTrafficWindow& view = OpenView();
     AppSession().m_traffic.Append(Wire(CSerialPort::TraceEvent::Paused, {}));
+    CTrafficRow silence = Wire(CSerialPort::TraceEvent::NoReply, {});
+    silence.m_duration = 20580ms;
+    AppSession().m_traffic.Append(silence);
     const QAbstractItemModel& shown = *view.m_table->model();
     // The table shows the words anew only when told.
     QSignalSpy headers(&AppSession().m_traffic, &QAbstractItemModel::headerDataChanged);
@@ -464,9 +467,14 @@ void TestTraffic::textsFollowALanguageSwitch()
     QCOMPARE(view.m_table->model()->headerData(CTrafficLog::Direction, Qt::Horizontal).toString(),
              QStringLiteral("方向"));
     QCOMPARE(shown.index(0, CTrafficLog::Direction).data().toString(), QStringLiteral("停顿"));
+    QCOMPARE(shown.index(1, CTrafficLog::Text).data().toString(), QStringLiteral("20580 毫秒内无应答"));
+    // What is saved stays delva-cli's trace, whatever the language.
+    QVERIFY2(view.ShownTraceText().contains(QStringLiteral(" quiet no reply within 20580 ms\n")),
+             qPrintable(view.ShownTraceText()));
     m_pFrame->View()->OnEnglish();
     QTRY_COMPARE(view.windowTitle(), QStringLiteral("Traffic"));
     QCOMPARE(shown.index(0, CTrafficLog::Direction).data().toString(), QStringLiteral("pause"));
+    QCOMPARE(shown.index(1, CTrafficLog::Text).data().toString(), QStringLiteral("no reply within 20580 ms"));
 }
 
 DELVA_GUI_TEST_MAIN(TestTraffic)

@@ -43,10 +43,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 
 #include <sys/stat.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -217,6 +226,8 @@ private Q_SLOTS:
     void failedReportKeepsTheEarlierFile();
     void commandLineProjectIsOpened();
     void unreadableCommandLineProjectIsReported();
+    void fifoProjectIsRefusedWithoutWaiting_data();
+    void fifoProjectIsRefusedWithoutWaiting();
     void asksToSaveOnlyAfterAnEdit_data();
     void asksToSaveOnlyAfterAnEdit();
     void baudKeyLabelsFollowTheLanguage_data();
@@ -410,7 +421,7 @@ void TestWindow::languageSwitch()
     function.m_bTracking = true;
 
     View().OnChinese();
-    QCOMPARE(AppSession().m_nLangBase, 33448);
+    QCOMPARE(AppSession().m_nLangBase.load(), 33448);
     QVERIFY(AppSession().IsChinese());
     QVERIFY(!function.m_bHover);
     QVERIFY(!function.m_bTracking);
@@ -420,7 +431,7 @@ void TestWindow::languageSwitch()
 
     function.m_bHover = true;
     View().OnEnglish();
-    QCOMPARE(AppSession().m_nLangBase, 33561);
+    QCOMPARE(AppSession().m_nLangBase.load(), 33561);
     QVERIFY(!AppSession().IsChinese());
     QVERIFY(function.m_bHover);
     function.OnLButtonDown();
@@ -887,6 +898,65 @@ void TestWindow::unreadableCommandLineProjectIsReported()
     QCOMPARE(m_pInteraction->m_messages.size(), 1);
     QVERIFY(m_pInteraction->m_messages[0].contains(QStringLiteral("room.tvk")));
     QVERIFY(AppSession().m_document.Project() == CProject());
+}
+
+void TestWindow::fifoProjectIsRefusedWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("command line") << QStringLiteral("command line");
+    QTest::newRow("File Open") << QStringLiteral("open");
+    QTest::newRow("Upload's file") << QStringLiteral("upload");
+}
+
+// A project that is a FIFO nobody writes to: the window refuses it at once,
+// saying why, and its thread goes on answering. Were it to wait in open(),
+// a writer comes after a few seconds so that the test ends, failed.
+void TestWindow::fifoProjectIsRefusedWithoutWaiting()
+{
+    QFETCH(QString, how);
+    QTemporaryDir folder;
+    const QString strFifo = folder.filePath(QStringLiteral("room.tvk"));
+    QCOMPARE(::mkfifo(QFile::encodeName(strFifo).constData(), 0600), 0);
+    std::atomic<bool> bDone = false;
+    std::thread unblocker([&] {
+        const QDeadlineTimer deadline(5s);
+        while (!bDone && !deadline.hasExpired())
+            std::this_thread::sleep_for(20ms);
+        const int nWriter = ::open(QFile::encodeName(strFifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (nWriter >= 0)
+            ::close(nWriter);
+    });
+    const auto joinUnblocker = qScopeGuard([&] {
+        bDone = true;
+        unblocker.join();
+    });
+    int nTicks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&nTicks] { ++nTicks; });
+    ticker.start(10ms);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    if (how == QLatin1String("command line")) {
+        CTOVIKApp::Instance()->InitInstance({QStringLiteral("delva"), strFifo});
+    } else {
+        CreateFrame();
+        m_pInteraction->m_strOpenAnswer = strFifo;
+        if (how == QLatin1String("open")) {
+            View().OnFileOpen();
+        } else {
+            AppSession().m_strPort = QStringLiteral("COM1");
+            View().OnUpload();
+            AppSession().m_strPort.clear();
+        }
+    }
+    QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+    QTRY_VERIFY(nTicks > 0);
+    QCOMPARE(m_pInteraction->m_messages.size(), 1);
+    QVERIFY2(m_pInteraction->m_messages[0].startsWith(QStringLiteral("The project file is not a regular file")),
+             qPrintable(m_pInteraction->m_messages[0]));
+    QVERIFY(m_pInteraction->m_messages[0].contains(QStringLiteral("room.tvk")));
+    QVERIFY(AppSession().m_document.Project() == CProject());
+    QVERIFY(!AppSession().IsBusy());
 }
 
 void TestWindow::RunStep(const QString& strStep)

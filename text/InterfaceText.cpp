@@ -1,5 +1,6 @@
 #include "InterfaceText.h"
 
+#include "OutcomeTexts.h"
 #include "PortTexts.h"
 #include "SiteTexts.h"
 
@@ -165,6 +166,14 @@ static_assert(CInterfaceText::kSiteFirstOffset >= CInterfaceText::kPortFirstOffs
                   && CInterfaceText::kSiteTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
               "site text ids must lie clear of the port texts and of each other");
 
+static_assert(CInterfaceText::kOutcomeFirstOffset >= CInterfaceText::kSiteFirstOffset + 2 * CInterfaceText::kSiteTextCount
+                  && CInterfaceText::kChineseBase + CInterfaceText::kOutcomeFirstOffset
+                         > CInterfaceText::kEnglishBase + CInterfaceText::kSiteFirstOffset + CInterfaceText::kSiteTextCount
+                  && CInterfaceText::kOutcomeTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase
+                  && CInterfaceText::kEnglishBase + CInterfaceText::kOutcomeFirstOffset + CInterfaceText::kOutcomeTextCount
+                         <= 0xFFFF,
+              "outcome text ids must lie clear of the site texts and of each other");
+
 const char16_t* ReportText(int nOffset, bool bChinese)
 {
     const int nReport = nOffset - CInterfaceText::kReportFirstOffset;
@@ -206,6 +215,10 @@ const char16_t* CatalogueText(int nStringId)
         return pszSite;
     if (const char16_t* pszSite = SiteText(nEnglish, false))
         return pszSite;
+    if (const char16_t* pszOutcome = OutcomeText(nChinese, true))
+        return pszOutcome;
+    if (const char16_t* pszOutcome = OutcomeText(nEnglish, false))
+        return pszOutcome;
     for (const FrameworkString& entry : kFrameworkStrings) {
         if (entry.nId == nStringId)
             return entry.pszText;

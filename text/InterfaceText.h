@@ -228,6 +228,42 @@ public:
         SiteOk,
     };
 
+    // The outcomes of upload lines, site rows and the traffic view's waits,
+    // and the refusals of files the window will not wait for (Chinese 34648
+    // onwards, English 34761 onwards). delva-cli words them in English, so
+    // the English wordings are what its output and scripts have always read.
+    static constexpr int kOutcomeFirstOffset = 1200;
+    static constexpr int kOutcomeTextCount = 24;
+
+    enum OutcomeOffset : int {
+        UploadLineReport = kOutcomeFirstOffset, // %1 the line, %2 the count, %3 the line sent, %4 its outcome
+        LineAcknowledged,
+        LineWriteFailed,
+        LineNoReply,
+        LineEchoDiffers, // %1 the reply
+        LineNotSent, // %1 why
+        SiteNotBegun,
+        SitePortOpen,
+        SiteLineAcknowledged, // %1 the line, %2 the count
+        SiteStoppedBefore, // %1 the line, %2 the count
+        SiteNotAsked,
+        SiteStateFailed,
+        // A row's result as the report and the window word it; the JSON and
+        // the CSV keep "ok", "failed" and "stopped".
+        SiteResultOk,
+        SiteResultFailed,
+        SiteResultStopped,
+        SiteProjectOfPanel, // %1 the panel, %2 the line of the site file
+        TrafficNoReplyWithin, // %1 milliseconds
+        TrafficPurgeFailed,
+        TrafficPauseLength, // %1 milliseconds
+        TrafficWaitCutShort,
+        ProjectNotRegularInput,
+        SiteFileNotRegular,
+        SiteFileChangedOnDisk,
+        SiteFileChangedQuestion,
+    };
+
     // The text of a 16-bit string id; empty when the table holds no such id.
     static QString Load(int nStringId);
 };

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 // The interface language. The window's session is the program's one
 // language state (it derives from this class and makes itself current);
 // tools without a window keep the English default.
@@ -17,8 +19,9 @@ public:
     CLanguageState(const CLanguageState&) = delete;
     CLanguageState& operator=(const CLanguageState&) = delete;
 
-    // The string id of offset 0 of the current language.
-    int m_nLangBase = CInterfaceText::kEnglishBase;
+    // The string id of offset 0 of the current language. Switched on the
+    // window's thread, read by the exchanges' threads as they word results.
+    std::atomic<int> m_nLangBase = CInterfaceText::kEnglishBase;
 
     // Texts are loaded anew at every use, so they always follow a switch.
     QString LoadText(int nOffset) const;

@@ -65,9 +65,11 @@ CInteraction::SaveChoice CScriptedInteraction::AskToSave(const QString& strQuest
     return m_saveAnswer;
 }
 
-bool CScriptedInteraction::AskToStop(const QString& strQuestion)
+bool CScriptedInteraction::AskToStop(const QString& strQuestion, const QObject& upload)
 {
     m_stopQuestions << strQuestion;
+    if (m_bAskForReal)
+        return CInteraction::AskToStop(strQuestion, upload);
     return m_bStopAnswer;
 }
 

@@ -27,7 +27,7 @@ public:
     bool ChooseFont(QFont& font, QColor& colour) override;
     QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override;
     SaveChoice AskToSave(const QString& strQuestion) override;
-    bool AskToStop(const QString& strQuestion) override;
+    bool AskToStop(const QString& strQuestion, const QObject& upload) override;
     int RunModal(QDialog& dialog) override;
 
     QStringList m_messages;
@@ -51,9 +51,11 @@ public:
     // The questions about unsaved keys, and the answer given to them.
     QStringList m_saveQuestions;
     SaveChoice m_saveAnswer = SaveChoice::Discard;
-    // The questions whether to stop an upload, and the answer given.
+    // The questions whether to stop an upload, and the answer given; with
+    // m_bAskForReal the real question is built (and run by RunModal).
     QStringList m_stopQuestions;
     bool m_bStopAnswer = true;
+    bool m_bAskForReal = false;
 
 private:
     CInteraction* m_pPrevious;
