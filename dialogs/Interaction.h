@@ -10,6 +10,7 @@ class QDialog;
 class QFont;
 class QMenu;
 class QPoint;
+class QUrl;
 class QWidget;
 
 // Every modal exchange with the user passes through here: message boxes,
@@ -24,6 +25,9 @@ public:
         QString strFilter;
         QString strDefaultSuffix;
         QString strInitialName;
+        // The folder the dialog starts in; empty: the one last used for
+        // files of strDefaultSuffix, or the working folder before any.
+        QString strFolder = {};
     };
 
     enum class SaveChoice { Save, Discard, Cancel };
@@ -35,6 +39,10 @@ public:
     // Empty when the user cancels.
     virtual QString GetOpenFileName(const FileRequest& request);
     virtual QString GetSaveFileName(const FileRequest& request);
+    // As above, starting in the folder last used for that kind of file
+    // unless the request names one, and remembering the chosen file's.
+    QString ChooseFileToOpen(FileRequest request);
+    QString ChooseFileToSave(FileRequest request);
     // The font dialog with underline, strike-out and a colour choice that
     // starts at black. False when the user cancels; otherwise font and colour
     // hold the choice.
@@ -51,6 +59,13 @@ public:
     // Asks whether to stop the upload that runs, before the window closes.
     // True to stop it.
     virtual bool AskToStop(const QString& strQuestion);
+    // Asks whether to overwrite a file another program changed. True to
+    // overwrite it.
+    virtual bool AskToOverwrite(const QString& strQuestion);
+    // A message box that informs: strText under the caption.
+    virtual void ShowInformation(const QString& strCaption, const QString& strText);
+    // Opens a document with the desktop's viewer; false when none could.
+    virtual bool OpenWithDesktop(const QUrl& url);
     // Runs a dialog modally and returns its result.
     virtual int RunModal(QDialog& dialog);
 

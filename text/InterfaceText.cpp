@@ -2,6 +2,7 @@
 
 #include "PortTexts.h"
 #include "SiteTexts.h"
+#include "WindowTexts.h"
 
 #include <array>
 
@@ -164,6 +165,11 @@ static_assert(CInterfaceText::kSiteFirstOffset >= CInterfaceText::kPortFirstOffs
                          > CInterfaceText::kEnglishBase + CInterfaceText::kPortFirstOffset + CInterfaceText::kPortTextCount
                   && CInterfaceText::kSiteTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
               "site text ids must lie clear of the port texts and of each other");
+static_assert(CInterfaceText::kWindowFirstOffset >= CInterfaceText::kSiteFirstOffset + 2 * CInterfaceText::kSiteTextCount
+                  && CInterfaceText::kChineseBase + CInterfaceText::kWindowFirstOffset
+                         > CInterfaceText::kEnglishBase + CInterfaceText::kSiteFirstOffset + CInterfaceText::kSiteTextCount
+                  && CInterfaceText::kWindowTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
+              "window text ids must lie clear of the site texts and of each other");
 
 const char16_t* ReportText(int nOffset, bool bChinese)
 {
@@ -206,6 +212,10 @@ const char16_t* CatalogueText(int nStringId)
         return pszSite;
     if (const char16_t* pszSite = SiteText(nEnglish, false))
         return pszSite;
+    if (const char16_t* pszWindow = WindowText(nChinese, true))
+        return pszWindow;
+    if (const char16_t* pszWindow = WindowText(nEnglish, false))
+        return pszWindow;
     for (const FrameworkString& entry : kFrameworkStrings) {
         if (entry.nId == nStringId)
             return entry.pszText;
