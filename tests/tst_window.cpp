@@ -239,6 +239,7 @@ private Q_SLOTS:
     void textsFit_data();
     void textsFit();
     void saveWritesTheOpenFileAndUndoComesBack();
+    void keyDialogSaveIsOneUndoStep();
     void saveAsStartsAtTheFileAndOpenFollows();
     void fileChangedOnDiskIsNotOverwrittenUnasked();
     void newStartsTheDefaultProject();
@@ -1373,6 +1374,25 @@ void TestWindow::saveWritesTheOpenFileAndUndoComesBack()
     QCOMPARE(AppSession().m_document.Key(4).m_strCommand, QByteArray("SCR UP"));
     QVERIFY(!AppSession().m_document.CanUndo());
     QVERIFY(m_pInteraction->m_messages.isEmpty());
+}
+
+// A key dialog's Save with edits is one step, however many fields changed;
+// one with nothing edited is none.
+void TestWindow::keyDialogSaveIsOneUndoStep()
+{
+    CreateFrame();
+    const CKeyRecord before = AppSession().m_document.Key(4);
+    RunStep(QStringLiteral("key 05 Save"));
+    QVERIFY(!AppSession().m_document.CanUndo());
+    RunStep(QStringLiteral("key 05 label=Proj group=3 Save"));
+    QCOMPARE(AppSession().m_document.Key(4).m_nGroup, 3);
+    View().OnUndo();
+    QVERIFY(CPanelKeys::EditablePart(AppSession().m_document.Key(4)) == CPanelKeys::EditablePart(before));
+    QVERIFY(!AppSession().m_document.CanUndo());
+    QVERIFY(!AppSession().m_document.IsModified());
+    View().OnRedo();
+    QCOMPARE(AppSession().m_document.Key(4).m_strLabel, QByteArray("Proj"));
+    QVERIFY(AppSession().m_document.IsModified());
 }
 
 void TestWindow::saveAsStartsAtTheFileAndOpenFollows()
