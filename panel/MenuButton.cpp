@@ -98,7 +98,7 @@ void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, co
     case FileMenu:
         BuildFileMenu();
         // Undo and Redo follow the project, so that their shortcuts do.
-        connect(&session.m_document, &CProjectDocument::Changed, this, &CMenuButton::UpdateFileItems);
+        connect(&session.m_document, &CProjectDocument::Changed, this, &CMenuButton::UpdateUndoItems);
         UpdateFileItems();
         break;
     case FunctionMenu:
@@ -181,6 +181,11 @@ void CMenuButton::UpdateFileItems()
     const QStringList files = CWindowSettings::RecentFiles();
     UpdateRecentItems(m_menuChinese, files, true);
     UpdateRecentItems(m_menuEnglish, files, false);
+    UpdateUndoItems();
+}
+
+void CMenuButton::UpdateUndoItems()
+{
     const CProjectDocument& document = m_pSession->m_document;
     for (QMenu* pMenu : {&m_menuChinese, &m_menuEnglish}) {
         FindItem(*pMenu, kUndoItem)->setEnabled(document.CanUndo());

@@ -87,6 +87,8 @@ private:
     void BuildFunctionMenu();
     void BuildHelpMenu();
     void UpdateRecentItems(QMenu& menu, const QStringList& files, bool bChinese) const;
+    // Follows every change of the project, without reading the settings.
+    void UpdateUndoItems();
     void DropMenu();
     void UpdateBothMenus();
     void UpdatePortTexts();
