@@ -2,11 +2,13 @@
 
 #include "ArtResources.h"
 #include "InputGate.h"
+#include "InterfaceText.h"
 #include "Interaction.h"
 #include "MainFrame.h"
 #include "PortSettings.h"
 #include "StartOptions.h"
 #include "TOVIKView.h"
+#include "WindowSettings.h"
 
 #include <QIcon>
 #include <QPalette>
@@ -28,6 +30,12 @@ CTOVIKApp::CTOVIKApp(int& argc, char** argv)
     // Exit, the last window closed and the desktop session ending all end
     // the main loop here.
     connect(this, &QCoreApplication::aboutToQuit, &m_session.m_exchanges, &CExchangeController::Shutdown);
+    // Exit ends the loop without closing the window, which keeps its place
+    // when it closes.
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_pFrame && m_pFrame->isVisible())
+            CWindowSettings::SetGeometry(m_pFrame->saveGeometry());
+    });
 }
 
 CTOVIKApp::~CTOVIKApp() = default;
@@ -38,10 +46,18 @@ void CTOVIKApp::InitInstance(const QStringList& arguments)
     const QString strProject = options.Project(arguments);
 
     SetDialogColours();
+    const QString strDamagedKept = CWindowSettings::SetAsideIfDamaged();
     CPortSettings::Restore();
     m_pFrame = std::make_unique<CMainFrame>(m_session);
     CInteraction::SetWindow(m_pFrame.get());
+    m_pFrame->View()->RestoreLanguage();
+    // Qt keeps a window restored onto a screen that has gone on one that is
+    // there.
+    m_pFrame->restoreGeometry(CWindowSettings::Geometry());
     m_pFrame->show();
+    if (!strDamagedKept.isEmpty())
+        CInteraction::Current().ShowMessage(m_session.LoadText(CInterfaceText::SettingsDamaged)
+                                                .arg(CPortSettings::FileName(), strDamagedKept));
     if (CStartOptions::IsSite(strProject))
         m_pFrame->View()->OpenSite(strProject);
     else if (!strProject.isEmpty())

@@ -5,8 +5,11 @@
 #include "InterfaceText.h"
 #include "LanguageState.h"
 #include "NoticeDlg.h"
+#include "WindowSettings.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
@@ -29,6 +32,8 @@ QString RunFileDialog(const CInteraction::FileRequest& request, QFileDialog::Acc
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(request.strFilter);
     dialog.setDefaultSuffix(request.strDefaultSuffix);
+    if (!request.strFolder.isEmpty())
+        dialog.setDirectory(request.strFolder);
     if (!request.strInitialName.isEmpty())
         dialog.selectFile(request.strInitialName);
     if (CInteraction::Current().RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -59,6 +64,34 @@ QString CInteraction::GetOpenFileName(const FileRequest& request)
 QString CInteraction::GetSaveFileName(const FileRequest& request)
 {
     return RunFileDialog(request, QFileDialog::AcceptSave);
+}
+
+namespace {
+
+CInteraction::FileRequest InLastFolder(CInteraction::FileRequest request)
+{
+    if (request.strFolder.isEmpty())
+        request.strFolder = CWindowSettings::LastFolder(request.strDefaultSuffix);
+    return request;
+}
+
+QString RememberFolder(const QString& strSuffix, const QString& strChosen)
+{
+    if (!strChosen.isEmpty())
+        CWindowSettings::SetLastFolder(strSuffix, QFileInfo(strChosen).absolutePath());
+    return strChosen;
+}
+
+} // namespace
+
+QString CInteraction::ChooseFileToOpen(FileRequest request)
+{
+    return RememberFolder(request.strDefaultSuffix, GetOpenFileName(InLastFolder(request)));
+}
+
+QString CInteraction::ChooseFileToSave(FileRequest request)
+{
+    return RememberFolder(request.strDefaultSuffix, GetSaveFileName(InLastFolder(request)));
 }
 
 bool CInteraction::ChooseFont(QFont& font, QColor& colour)
@@ -124,6 +157,31 @@ bool CInteraction::AskToStop(const QString& strQuestion, const QObject& upload)
     });
     RunModal(box);
     return !bWithdrawn && box.clickedButton() == pStop;
+}
+
+bool CInteraction::AskToOverwrite(const QString& strQuestion)
+{
+    const CLanguageState& language = CLanguageState::Current();
+    QMessageBox box(QMessageBox::Warning, CInterfaceText::Load(CInterfaceText::kAppNameId), strQuestion,
+                    QMessageBox::NoButton, Window());
+    QPushButton* pOverwrite =
+        box.addButton(language.LoadText(CInterfaceText::Overwrite), QMessageBox::DestructiveRole);
+    QPushButton* pCancel = box.addButton(language.LoadText(CInterfaceText::Cancel), QMessageBox::RejectRole);
+    box.setDefaultButton(pCancel);
+    box.setEscapeButton(pCancel);
+    RunModal(box);
+    return box.clickedButton() == pOverwrite;
+}
+
+void CInteraction::ShowInformation(const QString& strCaption, const QString& strText)
+{
+    QMessageBox box(QMessageBox::Information, strCaption, strText, QMessageBox::Ok, Window());
+    RunModal(box);
+}
+
+bool CInteraction::OpenWithDesktop(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
 int CInteraction::RunModal(QDialog& dialog)

@@ -11,6 +11,7 @@ class QFont;
 class QMenu;
 class QObject;
 class QPoint;
+class QUrl;
 class QWidget;
 
 // Every modal exchange with the user passes through here: message boxes,
@@ -25,6 +26,9 @@ public:
         QString strFilter;
         QString strDefaultSuffix;
         QString strInitialName;
+        // The folder the dialog starts in; empty: the one last used for
+        // files of strDefaultSuffix, or the working folder before any.
+        QString strFolder = {};
     };
 
     enum class SaveChoice { Save, Discard, Cancel };
@@ -36,6 +40,10 @@ public:
     // Empty when the user cancels.
     virtual QString GetOpenFileName(const FileRequest& request);
     virtual QString GetSaveFileName(const FileRequest& request);
+    // As above, starting in the folder last used for that kind of file
+    // unless the request names one, and remembering the chosen file's.
+    QString ChooseFileToOpen(FileRequest request);
+    QString ChooseFileToSave(FileRequest request);
     // The font dialog with underline, strike-out and a colour choice that
     // starts at black. False when the user cancels; otherwise font and colour
     // hold the choice.
@@ -54,6 +62,13 @@ public:
     // lives as long as the upload, goes first: an answer to an upload that
     // has ended would stop nothing.
     virtual bool AskToStop(const QString& strQuestion, const QObject& upload);
+    // Asks whether to overwrite a file another program changed. True to
+    // overwrite it.
+    virtual bool AskToOverwrite(const QString& strQuestion);
+    // A message box that informs: strText under the caption.
+    virtual void ShowInformation(const QString& strCaption, const QString& strText);
+    // Opens a document with the desktop's viewer; false when none could.
+    virtual bool OpenWithDesktop(const QUrl& url);
     // Runs a dialog modally and returns its result.
     virtual int RunModal(QDialog& dialog);
 

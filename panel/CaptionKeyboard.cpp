@@ -15,7 +15,8 @@ constexpr int kClosesOnly = -1;
 struct ItemShortcut
 {
     QKeyCombination keys;
-    const QString& strItem;
+    int nCaption;
+    QString strItem;
 };
 
 } // namespace
@@ -33,15 +34,19 @@ CCaptionKeyboard::CCaptionKeyboard(const Captions& captions, QWidget* pWindow)
     }
     AddMenuShortcut(QKeySequence(Qt::Key_F10), std::nullopt, pWindow);
 
-    CMenuButton& file = *m_captions[0];
-    const std::array<ItemShortcut, 3> fileItems = {{
-        {Qt::CTRL | Qt::Key_O, CMenuButton::kOpenItem},
-        {Qt::CTRL | Qt::Key_S, CMenuButton::kSaveItem},
-        {Qt::CTRL | Qt::Key_Q, CMenuButton::kExitItem},
+    const std::array<ItemShortcut, 9> items = {{
+        {Qt::CTRL | Qt::Key_N, 0, CMenuButton::kNewItem},
+        {Qt::CTRL | Qt::Key_O, 0, CMenuButton::kOpenItem},
+        {Qt::CTRL | Qt::Key_S, 0, CMenuButton::kSaveItem},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_S, 0, CMenuButton::kSaveAsItem},
+        {Qt::CTRL | Qt::Key_Z, 0, CMenuButton::kUndoItem},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, 0, CMenuButton::kRedoItem},
+        {Qt::CTRL | Qt::Key_Q, 0, CMenuButton::kExitItem},
+        {Qt::CTRL | Qt::Key_T, 1, CMenuButton::kTrafficItem},
+        {Qt::Key_F1, 2, CMenuButton::kUserGuideItem},
     }};
-    for (const ItemShortcut& item : fileItems)
-        AddItemShortcut(QKeySequence(item.keys), file, item.strItem, pWindow);
-    AddItemShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), *m_captions[1], CMenuButton::kTrafficItem, pWindow);
+    for (const ItemShortcut& item : items)
+        AddItemShortcut(QKeySequence(item.keys), *m_captions[item.nCaption], item.strItem, pWindow);
 }
 
 // The window's shortcuts can fire while one of the menus is open, before

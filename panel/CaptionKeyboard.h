@@ -14,8 +14,10 @@ class QWidget;
 // The caption menus from the keyboard, as a menu bar offers them: Alt with a
 // caption's first letter drops its menu (File and Function share the F, so
 // Alt+F in the open File menu moves on to Function), F10 drops the first,
-// and in an open menu Left and Right move to the menus beside it. Ctrl+O,
-// Ctrl+S and Ctrl+Q choose Open, Save and Exit, which show the keys.
+// and in an open menu Left and Right move to the menus beside it. Ctrl+N,
+// Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+Z, Ctrl+Shift+Z and Ctrl+Q choose New,
+// Open, Save, Save As, Undo, Redo and Exit, Ctrl+T the traffic view and F1
+// the user guide; the menus show the keys.
 class CCaptionKeyboard : public QObject
 {
     Q_OBJECT

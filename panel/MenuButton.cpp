@@ -4,6 +4,10 @@
 #include "Interaction.h"
 #include "PortMap.h"
 #include "Session.h"
+#include "WindowSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,7 +95,12 @@ void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, co
     m_pSession = &session;
     m_nMenuId = nId;
     switch (nId) {
-    case FileMenu: BuildFileMenu(); break;
+    case FileMenu:
+        BuildFileMenu();
+        // Undo and Redo follow the project, so that their shortcuts do.
+        connect(&session.m_document, &CProjectDocument::Changed, this, &CMenuButton::UpdateUndoItems);
+        UpdateFileItems();
+        break;
     case FunctionMenu:
         BuildFunctionMenu();
         // The probe's findings reach the menus as they arrive, even one
@@ -117,13 +126,25 @@ void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, co
 void CMenuButton::BuildFileMenu()
 {
     const auto fill = [](QMenu& menu, int nBase) {
-        AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::OpenItem)), kOpenItem);
-        AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::NewSiteItem)), kNewSiteItem);
-        AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::OpenSiteItem)), kOpenSiteItem);
-        AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::SaveItem)), kSaveItem);
-        AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::ExportReportItem)), kExportReportItem);
+        const auto text = [nBase](int nOffset) { return CInterfaceText::Load(nBase + nOffset); };
+        AddItem(menu, text(CInterfaceText::NewItem), kNewItem);
+        AddItem(menu, OpensDialog(text(CInterfaceText::OpenItem)), kOpenItem);
+        QMenu* pRecent = menu.addMenu(text(CInterfaceText::OpenRecentItem));
+        pRecent->menuAction()->setObjectName(kOpenRecentItem);
+        for (int nItem = 1; nItem <= CWindowSettings::kRecentCount; ++nItem)
+            AddItem(*pRecent, QString(), RecentItem(nItem))->setVisible(false);
+        pRecent->addAction(text(CInterfaceText::RecentEmpty))->setEnabled(false);
+        AddItem(menu, text(CInterfaceText::SaveItem), kSaveItem);
+        AddItem(menu, OpensDialog(text(CInterfaceText::SaveAsItem)), kSaveAsItem);
         menu.addSeparator();
-        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::ExitItem), kExitItem);
+        AddItem(menu, text(CInterfaceText::UndoItem), kUndoItem);
+        AddItem(menu, text(CInterfaceText::RedoItem), kRedoItem);
+        menu.addSeparator();
+        AddItem(menu, OpensDialog(text(CInterfaceText::NewSiteItem)), kNewSiteItem);
+        AddItem(menu, OpensDialog(text(CInterfaceText::OpenSiteItem)), kOpenSiteItem);
+        AddItem(menu, OpensDialog(text(CInterfaceText::ExportReportItem)), kExportReportItem);
+        menu.addSeparator();
+        AddItem(menu, text(CInterfaceText::ExitItem), kExitItem);
     };
     fill(m_menuChinese, CInterfaceText::kChineseBase);
     fill(m_menuEnglish, CInterfaceText::kEnglishBase);
@@ -137,10 +158,65 @@ void CMenuButton::BuildFunctionMenu()
 
 void CMenuButton::BuildHelpMenu()
 {
-    AddItem(m_menuChinese, OpensDialog(CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::AboutItem)),
-            kAboutItem);
-    AddItem(m_menuEnglish, OpensDialog(CInterfaceText::Load(CInterfaceText::kEnglishBase + CInterfaceText::AboutItem)),
-            kAboutItem);
+    const auto fill = [](QMenu& menu, int nBase) {
+        const auto text = [nBase](int nOffset) { return CInterfaceText::Load(nBase + nOffset); };
+        AddItem(menu, text(CInterfaceText::UserGuideItem), kUserGuideItem);
+        AddItem(menu, OpensDialog(text(CInterfaceText::ShortcutsItem)), kShortcutsItem);
+        menu.addSeparator();
+        AddItem(menu, OpensDialog(text(CInterfaceText::AboutItem)), kAboutItem);
+    };
+    fill(m_menuChinese, CInterfaceText::kChineseBase);
+    fill(m_menuEnglish, CInterfaceText::kEnglishBase);
+}
+
+QString CMenuButton::RecentItem(int nItem)
+{
+    return QStringLiteral("Recent%1").arg(nItem);
+}
+
+void CMenuButton::UpdateFileItems()
+{
+    if (m_nMenuId != FileMenu)
+        return;
+    const QStringList files = CWindowSettings::RecentFiles();
+    UpdateRecentItems(m_menuChinese, files, true);
+    UpdateRecentItems(m_menuEnglish, files, false);
+    UpdateUndoItems();
+}
+
+void CMenuButton::UpdateUndoItems()
+{
+    const CProjectDocument& document = m_pSession->m_document;
+    for (QMenu* pMenu : {&m_menuChinese, &m_menuEnglish}) {
+        FindItem(*pMenu, kUndoItem)->setEnabled(document.CanUndo());
+        FindItem(*pMenu, kRedoItem)->setEnabled(document.CanRedo());
+    }
+}
+
+// "2  room.tvk  (/home/ann/rooms)"; a file no longer there is greyed and
+// says so.
+void CMenuButton::UpdateRecentItems(QMenu& menu, const QStringList& files, bool bChinese) const
+{
+    const int nBase = bChinese ? CInterfaceText::kChineseBase : CInterfaceText::kEnglishBase;
+    for (int nItem = 1; nItem <= CWindowSettings::kRecentCount; ++nItem) {
+        QAction* pItem = FindItem(menu, RecentItem(nItem));
+        const bool bListed = nItem <= files.size();
+        pItem->setVisible(bListed);
+        if (!bListed)
+            continue;
+        const QFileInfo file(files.at(nItem - 1));
+        QString strText = QStringLiteral("&%1  %2  (%3)")
+                              .arg(nItem)
+                              .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
+        const bool bThere = file.isFile();
+        if (!bThere)
+            strText += QStringLiteral("  ") + CInterfaceText::Load(nBase + CInterfaceText::RecentMissing);
+        pItem->setText(strText);
+        pItem->setData(file.absoluteFilePath());
+        pItem->setEnabled(bThere);
+    }
+    // The placeholder that says the list is empty.
+    menu.findChild<QAction*>(kOpenRecentItem)->menu()->actions().constLast()->setVisible(files.isEmpty());
 }
 
 void CMenuButton::SelectPort(int nPort)
@@ -245,6 +321,7 @@ QMenu& CMenuButton::CurrentMenu()
 void CMenuButton::DropMenu()
 {
     const QPoint below = mapToGlobal(QPoint(0, height()));
+    UpdateFileItems();
     // Only the Function menu shows the ports.
     if (m_nMenuId == FunctionMenu) {
         m_pSession->ProbePorts();

@@ -19,7 +19,16 @@ public:
 
     // The object names of the menu items; the Com items are named "COM1" to
     // "COM5".
+    static inline const QString kNewItem = QStringLiteral("New");
     static inline const QString kOpenItem = QStringLiteral("Open");
+    // The submenu of recent projects and sites; its items are "Recent1" to
+    // "Recent8" (RecentItem), the last opened or saved first.
+    static inline const QString kOpenRecentItem = QStringLiteral("OpenRecent");
+    static inline const QString kSaveAsItem = QStringLiteral("SaveAs");
+    static inline const QString kUndoItem = QStringLiteral("Undo");
+    static inline const QString kRedoItem = QStringLiteral("Redo");
+    static inline const QString kUserGuideItem = QStringLiteral("UserGuide");
+    static inline const QString kShortcutsItem = QStringLiteral("Shortcuts");
     static inline const QString kNewSiteItem = QStringLiteral("NewSite");
     static inline const QString kOpenSiteItem = QStringLiteral("OpenSite");
     static inline const QString kSaveItem = QStringLiteral("Save");
@@ -45,6 +54,12 @@ public:
     // The language item gets its check mark, the port items follow the
     // session's port state and say what each port is.
     void UpdateMenuState(QMenu& menu, const QString& strLanguageItem) const;
+    // The name of the nth item (from 1) of Open Recent.
+    static QString RecentItem(int nItem);
+    // Open Recent lists the recent files (a missing one greyed, with a
+    // word), Undo and Redo are enabled when there is something to undo or
+    // redo.
+    void UpdateFileItems();
     // The item of that name, looked for into the submenus.
     static QAction* FindItem(const QMenu& menu, const QString& strItem);
     // The command runs once the menu has closed and the button is updated,
@@ -71,6 +86,9 @@ private:
     void BuildFileMenu();
     void BuildFunctionMenu();
     void BuildHelpMenu();
+    void UpdateRecentItems(QMenu& menu, const QStringList& files, bool bChinese) const;
+    // Follows every change of the project, without reading the settings.
+    void UpdateUndoItems();
     void DropMenu();
     void UpdateBothMenus();
     void UpdatePortTexts();

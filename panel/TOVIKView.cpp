@@ -26,9 +26,13 @@
 #include "TrafficWindow.h"
 #include "UploadLineText.h"
 #include "UploadProgressDlg.h"
+#include "WindowSettings.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -93,12 +97,20 @@ void CTOVIKView::OnCreate()
     m_btnFunction.setGeometry(560, 65, 70, 20);
     m_btnHelp.setGeometry(660, 65, 70, 20);
     ConnectMenuItems();
+    // The keys paint from the project: an undo or an open repaints them.
+    connect(&m_session.m_document, &CProjectDocument::Changed, this, qOverload<>(&QWidget::update));
     new CCaptionKeyboard({&m_btnFile, &m_btnFunction, &m_btnHelp}, this);
 }
 
 void CTOVIKView::ConnectMenuItems()
 {
+    m_btnFile.ConnectItem(CMenuButton::kNewItem, [this] { OnNew(); });
     m_btnFile.ConnectItem(CMenuButton::kOpenItem, [this] { OnFileOpen(); });
+    for (int nItem = 1; nItem <= CWindowSettings::kRecentCount; ++nItem)
+        m_btnFile.ConnectItem(CMenuButton::RecentItem(nItem), [this, nItem] { OnOpenRecent(nItem); });
+    m_btnFile.ConnectItem(CMenuButton::kSaveAsItem, [this] { OnFileSaveAs(); });
+    m_btnFile.ConnectItem(CMenuButton::kUndoItem, [this] { OnUndo(); });
+    m_btnFile.ConnectItem(CMenuButton::kRedoItem, [this] { OnRedo(); });
     m_btnFile.ConnectItem(CMenuButton::kNewSiteItem, [this] { OnNewSite(); });
     m_btnFile.ConnectItem(CMenuButton::kOpenSiteItem, [this] { OnOpenSite(); });
     m_btnFile.ConnectItem(CMenuButton::kSaveItem, [this] { OnFileSave(); });
@@ -115,6 +127,8 @@ void CTOVIKView::ConnectMenuItems()
     m_btnFunction.ConnectItem(CMenuButton::kEnglishItem, [this] { OnEnglish(); });
     m_btnFunction.ConnectItem(CMenuButton::kFontItem, [this] { OnFont(); });
     m_btnHelp.ConnectItem(CMenuButton::kAboutItem, [this] { OnAbout(); });
+    m_btnHelp.ConnectItem(CMenuButton::kUserGuideItem, [this] { OnUserGuide(); });
+    m_btnHelp.ConnectItem(CMenuButton::kShortcutsItem, [this] { OnShortcuts(); });
 }
 
 void CTOVIKView::paintEvent(QPaintEvent*)
@@ -131,11 +145,17 @@ void CTOVIKView::OnPaint()
                      Qt::AlignCenter | Qt::TextSingleLine, kWebAddress);
 }
 
+void CTOVIKView::OnNew()
+{
+    if (MayReplaceKeys())
+        m_session.m_document.New();
+}
+
 void CTOVIKView::OnFileOpen()
 {
     if (!MayReplaceKeys())
         return;
-    const QString strPath = CInteraction::Current().GetOpenFileName(kOpenRequest);
+    const QString strPath = CInteraction::Current().ChooseFileToOpen(kOpenRequest);
     if (!strPath.isEmpty())
         LoadProject(strPath);
     update();
@@ -143,9 +163,39 @@ void CTOVIKView::OnFileOpen()
 
 void CTOVIKView::OnOpenSite()
 {
-    const QString strPath = CInteraction::Current().GetOpenFileName(kOpenSiteRequest);
+    const QString strPath = CInteraction::Current().ChooseFileToOpen(kOpenSiteRequest);
     if (!strPath.isEmpty())
         OpenSite(strPath);
+}
+
+bool CTOVIKView::IsOpenable(const QString& strPath)
+{
+    const QString strSuffix = QFileInfo(strPath).suffix();
+    return strSuffix.compare(kOpenRequest.strDefaultSuffix, Qt::CaseInsensitive) == 0
+        || strSuffix.compare(kOpenSiteRequest.strDefaultSuffix, Qt::CaseInsensitive) == 0;
+}
+
+void CTOVIKView::OpenFile(const QString& strPath)
+{
+    if (QFileInfo(strPath).suffix().compare(kOpenSiteRequest.strDefaultSuffix, Qt::CaseInsensitive) == 0)
+        OpenSite(strPath);
+    else if (MayReplaceKeys())
+        LoadProject(strPath);
+}
+
+// A file gone since it was listed goes off the list, with a word.
+void CTOVIKView::OnOpenRecent(int nItem)
+{
+    const QStringList files = CWindowSettings::RecentFiles();
+    if (nItem < 1 || nItem > files.size())
+        return;
+    const QString& strPath = files.at(nItem - 1);
+    if (!QFileInfo(strPath).isFile()) {
+        CWindowSettings::RemoveRecentFile(strPath);
+        ShowNotice(m_session.LoadText(CInterfaceText::RecentGone).arg(QDir::toNativeSeparators(strPath)));
+        return;
+    }
+    OpenFile(strPath);
 }
 
 void CTOVIKView::OnNewSite()
@@ -155,8 +205,10 @@ void CTOVIKView::OnNewSite()
 
 void CTOVIKView::OpenSite(const QString& strPath)
 {
-    if (CSiteWindow* pSite = CSiteWindow::OpenSite(m_session, strPath))
+    if (CSiteWindow* pSite = CSiteWindow::OpenSite(m_session, strPath)) {
+        CWindowSettings::AddRecentFile(strPath);
         AdoptSite(pSite);
+    }
 }
 
 void CTOVIKView::AdoptSite(CSiteWindow* pSite)
@@ -197,19 +249,63 @@ void CTOVIKView::OnFileSave()
     SaveToFile();
 }
 
+void CTOVIKView::OnFileSaveAs()
+{
+    SaveAsFile();
+}
+
+// The project's own file, without a dialog; one another program changed
+// since it was opened or saved here is overwritten only when the user says
+// so.
 bool CTOVIKView::SaveToFile()
 {
-    const QString strPath = CInteraction::Current().GetSaveFileName(kSaveRequest);
-    if (strPath.isEmpty())
+    const CProjectDocument& document = m_session.m_document;
+    if (document.FilePath().isEmpty())
+        return SaveAsFile();
+    if (document.ChangedOnDisk()
+        && !CInteraction::Current().AskToOverwrite(m_session.LoadText(CInterfaceText::ChangedOnDiskQuestion)
+                                                       .arg(QDir::toNativeSeparators(document.FilePath()))))
         return false;
-    return m_session.m_document.Save(strPath, m_session).Report();
+    return SaveTo(document.FilePath());
+}
+
+// Starts at the project's file, or for one never saved at default.tvk in
+// the folder projects were last chosen in.
+bool CTOVIKView::SaveAsFile()
+{
+    CInteraction::FileRequest request = kSaveRequest;
+    const QString& strOpen = m_session.m_document.FilePath();
+    if (!strOpen.isEmpty()) {
+        request.strInitialName = QFileInfo(strOpen).fileName();
+        request.strFolder = QFileInfo(strOpen).absolutePath();
+    }
+    const QString strPath = CInteraction::Current().ChooseFileToSave(request);
+    return !strPath.isEmpty() && SaveTo(strPath);
+}
+
+bool CTOVIKView::SaveTo(const QString& strPath)
+{
+    if (!m_session.m_document.Save(strPath, m_session).Report())
+        return false;
+    CWindowSettings::AddRecentFile(strPath);
+    return true;
+}
+
+void CTOVIKView::OnUndo()
+{
+    m_session.m_document.Undo();
+}
+
+void CTOVIKView::OnRedo()
+{
+    m_session.m_document.Redo();
 }
 
 // The keys as they are in the window, in the window's language; the
 // checksum is that of the project file they would be saved as.
 void CTOVIKView::OnExportReport()
 {
-    const QString strPath = CInteraction::Current().GetSaveFileName(kReportRequest);
+    const QString strPath = CInteraction::Current().ChooseFileToSave(kReportRequest);
     if (strPath.isEmpty())
         return;
     CProjectReport::Source source;
@@ -243,6 +339,7 @@ bool CTOVIKView::LoadProject(const QString& strPath)
 {
     if (!m_session.m_document.Open(strPath).Report())
         return false;
+    CWindowSettings::AddRecentFile(strPath);
     update();
     return true;
 }
@@ -262,7 +359,7 @@ void CTOVIKView::OnUpload()
     }
     if (!MayReplaceKeys())
         return;
-    const QString strPath = CInteraction::Current().GetOpenFileName(kOpenRequest);
+    const QString strPath = CInteraction::Current().ChooseFileToOpen(kOpenRequest);
     if (strPath.isEmpty() || !LoadProject(strPath))
         return;
     const CUploadPlan::Steps steps = CUploadPlan::Build(m_session.m_document.Project());
@@ -417,18 +514,30 @@ void CTOVIKView::OnOtherPort()
 
 void CTOVIKView::OnChinese()
 {
-    m_session.SwitchToChinese();
-    CDialogLanguage::Follow(true);
+    SwitchLanguage(true);
     m_btnFunction.m_bHover = false;
     m_btnFunction.m_bTracking = false;
-    for (const QRect& rect : kLanguageRects)
-        update(rect);
+    CWindowSettings::SetChinese(true);
 }
 
 void CTOVIKView::OnEnglish()
 {
-    m_session.SwitchToEnglish();
-    CDialogLanguage::Follow(false);
+    SwitchLanguage(false);
+    CWindowSettings::SetChinese(false);
+}
+
+void CTOVIKView::RestoreLanguage()
+{
+    SwitchLanguage(CWindowSettings::Chinese().value_or(CWindowSettings::DesktopIsChinese()));
+}
+
+void CTOVIKView::SwitchLanguage(bool bChinese)
+{
+    if (bChinese)
+        m_session.SwitchToChinese();
+    else
+        m_session.SwitchToEnglish();
+    CDialogLanguage::Follow(bChinese);
     for (const QRect& rect : kLanguageRects)
         update(rect);
 }
@@ -437,6 +546,37 @@ void CTOVIKView::OnAbout()
 {
     CAboutDlg about(window());
     CInteraction::Current().RunModal(about);
+}
+
+QString CTOVIKView::UserGuidePath()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/delva/")
+                           + QStringLiteral(DELVA_USER_GUIDE));
+}
+
+void CTOVIKView::OnUserGuide()
+{
+    const QString strGuide = UserGuidePath();
+    if (!QFileInfo(strGuide).isFile() || !CInteraction::Current().OpenWithDesktop(QUrl::fromLocalFile(strGuide)))
+        ShowNotice(m_session.LoadText(CInterfaceText::UserGuideMissing).arg(QDir::toNativeSeparators(strGuide)));
+}
+
+// Read from the menus themselves, so the list is what they show.
+void CTOVIKView::OnShortcuts()
+{
+    QStringList lines;
+    for (CMenuButton* pCaption : {&m_btnFile, &m_btnFunction, &m_btnHelp}) {
+        for (const QAction* pItem : pCaption->CurrentMenu().findChildren<QAction*>()) {
+            if (pItem->shortcut().isEmpty())
+                continue;
+            QString strText = pItem->text();
+            strText.remove(QStringLiteral("…"));
+            lines << pItem->shortcut().toString(QKeySequence::NativeText) + QLatin1Char('\t') + strText;
+        }
+    }
+    lines << m_session.LoadText(CInterfaceText::ShortcutsMenus);
+    CInteraction::Current().ShowInformation(m_session.LoadText(CInterfaceText::ShortcutsCaption),
+                                            lines.join(QLatin1Char('\n')));
 }
 
 void CTOVIKView::OnTraffic()

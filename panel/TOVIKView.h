@@ -40,8 +40,16 @@ public:
     CMenuButton m_btnHelp;
     QImage m_bmpPanel;
 
+    void OnNew();
     void OnFileOpen();
     void OnFileSave();
+    void OnFileSaveAs();
+    // The nth (from 1) file of Open Recent.
+    void OnOpenRecent(int nItem);
+    void OnUndo();
+    void OnRedo();
+    void OnUserGuide();
+    void OnShortcuts();
     void OnExportReport();
     void OnNewSite();
     void OnOpenSite();
@@ -65,6 +73,15 @@ public:
     bool LoadProject(const QString& strPath);
     // A site window for the file, whose rows open their panel's project here.
     void OpenSite(const QString& strPath);
+    // A project (asking first about unsaved edits) or a site dropped on the
+    // window or chosen from Open Recent.
+    void OpenFile(const QString& strPath);
+    // Whether OpenFile takes files of this name.
+    static bool IsOpenable(const QString& strPath);
+    // The language as at start: the one last chosen, else the desktop's.
+    void RestoreLanguage();
+    // Where F1's guide is installed beside the program.
+    static QString UserGuidePath();
     void OpenPanelProject(const CSitePanel& panel);
     // Before the program ends: every open site window with unsaved edits
     // asks whether to save them. False when the user cancels one.
@@ -104,6 +121,9 @@ private:
     void ShowInformation(CKeyExchange::Information what);
 
     bool SaveToFile();
+    bool SaveAsFile();
+    bool SaveTo(const QString& strPath);
+    void SwitchLanguage(bool bChinese);
     void EndUpload(const UploadRun& run);
 
     CSession& m_session;

@@ -48,6 +48,11 @@ QString CPortSettings::FileName()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + kFolder + kFile;
 }
 
+bool CPortSettings::FileIsUsable()
+{
+    return IsUsable(FileName());
+}
+
 void CPortSettings::Remember(int nPort, const QString& strTarget)
 {
     if (strTarget.size() > kLongestValue) {

@@ -18,6 +18,9 @@ public:
     // Assigns what was kept to every COMn that DELVA_COMn does not name: a
     // port named when the program is started wins over one remembered.
     static void Restore();
-    // The file they are kept in.
+    // The file they are kept in, with the window's settings.
     static QString FileName();
+    // Whether the file may be read and written: a regular file, or none
+    // yet. Says why not once it is something else.
+    static bool FileIsUsable();
 };

@@ -11,7 +11,10 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 
 namespace {
@@ -76,6 +79,9 @@ CSitePanelDlg::CSitePanelDlg(const CLanguageState& language, const CSiteDraft& d
     connect(m_btnOk, &QPushButton::clicked, this, &CSitePanelDlg::OnOk);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_btnBrowse, &QPushButton::clicked, this, &CSitePanelDlg::OnBrowse);
+    setAcceptDrops(true);
+    // Dropped on the field, the file is the project, not text to insert.
+    m_editProject->setAcceptDrops(false);
 
     auto* pLayout = new QGridLayout(this);
     pLayout->addWidget(new QLabel(language.LoadText(CInterfaceText::SitePanelName), this), 0, 0);
@@ -98,9 +104,36 @@ void CSitePanelDlg::OnBrowse()
 {
     const CInteraction::FileRequest request{QStringLiteral("(*.tvk)"), QStringLiteral("tvk"),
                                             m_editProject->text().trimmed()};
-    const QString strProject = CInteraction::Current().GetOpenFileName(request);
+    const QString strProject = CInteraction::Current().ChooseFileToOpen(request);
     if (!strProject.isEmpty())
         m_editProject->setText(QDir::toNativeSeparators(strProject));
+}
+
+namespace {
+
+QString DroppedProject(const QMimeData* pData)
+{
+    if (!pData || !pData->hasUrls() || pData->urls().size() != 1 || !pData->urls().constFirst().isLocalFile())
+        return {};
+    const QString strPath = pData->urls().constFirst().toLocalFile();
+    return strPath.endsWith(QStringLiteral(".tvk"), Qt::CaseInsensitive) ? strPath : QString();
+}
+
+} // namespace
+
+void CSitePanelDlg::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    if (!DroppedProject(pEvent->mimeData()).isEmpty())
+        pEvent->acceptProposedAction();
+}
+
+void CSitePanelDlg::dropEvent(QDropEvent* pEvent)
+{
+    const QString strProject = DroppedProject(pEvent->mimeData());
+    if (strProject.isEmpty())
+        return;
+    m_editProject->setText(QDir::toNativeSeparators(strProject));
+    pEvent->acceptProposedAction();
 }
 
 void CSitePanelDlg::OnOk()

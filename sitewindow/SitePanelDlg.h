@@ -13,6 +13,7 @@ class QPushButton;
 // A panel's name, port and project in one dialog, for Add Panel... and
 // Edit Panel.... OK takes the panel only when the site would take it: a
 // refusal is shown in the dialog, which stays open with what the user typed.
+// A project file dropped on it becomes the panel's project.
 class CSitePanelDlg : public QDialog
 {
     Q_OBJECT
@@ -32,6 +33,11 @@ public:
     QLabel* m_staticRefusal;
     QPushButton* m_btnOk = nullptr;
     QPushButton* m_btnCancel = nullptr;
+
+protected:
+    // A project file dropped anywhere on the dialog fills the project field.
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
 
 private:
     void OnBrowse();

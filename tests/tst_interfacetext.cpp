@@ -43,6 +43,10 @@ void TestInterfaceText::nothingElseInTheRanges_data()
     QTest::newRow("below English") << CInterfaceText::kEnglishBase - 1;
     QTest::newRow("after English") << CInterfaceText::kEnglishBase + 53;
     QTest::newRow("zero") << 0;
+    QTest::newRow("after the window's texts, Chinese")
+        << CInterfaceText::kChineseBase + CInterfaceText::kWindowFirstOffset + CInterfaceText::kWindowTextCount;
+    QTest::newRow("after the window's texts, English")
+        << CInterfaceText::kEnglishBase + CInterfaceText::kWindowFirstOffset + CInterfaceText::kWindowTextCount;
 }
 
 void TestInterfaceText::nothingElseInTheRanges()
@@ -72,6 +76,9 @@ void TestInterfaceText::texts_data()
     QTest::newRow("49") << 49 << QStringLiteral("查询对话框") << QStringLiteral("Infomation Dialog");
     QTest::newRow("51") << 51 << QStringLiteral("设定全局波特率") << QStringLiteral("Set All Baud Rate");
     QTest::newRow("52") << 52 << QStringLiteral("设定区域波特率") << QStringLiteral("Set Group Baud Rate");
+    QTest::newRow("window's first") << int(CInterfaceText::NewItem) << QStringLiteral("新建") << QStringLiteral("New");
+    QTest::newRow("window's last") << int(CInterfaceText::RecentEmpty) << QStringLiteral("（空）")
+                                   << QStringLiteral("(empty)");
 }
 
 void TestInterfaceText::texts()

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void informationShowsItsWaitAndCancels();
     void closeAsksToSaveUnsavedKeys_data();
     void closeAsksToSaveUnsavedKeys();
+    void titleNamesTheFileAndItsEdits();
     // Last: it runs and quits the application's main loop.
     void quitDuringAnExchangeEndsAtOnce();
 
@@ -588,6 +589,41 @@ void TestLiveWindow::closeAsksToSaveUnsavedKeys()
         QVERIFY(CProjectFile::LoadProject(strPath, project).Report());
         QCOMPARE(project.m_keys[2].m_strLabel, QByteArray("Lights"));
     }
+}
+
+namespace {
+
+// The window's name as the X server holds it for the window manager.
+QString XWindowName(const QWidget& window)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(window.winId())});
+    if (!xdotool.waitForFinished())
+        return {};
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// What the desktop shows in the title bar: the project's file, "*" while
+// it has edits not saved, gone once Save writes them.
+void TestLiveWindow::titleNamesTheFileAndItsEdits()
+{
+    StartPanel({});
+    QTRY_COMPARE(XWindowName(*m_pFrame), QStringLiteral("default.tvk – HARVOK - DELVA"));
+    const QString strPath = m_folder.filePath(QStringLiteral("meeting-room.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strPath, CProject()).Report());
+    QVERIFY(View().LoadProject(strPath));
+    CKeyRecord lights = AppSession().m_document.Key(2);
+    lights.m_strLabel = "Lights";
+    AppSession().m_document.ReplaceKey(2, lights);
+    QTRY_COMPARE(XWindowName(*m_pFrame), QStringLiteral("meeting-room.tvk* – HARVOK - DELVA"));
+    View().OnFileSave();
+    QTRY_COMPARE(XWindowName(*m_pFrame), QStringLiteral("meeting-room.tvk – HARVOK - DELVA"));
+    QVERIFY(m_pInteraction->m_fileRequests.isEmpty());
+    CProject saved;
+    QVERIFY(CProjectFile::LoadProject(strPath, saved).Report());
+    QCOMPARE(saved.m_keys[2].m_strLabel, QByteArray("Lights"));
 }
 
 // Exit while an upload waits on a panel that never answers: the main loop

@@ -12,6 +12,7 @@
 #include "TrafficWindow.h"
 #include "UploadFixtures.h"
 #include "UploadPlan.h"
+#include "WindowSettings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -225,6 +226,8 @@ void TestSiteWindow::init()
     CSerialPort::SetDefaultTimeouts(ShortTimeouts());
     CPanelUpload::SetPause(kShortPause);
     AppSession().SwitchToEnglish();
+    // The window started from the command line takes the language kept.
+    CWindowSettings::Forget();
 }
 
 void TestSiteWindow::cleanup()

@@ -19,9 +19,18 @@
 #include "SitePanelDlg.h"
 #include "TOVIKView.h"
 #include "UploadProgressDlg.h"
+#include "PortSettings.h"
+#include "ProjectBytes.h"
+#include "SiteDraft.h"
+#include "WindowSettings.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -65,6 +74,8 @@ QStringList MenuTexts(const QMenu& menu, const QString& strIndent = QString())
 {
     QStringList texts;
     for (const QAction* pAction : menu.actions()) {
+        if (!pAction->isVisible())
+            continue;
         if (pAction->isSeparator()) {
             texts << strIndent + QStringLiteral("-");
             continue;
@@ -238,10 +249,26 @@ private Q_SLOTS:
     void fileShortcuts();
     void textsFit_data();
     void textsFit();
+    void saveWritesTheOpenFileAndUndoComesBack();
+    void keyDialogSaveIsOneUndoStep();
+    void saveAsStartsAtTheFileAndOpenFollows();
+    void fileChangedOnDiskIsNotOverwrittenUnasked();
+    void newStartsTheDefaultProject();
+    void recentFilesOutliveARestart();
+    void languageAndPlaceOutliveARestart();
+    void damagedSettingsStartWithDefaultsAndSaySo();
+    void droppedFilesAreOpened();
+    void helpOpensTheGuideAndListsShortcuts();
 
 private:
     void CreateFrame();
     void ShowFrame();
+    // The title the window system shows, "[*]" worked out.
+    QString ShownTitle() const { return m_pFrame->windowHandle()->title(); }
+    // Keys to the active window, and the command they queue carried out.
+    void Press(const QString& strKeys);
+    // The menu's items as the File caption drops it.
+    QMenu& DroppedFileMenu();
     // One thing the user does, as a row of a table names it (see
     // asksToSaveOnlyAfterAnEdit_data).
     void RunStep(const QString& strStep);
@@ -281,6 +308,19 @@ void TestWindow::ShowFrame()
     m_pFrame->show();
     m_pFrame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_pFrame.get()));
+}
+
+void TestWindow::Press(const QString& strKeys)
+{
+    const QKeyCombination key = QKeySequence::fromString(strKeys)[0];
+    QTest::keyClick(m_pFrame.get(), key.key(), key.keyboardModifiers());
+    QCoreApplication::processEvents();
+}
+
+QMenu& TestWindow::DroppedFileMenu()
+{
+    View().m_btnFile.OnMenuKey();
+    return *m_pInteraction->m_menusDropped.constLast();
 }
 
 void TestWindow::childGeometry_data()
@@ -338,7 +378,8 @@ void TestWindow::keysLieOverThePictureKeysApart()
 void TestWindow::frameIsFixedAndTitled()
 {
     CreateFrame();
-    QCOMPARE(m_pFrame->windowTitle(), QStringLiteral("HARVOK - DELVA"));
+    ShowFrame();
+    QCOMPARE(ShownTitle(), QStringLiteral("default.tvk – HARVOK - DELVA"));
     QCOMPARE(m_pFrame->minimumSize(), QSize(758, 494));
     QCOMPARE(m_pFrame->maximumSize(), QSize(758, 494));
     QCOMPARE(View().geometry(), QRect(0, 0, 758, 494));
@@ -490,10 +531,10 @@ void TestWindow::menuContents_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("File, English") << 1 << false << QStringList{QStringLiteral("Open…"), QStringLiteral("New Site…"), QStringLiteral("Open Site…"), QStringLiteral("Save…"), QStringLiteral("Export Report…"), QStringLiteral("-"), QStringLiteral("Exit")};
-    QTest::newRow("File, Chinese") << 1 << true << QStringList{QStringLiteral("打开…"), QStringLiteral("新建工程现场…"), QStringLiteral("打开工程现场…"), QStringLiteral("保存…"), QStringLiteral("导出报告…"), QStringLiteral("-"), QStringLiteral("退出")};
-    QTest::newRow("Help, English") << 3 << false << QStringList{QStringLiteral("About…")};
-    QTest::newRow("Help, Chinese") << 3 << true << QStringList{QStringLiteral("关于TOVIK…")};
+    QTest::newRow("File, English") << 1 << false << QStringList{QStringLiteral("New"), QStringLiteral("Open…"), QStringLiteral("Open Recent"), QStringLiteral("  (empty)"), QStringLiteral("Save"), QStringLiteral("Save As…"), QStringLiteral("-"), QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("-"), QStringLiteral("New Site…"), QStringLiteral("Open Site…"), QStringLiteral("Export Report…"), QStringLiteral("-"), QStringLiteral("Exit")};
+    QTest::newRow("File, Chinese") << 1 << true << QStringList{QStringLiteral("新建"), QStringLiteral("打开…"), QStringLiteral("最近打开"), QStringLiteral("  （空）"), QStringLiteral("保存"), QStringLiteral("另存为…"), QStringLiteral("-"), QStringLiteral("撤销"), QStringLiteral("重做"), QStringLiteral("-"), QStringLiteral("新建工程现场…"), QStringLiteral("打开工程现场…"), QStringLiteral("导出报告…"), QStringLiteral("-"), QStringLiteral("退出")};
+    QTest::newRow("Help, English") << 3 << false << QStringList{QStringLiteral("User Guide"), QStringLiteral("Keyboard Shortcuts…"), QStringLiteral("-"), QStringLiteral("About…")};
+    QTest::newRow("Help, Chinese") << 3 << true << QStringList{QStringLiteral("用户指南"), QStringLiteral("键盘快捷键…"), QStringLiteral("-"), QStringLiteral("关于TOVIK…")};
     QTest::newRow("Function, English")
         << 2 << false
         << QStringList{QStringLiteral("Infomation"), QStringLiteral("  Version…"), QStringLiteral("  Protocol…"),
@@ -793,7 +834,9 @@ void TestWindow::saveThenOpenRestoresTheProject()
     View().OnFileOpen();
     QVERIFY(m_pInteraction->m_messages.isEmpty());
     QVERIFY(AppSession().m_document.Project() == saved);
-    QCOMPARE(m_pFrame->windowTitle(), QStringLiteral("HARVOK - DELVA"));
+    QCOMPARE(m_pFrame->windowFilePath(), m_pInteraction->m_strSaveAnswer);
+    QCOMPARE(m_pFrame->windowTitle(), QStringLiteral("room 12.tvk[*] – HARVOK - DELVA"));
+    QVERIFY(!m_pFrame->isWindowModified());
 }
 
 void TestWindow::fileDialogsAskForProjects()
@@ -1221,6 +1264,8 @@ void TestWindow::fileShortcuts_data()
     QTest::newRow("Open") << QStringLiteral("Ctrl+O") << CMenuButton::kOpenItem << true;
     QTest::newRow("Save") << QStringLiteral("Ctrl+S") << CMenuButton::kSaveItem << false;
     QTest::newRow("Exit") << QStringLiteral("Ctrl+Q") << CMenuButton::kExitItem << true;
+    QTest::newRow("New") << QStringLiteral("Ctrl+N") << CMenuButton::kNewItem << true;
+    QTest::newRow("Save As") << QStringLiteral("Ctrl+Shift+S") << CMenuButton::kSaveAsItem << false;
 }
 
 // Each shortcut does what its item does, and both menus show it. With an
@@ -1325,5 +1370,311 @@ void TestWindow::textsFit()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
 }
 
-DELVA_GUI_TEST_MAIN(TestWindow)
 #include "tst_window.moc"
+
+namespace {
+
+QByteArray FileBytes(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteProject(const QString& strPath, const QByteArray& command)
+{
+    CProject project;
+    project.m_keys[4].m_strCommand = command;
+    QVERIFY(CProjectFile::SaveProject(strPath, project).Succeeded());
+}
+
+void SetCommand(const QByteArray& command)
+{
+    EditKey(4, [&command](CKeyRecord& key) { key.m_strCommand = command; });
+}
+
+} // namespace
+
+// Ctrl+S asks only for a project in no file yet; then it writes the open
+// file, and an undo back to what was saved is saved byte for byte.
+void TestWindow::saveWritesTheOpenFileAndUndoComesBack()
+{
+    const QString strPath = m_folder.filePath(QStringLiteral("meeting-room.tvk"));
+    const QString strElsewhere = m_folder.filePath(QStringLiteral("elsewhere.tvk"));
+    CreateFrame();
+    ShowFrame();
+    SetCommand("SCR UP");
+    QCOMPARE(ShownTitle(), QStringLiteral("default.tvk* – HARVOK - DELVA"));
+    m_pInteraction->m_strSaveAnswer = strPath;
+    Press(QStringLiteral("Ctrl+S"));
+    QCOMPARE(m_pInteraction->m_fileRequests.size(), 1);
+    QCOMPARE(m_pInteraction->m_fileRequests[0].strInitialName, QStringLiteral("default.tvk"));
+    const QByteArray original = FileBytes(strPath);
+    QVERIFY(!original.isEmpty());
+
+    m_pInteraction->m_strOpenAnswer = strPath;
+    Press(QStringLiteral("Ctrl+O"));
+    QCOMPARE(ShownTitle(), QStringLiteral("meeting-room.tvk – HARVOK - DELVA"));
+    QCOMPARE(m_pFrame->windowFilePath(), strPath);
+    SetCommand("SCR DOWN");
+    QCOMPARE(ShownTitle(), QStringLiteral("meeting-room.tvk* – HARVOK - DELVA"));
+    m_pInteraction->m_strSaveAnswer = strElsewhere;
+    Press(QStringLiteral("Ctrl+S"));
+    QCOMPARE(m_pInteraction->m_fileRequests.size(), 2);
+    QVERIFY(!QFileInfo::exists(strElsewhere));
+    QCOMPARE(ShownTitle(), QStringLiteral("meeting-room.tvk – HARVOK - DELVA"));
+    const CProject edited = AppSession().m_document.Project().WithShownLabels(AppSession());
+    QCOMPARE(FileBytes(strPath), CProjectBytes::Of(edited));
+
+    Press(QStringLiteral("Ctrl+Z"));
+    QCOMPARE(AppSession().m_document.Key(4).m_strCommand, QByteArray("SCR UP"));
+    QCOMPARE(ShownTitle(), QStringLiteral("meeting-room.tvk* – HARVOK - DELVA"));
+    Press(QStringLiteral("Ctrl+S"));
+    QCOMPARE(FileBytes(strPath), original);
+    QCOMPARE(ShownTitle(), QStringLiteral("meeting-room.tvk – HARVOK - DELVA"));
+    Press(QStringLiteral("Ctrl+Shift+Z"));
+    QCOMPARE(AppSession().m_document.Key(4).m_strCommand, QByteArray("SCR DOWN"));
+    QVERIFY(m_pFrame->isWindowModified());
+    // Undo reaches the font too, and not past the file's opening.
+    m_pInteraction->m_fontAnswer = qMakePair(QFont(QStringLiteral("DejaVu Serif")), QColor(Qt::blue));
+    View().OnFont();
+    Press(QStringLiteral("Ctrl+Z"));
+    QCOMPARE(AppSession().m_document.Project().m_crKeyLabel, CProject().m_crKeyLabel);
+    Press(QStringLiteral("Ctrl+Z"));
+    Press(QStringLiteral("Ctrl+Z"));
+    QCOMPARE(AppSession().m_document.Key(4).m_strCommand, QByteArray("SCR UP"));
+    QVERIFY(!AppSession().m_document.CanUndo());
+    QVERIFY(m_pInteraction->m_messages.isEmpty());
+}
+
+// A key dialog's Save with edits is one step, however many fields changed;
+// one with nothing edited is none.
+void TestWindow::keyDialogSaveIsOneUndoStep()
+{
+    CreateFrame();
+    const CKeyRecord before = AppSession().m_document.Key(4);
+    RunStep(QStringLiteral("key 05 Save"));
+    QVERIFY(!AppSession().m_document.CanUndo());
+    RunStep(QStringLiteral("key 05 label=Proj group=3 Save"));
+    QCOMPARE(AppSession().m_document.Key(4).m_nGroup, 3);
+    View().OnUndo();
+    QVERIFY(CPanelKeys::EditablePart(AppSession().m_document.Key(4)) == CPanelKeys::EditablePart(before));
+    QVERIFY(!AppSession().m_document.CanUndo());
+    QVERIFY(!AppSession().m_document.IsModified());
+    View().OnRedo();
+    QCOMPARE(AppSession().m_document.Key(4).m_strLabel, QByteArray("Proj"));
+    QVERIFY(AppSession().m_document.IsModified());
+}
+
+void TestWindow::saveAsStartsAtTheFileAndOpenFollows()
+{
+    const QString strFirst = m_folder.filePath(QStringLiteral("room.tvk"));
+    const QString strNewFolder = m_folder.filePath(QStringLiteral("hall/2nd floor"));
+    WriteProject(strFirst, "PJ ON");
+    QVERIFY(QDir().mkpath(strNewFolder));
+    CreateFrame();
+    ShowFrame();
+    m_pInteraction->m_strOpenAnswer = strFirst;
+    Press(QStringLiteral("Ctrl+O"));
+    m_pInteraction->m_strSaveAnswer = strNewFolder + QStringLiteral("/copy.tvk");
+    Press(QStringLiteral("Ctrl+Shift+S"));
+    const CInteraction::FileRequest saveAs = m_pInteraction->m_fileRequests.constLast();
+    QCOMPARE(saveAs.strInitialName, QStringLiteral("room.tvk"));
+    QCOMPARE(saveAs.strFolder, m_folder.path());
+    QCOMPARE(ShownTitle(), QStringLiteral("copy.tvk – HARVOK - DELVA"));
+    QCOMPARE(FileBytes(m_pInteraction->m_strSaveAnswer), FileBytes(strFirst));
+    m_pInteraction->m_strOpenAnswer.clear();
+    Press(QStringLiteral("Ctrl+O"));
+    QCOMPARE(m_pInteraction->m_fileRequests.constLast().strFolder, strNewFolder);
+    // Sites and reports keep folders of their own.
+    View().OnOpenSite();
+    QVERIFY(m_pInteraction->m_fileRequests.constLast().strFolder.isEmpty());
+}
+
+void TestWindow::fileChangedOnDiskIsNotOverwrittenUnasked()
+{
+    const QString strPath = m_folder.filePath(QStringLiteral("lobby.tvk"));
+    WriteProject(strPath, "PJ ON");
+    CreateFrame();
+    ShowFrame();
+    m_pInteraction->m_strOpenAnswer = strPath;
+    Press(QStringLiteral("Ctrl+O"));
+    SetCommand("PJ OFF");
+    WriteProject(strPath, "SOMEONE ELSE'S");
+    const QByteArray theirs = FileBytes(strPath);
+    m_pInteraction->m_bOverwriteAnswer = false;
+    Press(QStringLiteral("Ctrl+S"));
+    QCOMPARE(m_pInteraction->m_overwriteQuestions.size(), 1);
+    QVERIFY(m_pInteraction->m_overwriteQuestions[0].contains(QStringLiteral("lobby.tvk")));
+    QCOMPARE(FileBytes(strPath), theirs);
+    QVERIFY(m_pFrame->isWindowModified());
+    m_pInteraction->m_bOverwriteAnswer = true;
+    Press(QStringLiteral("Ctrl+S"));
+    QCOMPARE(m_pInteraction->m_overwriteQuestions.size(), 2);
+    QVERIFY(!m_pFrame->isWindowModified());
+    QCOMPARE(FileBytes(strPath), CProjectBytes::Of(AppSession().m_document.Project().WithShownLabels(AppSession())));
+    SetCommand("PJ ON");
+    Press(QStringLiteral("Ctrl+S"));
+    QCOMPARE(m_pInteraction->m_overwriteQuestions.size(), 2);
+}
+
+void TestWindow::newStartsTheDefaultProject()
+{
+    const QString strPath = m_folder.filePath(QStringLiteral("lobby.tvk"));
+    WriteProject(strPath, "PJ ON");
+    CreateFrame();
+    ShowFrame();
+    m_pInteraction->m_strOpenAnswer = strPath;
+    Press(QStringLiteral("Ctrl+O"));
+    SetCommand("PJ OFF");
+    m_pInteraction->m_saveAnswer = CInteraction::SaveChoice::Cancel;
+    Press(QStringLiteral("Ctrl+N"));
+    QCOMPARE(m_pInteraction->m_saveQuestions.size(), 1);
+    QCOMPARE(AppSession().m_document.FilePath(), strPath);
+    m_pInteraction->m_saveAnswer = CInteraction::SaveChoice::Discard;
+    Press(QStringLiteral("Ctrl+N"));
+    QVERIFY(AppSession().m_document.Project() == CProject());
+    QVERIFY(AppSession().m_document.FilePath().isEmpty());
+    QVERIFY(!AppSession().m_document.CanUndo());
+    QCOMPARE(ShownTitle(), QStringLiteral("default.tvk – HARVOK - DELVA"));
+}
+
+// The list is kept in the settings file: a new window (as after a restart)
+// shows it, a file gone since is greyed and taken off when chosen.
+void TestWindow::recentFilesOutliveARestart()
+{
+    const QString strA = m_folder.filePath(QStringLiteral("a.tvk"));
+    const QString strB = m_folder.filePath(QStringLiteral("b.tvk"));
+    const QString strC = m_folder.filePath(QStringLiteral("c.tvk"));
+    WriteProject(strA, "A");
+    WriteProject(strB, "B");
+    CreateFrame();
+    View().LoadProject(strA);
+    View().LoadProject(strB);
+    m_pInteraction->m_strSaveAnswer = strC;
+    View().OnFileSaveAs();
+    m_pFrame.reset();
+    CreateFrame();
+    QCOMPARE(CWindowSettings::RecentFiles(), (QStringList{strC, strB, strA}));
+    QVERIFY(QFile::remove(strB));
+    const QMenu& menu = DroppedFileMenu();
+    const QAction* pFirst = CMenuButton::FindItem(menu, CMenuButton::RecentItem(1));
+    const QAction* pMissing = CMenuButton::FindItem(menu, CMenuButton::RecentItem(2));
+    QVERIFY(pFirst->isVisible() && pFirst->isEnabled());
+    QVERIFY2(pFirst->text().contains(QStringLiteral("c.tvk")), qPrintable(pFirst->text()));
+    QVERIFY2(pMissing->text().contains(QStringLiteral("b.tvk  (")) && pMissing->text().endsWith(QStringLiteral("(missing)")),
+             qPrintable(pMissing->text()));
+    QVERIFY(!pMissing->isEnabled());
+    QVERIFY(!CMenuButton::FindItem(menu, CMenuButton::RecentItem(4))->isVisible());
+    View().OnOpenRecent(2);
+    QCOMPARE(m_pInteraction->m_notices.size(), 1);
+    QVERIFY(m_pInteraction->m_notices[0].contains(QStringLiteral("b.tvk")));
+    QCOMPARE(CWindowSettings::RecentFiles(), (QStringList{strC, strA}));
+    View().OnOpenRecent(2);
+    QCOMPARE(AppSession().m_document.FilePath(), strA);
+    QCOMPARE(CWindowSettings::RecentFiles(), (QStringList{strA, strC}));
+    for (int nFile = 0; nFile < 10; ++nFile)
+        CWindowSettings::AddRecentFile(m_folder.filePath(QStringLiteral("%1.tvk").arg(nFile)));
+    QCOMPARE(CWindowSettings::RecentFiles().size(), CWindowSettings::kRecentCount);
+    QCOMPARE(CWindowSettings::RecentFiles().constFirst(), m_folder.filePath(QStringLiteral("9.tvk")));
+}
+
+void TestWindow::languageAndPlaceOutliveARestart()
+{
+    CTOVIKApp& app = *CTOVIKApp::Instance();
+    app.InitInstance({QStringLiteral("delva")});
+    QCOMPARE(AppSession().IsChinese(), CWindowSettings::DesktopIsChinese());
+    app.MainWindow()->View()->OnChinese();
+    app.MainWindow()->move(60, 70);
+    const QPoint place = app.MainWindow()->pos();
+    app.MainWindow()->close();
+    AppSession().SwitchToEnglish();
+    app.InitInstance({QStringLiteral("delva")});
+    QVERIFY(AppSession().IsChinese());
+    QCOMPARE(app.MainWindow()->pos(), place);
+    app.MainWindow()->View()->OnEnglish();
+    app.InitInstance({QStringLiteral("delva")});
+    QVERIFY(!AppSession().IsChinese());
+    QVERIFY(m_pInteraction->m_messages.isEmpty());
+}
+
+void TestWindow::damagedSettingsStartWithDefaultsAndSaySo()
+{
+    const QString strFile = CPortSettings::FileName();
+    QVERIFY(QDir().mkpath(QFileInfo(strFile).absolutePath()));
+    QFile damaged(strFile);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[window\nlanguage=zh\n");
+    damaged.close();
+    CTOVIKApp& app = *CTOVIKApp::Instance();
+    app.InitInstance({QStringLiteral("delva")});
+    QCOMPARE(m_pInteraction->m_messages.size(), 1);
+    QVERIFY2(m_pInteraction->m_messages[0].contains(QStringLiteral("could not be read")),
+             qPrintable(m_pInteraction->m_messages[0]));
+    QCOMPARE(AppSession().IsChinese(), CWindowSettings::DesktopIsChinese());
+    QCOMPARE(FileBytes(strFile + QStringLiteral(".damaged")), QByteArray("[window\nlanguage=zh\n"));
+    app.MainWindow()->View()->OnChinese();
+    app.InitInstance({QStringLiteral("delva")});
+    QCOMPARE(m_pInteraction->m_messages.size(), 1);
+    QVERIFY(AppSession().IsChinese());
+    QFile::remove(strFile + QStringLiteral(".damaged"));
+}
+
+namespace {
+
+bool Drop(QWidget& target, const QString& strPath)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(strPath)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+// A project dropped on the panel window is opened, after the question about
+// unsaved edits; on the site's panel dialog it becomes the panel's project.
+void TestWindow::droppedFilesAreOpened()
+{
+    const QString strPath = m_folder.filePath(QStringLiteral("lobby.tvk"));
+    const QString strNotes = m_folder.filePath(QStringLiteral("notes.txt"));
+    WriteProject(strPath, "PJ ON");
+    CreateFrame();
+    SetCommand("PJ OFF");
+    QVERIFY(!Drop(*m_pFrame, strNotes));
+    QVERIFY(Drop(*m_pFrame, strPath));
+    QTRY_COMPARE(AppSession().m_document.FilePath(), strPath);
+    QCOMPARE(m_pInteraction->m_saveQuestions.size(), 1);
+    QCOMPARE(AppSession().m_document.Key(4).m_strCommand, QByteArray("PJ ON"));
+
+    const CSiteDraft draft;
+    CSitePanelDlg dialog(AppSession(), draft, -1, m_pFrame.get());
+    QVERIFY(!Drop(dialog, strNotes));
+    QVERIFY(Drop(dialog, strPath));
+    QCOMPARE(dialog.m_editProject->text(), QDir::toNativeSeparators(strPath));
+}
+
+void TestWindow::helpOpensTheGuideAndListsShortcuts()
+{
+    CreateFrame();
+    ShowFrame();
+    Press(QStringLiteral("F1"));
+    QCOMPARE(m_pInteraction->m_opened, QList<QUrl>{QUrl::fromLocalFile(CTOVIKView::UserGuidePath())});
+    QVERIFY(m_pInteraction->m_notices.isEmpty());
+    const QString strGuide = QString::fromUtf8(FileBytes(CTOVIKView::UserGuidePath()));
+    QVERIFY(strGuide.contains(QStringLiteral("Using the window")));
+    QVERIFY(strGuide.contains(QStringLiteral("What DELVA refuses, and why")));
+    QVERIFY(!strGuide.contains(QStringLiteral("Installing DELVA")));
+    View().OnShortcuts();
+    QCOMPARE(m_pInteraction->m_informations.size(), 2);
+    const QString& strList = m_pInteraction->m_informations[1];
+    for (const char* pszLine : {"Ctrl+N\tNew", "Ctrl+S\tSave", "Ctrl+Shift+S\tSave As", "Ctrl+Z\tUndo",
+                                "Ctrl+Shift+Z\tRedo", "Ctrl+T\tTraffic", "F1\tUser Guide"})
+        QVERIFY2(strList.contains(QLatin1String(pszLine)), qPrintable(strList));
+}
+
+DELVA_GUI_TEST_MAIN(TestWindow)

@@ -3,6 +3,7 @@
 #include "OutcomeTexts.h"
 #include "PortTexts.h"
 #include "SiteTexts.h"
+#include "WindowTexts.h"
 
 #include <array>
 
@@ -165,6 +166,11 @@ static_assert(CInterfaceText::kSiteFirstOffset >= CInterfaceText::kPortFirstOffs
                          > CInterfaceText::kEnglishBase + CInterfaceText::kPortFirstOffset + CInterfaceText::kPortTextCount
                   && CInterfaceText::kSiteTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
               "site text ids must lie clear of the port texts and of each other");
+static_assert(CInterfaceText::kWindowFirstOffset >= CInterfaceText::kSiteFirstOffset + 2 * CInterfaceText::kSiteTextCount
+                  && CInterfaceText::kChineseBase + CInterfaceText::kWindowFirstOffset
+                         > CInterfaceText::kEnglishBase + CInterfaceText::kSiteFirstOffset + CInterfaceText::kSiteTextCount
+                  && CInterfaceText::kWindowTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
+              "window text ids must lie clear of the site texts and of each other");
 
 static_assert(CInterfaceText::kOutcomeFirstOffset >= CInterfaceText::kSiteFirstOffset + 2 * CInterfaceText::kSiteTextCount
                   && CInterfaceText::kChineseBase + CInterfaceText::kOutcomeFirstOffset
@@ -219,6 +225,10 @@ const char16_t* CatalogueText(int nStringId)
         return pszOutcome;
     if (const char16_t* pszOutcome = OutcomeText(nEnglish, false))
         return pszOutcome;
+    if (const char16_t* pszWindow = WindowText(nChinese, true))
+        return pszWindow;
+    if (const char16_t* pszWindow = WindowText(nEnglish, false))
+        return pszWindow;
     for (const FrameworkString& entry : kFrameworkStrings) {
         if (entry.nId == nStringId)
             return entry.pszText;

@@ -264,6 +264,30 @@ public:
         SiteFileChangedQuestion,
     };
 
+    // The panel window's own file handling, undo and help (Chinese 34348
+    // onwards, English 34461 onwards).
+    static constexpr int kWindowFirstOffset = 900;
+    static constexpr int kWindowTextCount = 16;
+
+    enum WindowOffset : int {
+        NewItem = kWindowFirstOffset,
+        OpenRecentItem,
+        SaveAsItem,
+        UndoItem,
+        RedoItem,
+        UserGuideItem,
+        ShortcutsItem,
+        RecentMissing, // after the file's name in the menu
+        RecentGone, // %1 the file
+        ChangedOnDiskQuestion, // %1 the file
+        Overwrite,
+        SettingsDamaged, // %1 the settings file, %2 where the damaged one was kept
+        UserGuideMissing, // %1 the guide's file
+        ShortcutsCaption,
+        ShortcutsMenus,
+        RecentEmpty,
+    };
+
     // The text of a 16-bit string id; empty when the table holds no such id.
     static QString Load(int nStringId);
 };

@@ -29,7 +29,10 @@ inline void EditKey(int nIndex, const std::function<void(CKeyRecord&)>& fnEdit)
     {                                                                                                        \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                            \
         CTOVIKApp app(argc, argv);                                                                           \
-        QStandardPaths::setTestModeEnabled(true);                                                            \
+        /* ctest gives each program a settings folder of its own; run by */                                 \
+        /* hand, the test mode's keeps the user's settings out of reach. */                                \
+        if (!qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))                                                   \
+            QStandardPaths::setTestModeEnabled(true);                                                        \
         TestObject test;                                                                                     \
         return QTest::qExec(&test, argc, argv);                                                              \
     }

@@ -4,6 +4,7 @@
 #include "PortMap.h"
 #include "Session.h"
 #include "TOVIKApp.h"
+#include "WindowSettings.h"
 
 #include <QTest>
 
@@ -23,5 +24,6 @@ void CProgramState::Reset(const QStringList& comDevices)
     session.m_bComEnabled.fill(0);
     session.m_strPort.clear();
     session.m_portSummaries.fill(QString());
-    session.m_document = CProjectDocument();
+    session.m_document.New();
+    CWindowSettings::Forget();
 }

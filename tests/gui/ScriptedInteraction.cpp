@@ -78,3 +78,20 @@ int CScriptedInteraction::RunModal(QDialog& dialog)
     m_dialogsRun << &dialog;
     return m_fnRunModal ? m_fnRunModal(dialog) : int(QDialog::Rejected);
 }
+
+bool CScriptedInteraction::AskToOverwrite(const QString& strQuestion)
+{
+    m_overwriteQuestions << strQuestion;
+    return m_bOverwriteAnswer;
+}
+
+void CScriptedInteraction::ShowInformation(const QString& strCaption, const QString& strText)
+{
+    m_informations << strCaption << strText;
+}
+
+bool CScriptedInteraction::OpenWithDesktop(const QUrl& url)
+{
+    m_opened << url;
+    return true;
+}

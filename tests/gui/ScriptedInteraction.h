@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QList>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -29,6 +30,9 @@ public:
     SaveChoice AskToSave(const QString& strQuestion) override;
     bool AskToStop(const QString& strQuestion, const QObject& upload) override;
     int RunModal(QDialog& dialog) override;
+    bool AskToOverwrite(const QString& strQuestion) override;
+    void ShowInformation(const QString& strCaption, const QString& strText) override;
+    bool OpenWithDesktop(const QUrl& url) override;
 
     QStringList m_messages;
     QStringList m_notices;
@@ -56,6 +60,14 @@ public:
     QStringList m_stopQuestions;
     bool m_bStopAnswer = true;
     bool m_bAskForReal = false;
+    // The questions whether to overwrite a file changed on disk, and the
+    // answer given.
+    QStringList m_overwriteQuestions;
+    bool m_bOverwriteAnswer = false;
+    // What the information boxes said, caption and text apart.
+    QStringList m_informations;
+    // What was handed to the desktop's viewer.
+    QList<QUrl> m_opened;
 
 private:
     CInteraction* m_pPrevious;
