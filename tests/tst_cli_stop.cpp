@@ -119,7 +119,7 @@ void TestCliStop::signalEndsAnUpload()
     QVERIFY(LinesArrived(panel, kLinesBeforeStop));
     ::kill(pid_t(upload.processId()), signal);
     QVERIFY(Finish(upload));
-    QCOMPARE(upload.exitCode(), 1);
+    QCOMPARE(upload.exitCode(), 5);
     const qsizetype nSent = panel.ReceivedLines().size();
     QVERIFY(nSent < 25);
     const QByteArray err = upload.readAllStandardError();
@@ -160,7 +160,7 @@ void TestCliStop::closedPipeEndsAnUpload()
     QVERIFY(LinesArrived(panel, kLinesBeforeStop));
     ::close(reader[0]);
     QVERIFY(Finish(upload));
-    QCOMPARE(upload.exitCode(), 1);
+    QCOMPARE(upload.exitCode(), 5);
     const qsizetype nSent = panel.ReceivedLines().size();
     QVERIFY(nSent < 25);
     if (!errorToo) {
@@ -184,7 +184,7 @@ void TestCliStop::signalBetweenTwoCommands()
     QVERIFY(LinesArrived(panel, 1));
     ::kill(pid_t(send.processId()), SIGTERM);
     QVERIFY(Finish(send));
-    QCOMPARE(send.exitCode(), 1);
+    QCOMPARE(send.exitCode(), 5);
     QCOMPARE(panel.ReceivedLines(), QList<QByteArray>{"/*+20VOL+;"});
     const QByteArray err = send.readAllStandardError();
     QVERIFY2(err.endsWith("SIGTERM: stopped before line 2/2; nothing more was sent.\n"), err);
@@ -208,7 +208,7 @@ void TestCliStop::fileSizeLimitKillsNothing()
     process.closeWriteChannel();
     QVERIFY(process.waitForFinished());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.exitCode(), 4);
     QCOMPARE(process.readAllStandardError(),
              "Writing the project file failed. No file was left behind.\nFile too large\n" + strOutput.toUtf8() + '\n');
     QVERIFY(!QFile::exists(strOutput));
