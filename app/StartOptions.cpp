@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -27,6 +28,24 @@ const QString kExitStatus = QStringLiteral(
     "  0  the window was closed, or the help or version was shown\n"
     "  2  the command line was wrong; no window was opened\n"
     "  4  the help or version could not be written\n");
+
+// The options QGuiApplication and QApplication take for themselves (with one
+// dash or two); they are theirs to judge once the application exists.
+bool IsQtOption(const QString& strName)
+{
+    static const QStringList qtOptions{
+        QStringLiteral("platform"),     QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),       QStringLiteral("qwindowgeometry"),    QStringLiteral("geometry"),
+        QStringLiteral("qwindowicon"),  QStringLiteral("icon"),               QStringLiteral("qwindowtitle"),
+        QStringLiteral("title"),        QStringLiteral("reverse"),            QStringLiteral("session"),
+        QStringLiteral("display"),      QStringLiteral("name"),               QStringLiteral("style"),
+        QStringLiteral("stylesheet"),   QStringLiteral("widgetcount"),        QStringLiteral("qmljsdebugger"),
+        QStringLiteral("testability"),  QStringLiteral("nograb"),             QStringLiteral("dograb"),
+        QStringLiteral("visual"),       QStringLiteral("ncols"),              QStringLiteral("cmap"),
+        QStringLiteral("sync"),         QStringLiteral("qwindowscreen"),      QStringLiteral("screen"),
+    };
+    return qtOptions.contains(strName);
+}
 
 // "delva: Unknown option 'x'." and where to look, as the other programs say it.
 [[noreturn]] void RefuseCommandLine(const QString& strError)
@@ -65,7 +84,14 @@ std::optional<int> CStartOptions::AnswerAtOnce(int& argc, char** argv)
     // Qt's own options are single-dash words (-platform, -reverse); read as
     // words they cannot pass for -h or -v.
     options.m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    options.m_parser.parse(arguments);
+    // An option that is neither ours nor Qt's is refused here, before the
+    // window's application wants a display.
+    if (!options.m_parser.parse(arguments)) {
+        const QStringList unknown = options.m_parser.unknownOptionNames();
+        const auto ours = std::find_if_not(unknown.cbegin(), unknown.cend(), IsQtOption);
+        if (ours != unknown.cend())
+            RefuseCommandLine(QStringLiteral("Unknown option '%1'.").arg(*ours));
+    }
     const bool bHelp = options.m_parser.isSet(options.m_help);
     if (!bHelp && !options.m_parser.isSet(options.m_version))
         return std::nullopt;
@@ -95,8 +121,6 @@ QString CStartOptions::Project(const QStringList& arguments)
 {
     if (!m_parser.parse(arguments))
         RefuseCommandLine(m_parser.errorText());
-    if (m_parser.positionalArguments().size() > 1)
-        RefuseCommandLine(QStringLiteral("unexpected argument '%1'").arg(m_parser.positionalArguments().at(1)));
     return m_parser.positionalArguments().value(0);
 }
 

@@ -22,8 +22,8 @@ public:
     static std::optional<int> AnswerAtOnce(int& argc, char** argv);
 
     // The project to open, from the application's arguments (Qt has taken
-    // its own, such as -platform); a wrong option or a second file ends the
-    // program with kExitUsage.
+    // its own, such as -platform); a wrong option ends the program with
+    // kExitUsage.
     QString Project(const QStringList& arguments);
     // Whether the file named is a site file (*.site), for the site window.
     static bool IsSite(const QString& strPath);
