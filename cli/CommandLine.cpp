@@ -270,7 +270,8 @@ QString CCommandLine::CommandHelpText(const CCliCommand& command) const
     const QList<QCommandLineOption> options = command.Options();
     if (!options.isEmpty())
         strHelp += QStringLiteral("\nOptions:\n") + CHelpText::Options(options, QStringLiteral("  "));
-    strHelp += QStringLiteral("\nGlobal options:\n") + CHelpText::Options(HonouredOptions(command), QStringLiteral("  "));
+    strHelp += QStringLiteral("\nGlobal options:\n")
+        + CHelpText::Options(HonouredOptions(command), QStringLiteral("  "));
     return strHelp;
 }
 

@@ -108,14 +108,17 @@ bool SiteReader::TakeAssignment(int nLine, const QString& strKey, const QString&
     else
         return Fail(nLine, QStringLiteral("unknown key %1 (a panel takes port and project)").arg(Shown(strKey)));
     if (!pValue->isEmpty())
-        return Fail(nLine, QStringLiteral("%1 is given twice for [%2]").arg(strKey, Shown(panel.m_strName)));
+        return Fail(nLine,
+                    QStringLiteral("%1 is given twice for [%2]").arg(strKey, CVisibleText::OneLine(panel.m_strName)));
     if (strValue.isEmpty())
-        return Fail(nLine, QStringLiteral("%1 of [%2] is empty").arg(strKey, Shown(panel.m_strName)));
+        return Fail(nLine,
+                    QStringLiteral("%1 of [%2] is empty").arg(strKey, CVisibleText::OneLine(panel.m_strName)));
     if (strKey == kPortKey) {
         const auto user = m_portUsers.constFind(strValue);
         if (user != m_portUsers.cend()) {
             return Fail(nLine, QStringLiteral("[%1] is on the port %2 that [%3] has on line %4")
-                                   .arg(Shown(panel.m_strName), Shown(strValue), Shown(user->first), QString::number(user->second)));
+                                   .arg(CVisibleText::OneLine(panel.m_strName), Shown(strValue),
+                                        CVisibleText::OneLine(user->first), QString::number(user->second)));
         }
         m_portUsers.insert(strValue, {panel.m_strName, nLine});
         panel.m_nPortLine = nLine;
@@ -131,9 +134,9 @@ bool SiteReader::CheckComplete()
         return true;
     const CSitePanel& panel = m_panels.last();
     if (panel.m_strPort.isEmpty())
-        return Fail(panel.m_nLine, QStringLiteral("[%1] has no port").arg(Shown(panel.m_strName)));
+        return Fail(panel.m_nLine, QStringLiteral("[%1] has no port").arg(CVisibleText::OneLine(panel.m_strName)));
     if (panel.m_strProject.isEmpty())
-        return Fail(panel.m_nLine, QStringLiteral("[%1] has no project").arg(Shown(panel.m_strName)));
+        return Fail(panel.m_nLine, QStringLiteral("[%1] has no project").arg(CVisibleText::OneLine(panel.m_strName)));
     return true;
 }
 
@@ -218,7 +221,8 @@ bool CheckDevices(const QList<CSitePanel>& panels, CSiteFileError& error)
         const CSitePanel* pFirst = users.value(*shared);
         error = {panel.m_nPortLine,
                  QStringLiteral("[%1] is on the port %2 and [%3] on the port %4 (line %5); both reach %6")
-                     .arg(Shown(panel.m_strName), Shown(panel.m_strPort), Shown(pFirst->m_strName), Shown(pFirst->m_strPort),
+                     .arg(CVisibleText::OneLine(panel.m_strName), Shown(panel.m_strPort),
+                          CVisibleText::OneLine(pFirst->m_strName), Shown(pFirst->m_strPort),
                           QString::number(pFirst->m_nPortLine), CVisibleText::OneLine(strShown))};
         return false;
     }
