@@ -1,5 +1,6 @@
 #include "CliProjects.h"
 #include "CliRun.h"
+#include "PtyPair.h"
 #include "ProjectFile.h"
 
 #include <QDir>
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void standardStreams();
     void ownInputIsRefused_data();
     void ownInputIsRefused();
+    void binaryIsNotWrittenToATerminal_data();
+    void binaryIsNotWrittenToATerminal();
 
 private:
     QTemporaryDir m_dir;
@@ -583,6 +586,45 @@ void TestCliFiles::ownInputIsRefused()
     QVERIFY2(run.m_strErr.contains("Try 'delva-cli "), run.m_strErr);
     QCOMPARE(FileBytes(kept), before);
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("twice.pdf"))));
+}
+
+void TestCliFiles::binaryIsNotWrittenToATerminal_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArray text = RunCli({QStringLiteral("export"), Projects::Fixture("default.tvk")}).m_strOut;
+    QTest::newRow("import -o -") << Args({"import", "-", "-o", "-"}) << text
+                                 << QByteArray("delva-cli import: a project file is binary and standard output is a "
+                                               "terminal");
+    QTest::newRow("report -o -") << (Args({"report"}) << Projects::Fixture("default.tvk") << QStringLiteral("-o")
+                                                      << QStringLiteral("-"))
+                                 << QByteArray() << QByteArray("delva-cli report: a PDF is binary");
+}
+
+// Standard output on a terminal: the bytes would only fill it with noise.
+void TestCliFiles::binaryIsNotWrittenToATerminal()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, message);
+    const CPtyPair terminal;
+    QVERIFY(terminal.IsValid());
+    const QByteArray strTerminal = QFile::encodeName(terminal.SlavePath());
+    QProcess process;
+    process.setChildProcessModifier([strTerminal] {
+        const int fd = ::open(strTerminal.constData(), O_WRONLY | O_NOCTTY);
+        if (fd >= 0)
+            ::dup2(fd, STDOUT_FILENO);
+    });
+    process.start(QStringLiteral(DELVA_CLI_PATH), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 2);
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(err.startsWith(message), err);
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)
