@@ -135,8 +135,10 @@ void TestCliStop::signalEndsAnUpload()
 void TestCliStop::closedPipeEndsAnUpload_data()
 {
     QTest::addColumn<bool>("errorToo");
-    QTest::newRow("standard output (delva-cli upload | head)") << false;
-    QTest::newRow("standard output and error (2>&1 | head)") << true;
+    QTest::addColumn<bool>("site");
+    QTest::newRow("standard output (delva-cli upload | head)") << false << false;
+    QTest::newRow("standard output and error (2>&1 | head)") << true << false;
+    QTest::newRow("a site (delva-cli site upload | head -1)") << false << true;
 }
 
 // The reader goes away while the upload waits between lines; the command
@@ -144,6 +146,7 @@ void TestCliStop::closedPipeEndsAnUpload_data()
 void TestCliStop::closedPipeEndsAnUpload()
 {
     QFETCH(bool, errorToo);
+    QFETCH(bool, site);
     int reader[2];
     QCOMPARE(::pipe2(reader, O_CLOEXEC), 0);
     CLoggingSimulator panel;
@@ -154,8 +157,14 @@ void TestCliStop::closedPipeEndsAnUpload()
         if (errorToo)
             ::dup2(nWriteEnd, STDERR_FILENO);
     });
-    upload.start(QStringLiteral(DELVA_CLI_PATH), Args({"--port"}) << panel.SlavePath() << QStringLiteral("upload")
-                                                                 << m_strProject);
+    const QString strSite = m_dir.filePath(QStringLiteral("pipe.site"));
+    QFile siteFile(strSite);
+    QVERIFY(siteFile.open(QIODevice::WriteOnly));
+    siteFile.write("[hall]\nport = " + panel.SlavePath().toUtf8() + "\nproject = " + m_strProject.toUtf8() + "\n");
+    siteFile.close();
+    upload.start(QStringLiteral(DELVA_CLI_PATH), site ? Args({"site", "upload"}) << strSite
+                                                      : Args({"--port"}) << panel.SlavePath()
+                                                                         << QStringLiteral("upload") << m_strProject);
     ::close(reader[1]);
     QVERIFY(LinesArrived(panel, kLinesBeforeStop));
     ::close(reader[0]);
@@ -163,7 +172,7 @@ void TestCliStop::closedPipeEndsAnUpload()
     QCOMPARE(upload.exitCode(), 5);
     const qsizetype nSent = panel.ReceivedLines().size();
     QVERIFY(nSent < 25);
-    if (!errorToo) {
+    if (!errorToo && !site) {
         const QByteArray err = upload.readAllStandardError();
         QVERIFY2(err.endsWith("a closed pipe: stopped before line " + QByteArray::number(nSent + 1)
                               + "/25; nothing more was sent.\n"),
