@@ -1,7 +1,14 @@
 #include "StartOptions.h"
 
+#include "ExitStatus.h"
+#include "HelpText.h"
+#include "VisibleText.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -12,10 +19,41 @@ const QString kDescription = QStringLiteral(
     "files and upload a whole project to the panel.\n"
     "\n"
     "The panel is reached through COM1 to COM5 (Function > Com). COMn is the device\n"
-    "or address set with Function > Com > Other..., or else the one named by the\n"
-    "environment variable DELVA_COMn, or else the n-th serial device of the system,\n"
-    "USB adapters first; a DELVA_COMn set at start wins over a remembered one.\n"
-    "'delva-cli ports' shows what each COMn is.");
+    "or address named by the environment variable DELVA_COMn, or else the one set\n"
+    "with Function > Com > Other..., or else the n-th serial device of the system,\n"
+    "USB adapters first. 'delva-cli ports' shows what each COMn is.");
+
+const QString kExitStatus = QStringLiteral(
+    "Exit status:\n"
+    "  0  the window was closed, or the help or version was shown\n"
+    "  2  the command line was wrong; no window was opened\n"
+    "  4  the help or version could not be written\n");
+
+// The options QGuiApplication and QApplication take for themselves (with one
+// dash or two); they are theirs to judge once the application exists.
+bool IsQtOption(const QString& strName)
+{
+    static const QStringList qtOptions{
+        QStringLiteral("platform"),     QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),       QStringLiteral("qwindowgeometry"),    QStringLiteral("geometry"),
+        QStringLiteral("qwindowicon"),  QStringLiteral("icon"),               QStringLiteral("qwindowtitle"),
+        QStringLiteral("title"),        QStringLiteral("reverse"),            QStringLiteral("session"),
+        QStringLiteral("display"),      QStringLiteral("name"),               QStringLiteral("style"),
+        QStringLiteral("stylesheet"),   QStringLiteral("widgetcount"),        QStringLiteral("qmljsdebugger"),
+        QStringLiteral("testability"),  QStringLiteral("nograb"),             QStringLiteral("dograb"),
+        QStringLiteral("visual"),       QStringLiteral("ncols"),              QStringLiteral("cmap"),
+        QStringLiteral("sync"),         QStringLiteral("qwindowscreen"),      QStringLiteral("screen"),
+    };
+    return qtOptions.contains(strName);
+}
+
+// "delva: Unknown option 'x'." and where to look, as the other programs say it.
+[[noreturn]] void RefuseCommandLine(const QString& strError)
+{
+    QTextStream(stderr) << QStringLiteral("delva: ") << CVisibleText::OneLine(strError)
+                        << QStringLiteral("\nTry 'delva --help'.") << Qt::endl;
+    std::exit(kExitUsage);
+}
 
 } // namespace
 
@@ -46,7 +84,14 @@ std::optional<int> CStartOptions::AnswerAtOnce(int& argc, char** argv)
     // Qt's own options are single-dash words (-platform, -reverse); read as
     // words they cannot pass for -h or -v.
     options.m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    options.m_parser.parse(arguments);
+    // An option that is neither ours nor Qt's is refused here, before the
+    // window's application wants a display.
+    if (!options.m_parser.parse(arguments)) {
+        const QStringList unknown = options.m_parser.unknownOptionNames();
+        const auto ours = std::find_if_not(unknown.cbegin(), unknown.cend(), IsQtOption);
+        if (ours != unknown.cend())
+            RefuseCommandLine(QStringLiteral("Unknown option '%1'.").arg(*ours));
+    }
     const bool bHelp = options.m_parser.isSet(options.m_help);
     if (!bHelp && !options.m_parser.isSet(options.m_version))
         return std::nullopt;
@@ -55,17 +100,27 @@ std::optional<int> CStartOptions::AnswerAtOnce(int& argc, char** argv)
     NameProgram();
     QTextStream out(stdout);
     if (bHelp)
-        out << options.m_parser.helpText();
+        out << options.HelpText();
     else
         out << QCoreApplication::applicationName() << QLatin1Char(' ') << QCoreApplication::applicationVersion()
             << QLatin1Char('\n');
     out.flush();
-    return out.status() == QTextStream::Ok ? 0 : 1;
+    return out.status() == QTextStream::Ok ? kExitAnswered : kExitFileFailed;
+}
+
+QString CStartOptions::HelpText() const
+{
+    return QStringLiteral("Usage: delva [options] [file]\n\n") + kDescription + QStringLiteral("\n\nOptions:\n")
+        + CHelpText::Options({m_help, m_version}, QStringLiteral("  ")) + QStringLiteral("\nArguments:\n")
+        + CHelpText::Entry(QStringLiteral("  file"),
+                           QStringLiteral("A .tvk project file to open, or a .site file to open in a site window."))
+        + QLatin1Char('\n') + kExitStatus;
 }
 
 QString CStartOptions::Project(const QStringList& arguments)
 {
-    m_parser.process(arguments);
+    if (!m_parser.parse(arguments))
+        RefuseCommandLine(m_parser.errorText());
     return m_parser.positionalArguments().value(0);
 }
 

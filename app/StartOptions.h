@@ -22,11 +22,13 @@ public:
     static std::optional<int> AnswerAtOnce(int& argc, char** argv);
 
     // The project to open, from the application's arguments (Qt has taken
-    // its own, such as -platform); a wrong option ends the program as Qt's
-    // parser does.
+    // its own, such as -platform); a wrong option ends the program with
+    // kExitUsage.
     QString Project(const QStringList& arguments);
     // Whether the file named is a site file (*.site), for the site window.
     static bool IsSite(const QString& strPath);
+    // --help in the style of the other programs.
+    QString HelpText() const;
 
 private:
     QCommandLineParser m_parser;

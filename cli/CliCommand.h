@@ -34,6 +34,12 @@ public:
     // starts faster and needs no platform at all.
     virtual bool NeedsGuiApplication() const { return false; }
 
+    // The files the command reads and writes, as named on its command line
+    // ("-" for standard input or output): a run that would write over what
+    // it reads is refused before it starts.
+    virtual QStringList Inputs(const QCommandLineParser&) const { return {}; }
+    virtual QStringList Outputs(const QCommandLineParser&) const { return {}; }
+
     // Runs the command with its options parsed; returns the exit status.
     virtual int Run(const QCommandLineParser& parser, CCliSession& session) = 0;
 

@@ -7,6 +7,7 @@
 #include "ProjectFile.h"
 #include "ProjectText.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -28,18 +29,29 @@ QString SourceName(const QString& strPath)
 
 std::optional<CProject> CCliProjectFile::Load(CCliSession& session, const QString& strPath)
 {
-    CProject project;
-    const CProjectResult result = CProjectFile::LoadProject(strPath, project);
-    if (!result.Succeeded()) {
-        session.PrintError(result.Message());
-        return std::nullopt;
-    }
-    return project;
+    QByteArray bytes;
+    return Load(session, strPath, bytes);
 }
 
 std::optional<CProject> CCliProjectFile::Load(CCliSession& session, const QString& strPath, QByteArray& bytes)
 {
     CProject project;
+    if (IsStandardInput(strPath)) {
+        // One byte past the limit lets Read tell a project that is too large.
+        const std::optional<QByteArray> read = ReadText(session, strPath, CProject::kLargestSize + 1);
+        if (!read)
+            return std::nullopt;
+        bytes = *read;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        CProjectResult result = CProjectFile::Read(buffer, project);
+        result.m_strFile = SourceName(strPath);
+        if (!result.Succeeded()) {
+            session.PrintError(result.Message());
+            return std::nullopt;
+        }
+        return project;
+    }
     const CProjectResult result = CProjectFile::LoadProject(strPath, project, bytes);
     if (!result.Succeeded()) {
         session.PrintError(result.Message());
@@ -50,13 +62,35 @@ std::optional<CProject> CCliProjectFile::Load(CCliSession& session, const QStrin
 
 bool CCliProjectFile::Save(CCliSession& session, const QString& strPath, const CProject& project)
 {
+    if (IsStandardInput(strPath))
+        return WriteToStandardOutput(session, project);
     const CProjectResult result = CProjectFile::SaveProject(strPath, project);
     if (!result.Succeeded())
         session.PrintError(result.Message());
     return result.Succeeded();
 }
 
+bool CCliProjectFile::WriteToStandardOutput(CCliSession& session, const CProject& project)
+{
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    const CProjectResult result = CProjectFile::Write(written, project);
+    if (!result.Succeeded()) {
+        session.PrintError(result.Message());
+        return false;
+    }
+    if (session.PrintBytes(written.data()))
+        return true;
+    session.PrintError(session.OutputFailure());
+    return false;
+}
+
 std::optional<QByteArray> CCliProjectFile::ReadText(CCliSession& session, const QString& strPath)
+{
+    return ReadText(session, strPath, CProject::kLargestSize + 1);
+}
+
+std::optional<QByteArray> CCliProjectFile::ReadText(CCliSession& session, const QString& strPath, qint64 nMost)
 {
     const bool bStandardInput = IsStandardInput(strPath);
     QFile file(bStandardInput ? QString() : strPath);
@@ -65,7 +99,7 @@ std::optional<QByteArray> CCliProjectFile::ReadText(CCliSession& session, const 
     // just fits; an endless pipe is never read further than that.
     QByteArray text;
     if (bOpened)
-        text = CBoundedRead::ReadAtMost(file, CProject::kLargestSize + 1);
+        text = CBoundedRead::ReadAtMost(file, nMost);
     if (!bOpened || file.error() != QFileDevice::NoError) {
         session.PrintError(QStringLiteral("Cannot read the project text: %1\n%2")
                                .arg(file.errorString(), SourceName(strPath)));

@@ -76,7 +76,7 @@ int CCliSession::ReportStop(int nLine, int nLines)
     PrintError(QStringLiteral("%1: %2; nothing more was sent.")
                    .arg(QString::fromLatin1(CStopSignals::CauseName(m_stopCause)), StoppedBeforeLine(nLine, nLines)));
     m_bStopReported = true;
-    return kExitNotAnswered;
+    return kExitStopped;
 }
 
 int CCliSession::ReportStopByLinesWritten(int nLines)
@@ -110,6 +110,11 @@ QString CCliSession::OutputFailure() const
         .arg(QString::fromLocal8Bit(std::strerror(m_nOutputError)));
 }
 
+int CCliSession::OutputFailureStatus() const
+{
+    return m_nOutputError == EPIPE ? kExitStopped : kExitFileFailed;
+}
+
 void CCliSession::PrintError(const QString& strText)
 {
     m_err << strText << Qt::endl;
@@ -130,13 +135,19 @@ int CCliSession::Report(CInterfaceText::Offset nOffset, int nExitStatus)
 
 void CCliSession::ReportNoReply()
 {
-    PrintError(CPortFailureText::NoReply(m_strPort));
+    PrintError(CPortFailureText::NoReply(CVisibleText::OneLine(m_strPort)));
+    PrintError(QStringLiteral("See \"When the panel does not answer\" in delva-cli(1) or the README."));
 }
 
 int CCliSession::ReportOpenFailed(const CPortError& error)
 {
-    PrintError(CVisibleText::Shown(CPortFailureText::Message(error)));
-    return kExitUsage;
+    // The names come from the command line, the environment and the
+    // settings: a line end in one would split the message.
+    CPortError shown = error;
+    shown.m_strPort = CVisibleText::OneLine(error.m_strPort);
+    shown.m_strDevice = CVisibleText::OneLine(error.m_strDevice);
+    PrintError(CVisibleText::Shown(CPortFailureText::Message(shown)));
+    return kExitPortNotOpened;
 }
 
 int CCliSession::UsageError(const QString& strText)

@@ -40,7 +40,7 @@ public:
     void ListenForStop(std::function<void()> fnListener);
     // "SIGINT: stopped before line 3/25; nothing more was sent." on standard
     // error, nLine being the first line not sent, nLines how many there were
-    // to send. Returns kExitNotAnswered.
+    // to send. Returns kExitStopped.
     int ReportStop(int nLine, int nLines);
     // The same for a command that counts its lines by what its ports wrote.
     int ReportStopByLinesWritten(int nLines);
@@ -60,13 +60,16 @@ public:
     // reason, so that a result nobody received is never reported as success.
     bool OutputFailed() const { return m_nOutputError != 0; }
     QString OutputFailure() const;
+    // The exit status of output that was lost: kExitStopped for a reader
+    // that went away (a closed pipe), kExitFileFailed for the rest.
+    int OutputFailureStatus() const;
     void PrintError(const QString& strText);
     // Shows an interface text, on standard output for kExitAnswered and on
     // standard error otherwise, and returns nExitStatus.
     int Report(CInterfaceText::Offset nOffset, int nExitStatus);
     // "No reply from COM1 (/dev/ttyS0).", on standard error.
     void ReportNoReply();
-    // "Open Com Failed!" and why, on standard error; returns kExitUsage.
+    // "Open Com Failed!" and why, on standard error; returns kExitPortNotOpened.
     int ReportOpenFailed(const CPortError& error);
     // Says what is wrong with the command line and returns kExitUsage.
     int UsageError(const QString& strText);

@@ -2,13 +2,16 @@
 
 #include "CliArguments.h"
 #include "CliSession.h"
+#include "CliStreams.h"
 #include "CommandTable.h"
 #include "ExitStatus.h"
+#include "HelpText.h"
 #include "LanguageState.h"
 #include "PortMap.h"
 #include "PortSettings.h"
 #include "SerialPort.h"
 #include "StopSignals.h"
+#include "VisibleText.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -20,7 +23,6 @@ const QString kTrace = QStringLiteral("trace");
 const QString kReplyTimeout = QStringLiteral("reply-timeout");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
-constexpr qsizetype kOptionColumn = 28;
 
 QCommandLineOption PortOption()
 {
@@ -65,20 +67,15 @@ QList<QCommandLineOption> HonouredOptions(const CCliCommand& command)
     return options << HelpOption();
 }
 
-QString OptionLines(const QList<QCommandLineOption>& options, const QString& strIndent)
+// A value option given twice would otherwise be taken at its last value,
+// silently.
+QString RepeatedOption(const QCommandLineParser& parser, const QList<QCommandLineOption>& options)
 {
-    QString strLines;
     for (const QCommandLineOption& option : options) {
-        QStringList names;
-        for (const QString& strName : option.names())
-            names << (strName.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + strName;
-        QString strNames = names.join(QStringLiteral(", "));
-        if (!option.valueName().isEmpty())
-            strNames += QStringLiteral(" <%1>").arg(option.valueName());
-        strLines += strIndent + strNames.leftJustified(kOptionColumn - strIndent.size()) + QLatin1Char(' ')
-            + option.description() + QLatin1Char('\n');
+        if (!option.valueName().isEmpty() && parser.values(option.names().constLast()).size() > 1)
+            return QStringLiteral("--%1 is given more than once; give it once").arg(option.names().constLast());
     }
-    return strLines;
+    return {};
 }
 
 QString ArgumentsSuffix(const CCliCommand& command)
@@ -115,23 +112,27 @@ int CCommandLine::Run(const QStringList& arguments)
     // own options are checked once it is known.
     QCommandLineParser firstLook;
     Prepare(firstLook, {});
-    firstLook.parse(arguments);
+    const bool bParsed = firstLook.parse(arguments);
     const QString strCommand = firstLook.positionalArguments().value(0);
     CCliCommand* pCommand = FindCommand(strCommand);
     if (firstLook.isSet(kVersion))
         return PrintVersion();
+    // An option the first look does not know may be the command's own; only
+    // without a command is it the first thing wrong.
+    if (!bParsed && !pCommand && !firstLook.isSet(kHelp))
+        return UsageError(CVisibleText::OneLine(firstLook.errorText()));
     if (firstLook.isSet(kHelp)) {
         CCliSession session(strCommand, {}, false);
         session.Print(pCommand ? CommandHelpText(*pCommand) : HelpText());
         if (!session.OutputFailed())
             return kExitAnswered;
         session.PrintError(session.OutputFailure());
-        return kExitUsage;
+        return session.OutputFailureStatus();
     }
     if (strCommand.isEmpty())
         return UsageError(QStringLiteral("no command given"));
     if (!pCommand)
-        return UsageError(QStringLiteral("unknown command '%1'").arg(strCommand));
+        return UsageError(QStringLiteral("unknown command '%1'").arg(CVisibleText::OneLine(strCommand)));
     return RunCommand(*pCommand, arguments);
 }
 
@@ -160,12 +161,16 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
     const bool bParsed = parser.parse(arguments);
     CCliSession session(command.Name(), parser.value(kPort), parser.isSet(kTrace));
     if (!bParsed)
-        return session.UsageError(parser.errorText());
+        return session.UsageError(CVisibleText::OneLine(parser.errorText()));
+    const QString strRepeated = RepeatedOption(parser, GlobalOptions() + command.Options());
+    if (!strRepeated.isEmpty())
+        return session.UsageError(strRepeated);
     // The command's name comes first among the positional arguments.
     const QStringList given = parser.positionalArguments().mid(1);
     const QStringList expected = command.Arguments();
     if (given.size() > expected.size())
-        return session.UsageError(QStringLiteral("unexpected argument '%1'").arg(given.at(expected.size())));
+        return session.UsageError(
+            QStringLiteral("unexpected argument '%1'").arg(CVisibleText::OneLine(given.at(expected.size()))));
     if (given.size() < expected.size())
         return session.UsageError(QStringLiteral("%1 is required").arg(expected.at(given.size())));
     if (!command.TalksToPanels()) {
@@ -185,11 +190,12 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
             return session.UsageError(strError);
         session.SetReplyTimeout(std::chrono::milliseconds(*nMs));
     }
-    if (command.NeedsPort() && session.Port().isEmpty()) {
-        session.PrintError(CLanguageState::Current().LoadText(CInterfaceText::ChoosePort)
-                           + QStringLiteral(" (give --port COM1 to COM5, a device path or a network address)"));
-        return kExitUsage;
-    }
+    const QString strConflict = CCliStreams::Conflict(command.Inputs(parser), command.Outputs(parser));
+    if (!strConflict.isEmpty())
+        return session.UsageError(strConflict);
+    if (command.NeedsPort() && session.Port().isEmpty())
+        return session.UsageError(CLanguageState::Current().LoadText(CInterfaceText::ChoosePort)
+                                  + QStringLiteral(" (give --port COM1 to COM5, a device path or a network address)"));
     // The ports chosen in the window's "Other..." are COMn here too.
     CPortSettings::Restore();
     // As the window does when a menu opens: COMn now means the device it
@@ -198,9 +204,9 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
         CPortMap::BindSystemDevices();
     int nStatus = command.TalksToPanels() ? RunToStop(command, parser, session) : command.Run(parser, session);
     // A command that reported its own failed output has already said so.
-    if (session.OutputFailed() && nStatus != kExitUsage) {
+    if (session.OutputFailed() && nStatus != kExitFileFailed && nStatus != kExitStopped) {
         session.PrintError(session.OutputFailure());
-        return kExitUsage;
+        return session.OutputFailureStatus();
     }
     return nStatus;
 }
@@ -214,7 +220,7 @@ int CCommandLine::RunToStop(CCliCommand& command, const QCommandLineParser& pars
     if (!session.StopReported())
         session.PrintError(QStringLiteral("%1: stopped after the exchange in progress.")
                                .arg(QString::fromLatin1(CStopSignals::CauseName(stopSignals.StopCause()))));
-    return nStatus == kExitAnswered ? kExitNotAnswered : nStatus;
+    return kExitStopped;
 }
 
 QString CCommandLine::HelpText() const
@@ -224,12 +230,11 @@ QString CCommandLine::HelpText() const
         "Talks to a TOVIK key panel over a serial line the way DELVA's dialogs do,\n"
         "and turns DELVA's project files (.tvk) into text and back.\n\n"
         "Global options:\n");
-    strHelp += OptionLines(GlobalOptions(), QStringLiteral("  "));
+    strHelp += CHelpText::Options(GlobalOptions(), QStringLiteral("  "));
     strHelp += QStringLiteral("\nCommands:\n");
     for (const std::unique_ptr<CCliCommand>& command : m_commands) {
-        strHelp += QStringLiteral("  ") + CommandWithArguments(*command).leftJustified(kOptionColumn - 2)
-            + QLatin1Char(' ') + command->Summary() + QLatin1Char('\n');
-        strHelp += OptionLines(command->Options(), QStringLiteral("    "));
+        strHelp += CHelpText::Entry(QStringLiteral("  ") + CommandWithArguments(*command), command->Summary());
+        strHelp += CHelpText::Options(command->Options(), QStringLiteral("    "));
     }
     strHelp += QStringLiteral(
         "\nKeys: the panel has 23 keys, 01 to 21 and the baud-rate keys 27 (all areas)\n"
@@ -241,10 +246,19 @@ QString CCommandLine::HelpText() const
         "DELVA_COMn, or else the one chosen with the window's Com > Other..., or else\n"
         "the n-th serial device of the system, USB adapters first (see\n"
         "'delva-cli ports'); any other name is a device path, tcp://HOST:PORT (a\n"
-        "raw device server) or rfc2217://HOST:PORT (a device server with RFC 2217).\n\n"
-        "Exit status: 0 the panel acknowledged or answered, or the file command succeeded;\n"
-        "1 the panel did not (the reason is on standard error); 2 the command line was wrong,\n"
-        "the port could not be opened, or a file could not be read or written.\n");
+        "raw device server) or rfc2217://HOST:PORT (a device server with RFC 2217).\n"
+        "\nFiles: a file argument '-' is standard input, an output '-' standard output.\n"
+        "A command never writes over a file it reads.\n"
+        "\nExit status:\n"
+        "  0  done: the panel acknowledged or answered, or the file command did its work\n"
+        "  1  the panel failed, differed or did not answer (a site: one of its panels)\n"
+        "  2  the command line was wrong; nothing was done\n"
+        "  3  a port could not be opened (missing, busy, no permission, no server)\n"
+        "  4  a file, standard input or standard output could not be read or written\n"
+        "  5  stopped by SIGINT, SIGTERM or SIGHUP, or by a closed output pipe\n"
+        "A site exits with the highest status of its panels.\n"
+        "\nWhen the panel does not answer, see 'When the panel does not answer' in\n"
+        "the README (/usr/share/doc/delva/README.md) or delva-cli(1).\n");
     return strHelp;
 }
 
@@ -255,8 +269,9 @@ QString CCommandLine::CommandHelpText(const CCliCommand& command) const
                           .arg(strPort, command.Name(), ArgumentsSuffix(command), command.Summary());
     const QList<QCommandLineOption> options = command.Options();
     if (!options.isEmpty())
-        strHelp += QStringLiteral("\nOptions:\n") + OptionLines(options, QStringLiteral("  "));
-    strHelp += QStringLiteral("\nGlobal options:\n") + OptionLines(HonouredOptions(command), QStringLiteral("  "));
+        strHelp += QStringLiteral("\nOptions:\n") + CHelpText::Options(options, QStringLiteral("  "));
+    strHelp += QStringLiteral("\nGlobal options:\n")
+        + CHelpText::Options(HonouredOptions(command), QStringLiteral("  "));
     return strHelp;
 }
 
@@ -265,7 +280,7 @@ int CCommandLine::PrintVersion()
     QTextStream out(stdout);
     out << QCoreApplication::applicationName() << QLatin1Char(' ') << QCoreApplication::applicationVersion()
         << Qt::endl;
-    return out.status() == QTextStream::Ok ? kExitAnswered : kExitUsage;
+    return out.status() == QTextStream::Ok ? kExitAnswered : kExitFileFailed;
 }
 
 int CCommandLine::UsageError(const QString& strText)

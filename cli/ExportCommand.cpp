@@ -29,12 +29,17 @@ QString CExportCommand::Name() const
 
 QString CExportCommand::Summary() const
 {
-    return QStringLiteral("Write a project file as text to standard output.");
+    return QStringLiteral("Write a project file (- for standard input) as text to standard output.");
 }
 
 QStringList CExportCommand::Arguments() const
 {
     return {QStringLiteral("FILE.tvk")};
+}
+
+QStringList CExportCommand::Inputs(const QCommandLineParser& parser) const
+{
+    return {Argument(parser, 0)};
 }
 
 int CExportCommand::Run(const QCommandLineParser& parser, CCliSession& session)
@@ -43,10 +48,10 @@ int CExportCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     QByteArray read;
     const std::optional<CProject> project = CCliProjectFile::Load(session, strPath, read);
     if (!project)
-        return kExitUsage;
+        return kExitFileFailed;
     if (!session.PrintBytes(CProjectText::Export(*project))) {
         session.PrintError(session.OutputFailure());
-        return kExitUsage;
+        return session.OutputFailureStatus();
     }
     if (!WritesBackTheSame(read, *project)) {
         session.PrintError(QStringLiteral("Note: this file holds the same project in an unusual form; "

@@ -2,6 +2,7 @@
 
 #include "CliProjectFile.h"
 #include "CliSession.h"
+#include "CliStreams.h"
 #include "ExitStatus.h"
 
 namespace {
@@ -21,7 +22,7 @@ QString CImportCommand::Summary() const
 QList<QCommandLineOption> CImportCommand::Options() const
 {
     return {
-        {{QStringLiteral("o"), kOutput}, QStringLiteral("The project file to write (required)."),
+        {{QStringLiteral("o"), kOutput}, QStringLiteral("The project file to write (required; - for standard output)."),
          QStringLiteral("FILE.tvk")},
     };
 }
@@ -31,16 +32,30 @@ QStringList CImportCommand::Arguments() const
     return {QStringLiteral("TEXT")};
 }
 
+QStringList CImportCommand::Inputs(const QCommandLineParser& parser) const
+{
+    return {Argument(parser, 0)};
+}
+
+QStringList CImportCommand::Outputs(const QCommandLineParser& parser) const
+{
+    return {parser.value(kOutput)};
+}
+
 int CImportCommand::Run(const QCommandLineParser& parser, CCliSession& session)
 {
-    if (!parser.isSet(kOutput) || parser.value(kOutput).isEmpty())
+    const QString strOutput = parser.value(kOutput);
+    if (strOutput.isEmpty())
         return session.UsageError(QStringLiteral("-o FILE.tvk is required"));
+    if (CCliStreams::IsStandard(strOutput) && CCliStreams::StandardOutputIsTerminal())
+        return session.UsageError(QStringLiteral("a project file is binary and standard output is a terminal; "
+                                                 "give -o FILE.tvk or send it to a pipe"));
     const QString strSource = Argument(parser, 0);
     const std::optional<QByteArray> text = CCliProjectFile::ReadText(session, strSource);
     if (!text)
-        return kExitUsage;
+        return kExitFileFailed;
     const std::optional<CProject> project = CCliProjectFile::Import(session, *text, strSource);
-    if (!project || !CCliProjectFile::Save(session, parser.value(kOutput), *project))
-        return kExitUsage;
+    if (!project || !CCliProjectFile::Save(session, strOutput, *project))
+        return session.OutputFailed() ? session.OutputFailureStatus() : kExitFileFailed;
     return kExitAnswered;
 }

@@ -12,6 +12,8 @@ public:
     QString Summary() const override;
     QList<QCommandLineOption> Options() const override;
     QStringList Arguments() const override;
+    QStringList Inputs(const QCommandLineParser& parser) const override;
+    QStringList Outputs(const QCommandLineParser& parser) const override;
     bool NeedsPort() const override { return false; }
     int Run(const QCommandLineParser& parser, CCliSession& session) override;
 };

@@ -1,10 +1,10 @@
 #include "InfoQueryCommand.h"
 
+#include "CliJson.h"
 #include "CliSession.h"
-#include "CodePage.h"
 #include "ExitStatus.h"
+#include "QueryOutcome.h"
 #include "SerialPort.h"
-#include "VisibleText.h"
 
 QString CInfoQueryCommand::Name() const
 {
@@ -17,25 +17,22 @@ QString CInfoQueryCommand::Summary() const
                                    : QStringLiteral("Ask the panel for what all keys hold, under its numbers 01 to 23, 27, 28.");
 }
 
-int CInfoQueryCommand::Run(const QCommandLineParser&, CCliSession& session)
+QList<QCommandLineOption> CInfoQueryCommand::Options() const
 {
+    return {CCliJson::Option()};
+}
+
+QStringList CInfoQueryCommand::Outputs(const QCommandLineParser& parser) const
+{
+    return CCliJson::Outputs(parser);
+}
+
+int CInfoQueryCommand::Run(const QCommandLineParser& parser, CCliSession& session)
+{
+    if (!CCliJson::CheckTarget(session, parser))
+        return kExitFileFailed;
     CSerialPort port;
     session.PreparePort(port);
     const CKeyQueryResult result = CKeyExchange::QueryInformation(port, session.Port(), m_what);
-    switch (result.m_outcome) {
-    case CKeyQueryResult::Outcome::PortNotOpened:
-        return session.ReportOpenFailed(result.m_portError);
-    case CKeyQueryResult::Outcome::Failed:
-        if (port.HeldBack())
-            return session.ReportStopByLinesWritten(1);
-        return session.Report(CInterfaceText::InquireFailed, kExitNotAnswered);
-    case CKeyQueryResult::Outcome::Answered:
-        break;
-    }
-    // The reply is shown, not obeyed: a control byte becomes \\xHH.
-    QString strText = CVisibleText::Shown(CCodePage::ToUnicode(result.m_strReply));
-    if (!strText.endsWith(QLatin1Char('\n')))
-        strText += QLatin1Char('\n');
-    session.Print(strText);
-    return kExitAnswered;
+    return CQueryOutcome::Show(parser, session, port, result, false, CCliJson::Begin(Name(), session.Port()));
 }

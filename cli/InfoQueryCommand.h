@@ -13,6 +13,8 @@ public:
 
     QString Name() const override;
     QString Summary() const override;
+    QList<QCommandLineOption> Options() const override;
+    QStringList Outputs(const QCommandLineParser& parser) const override;
     int Run(const QCommandLineParser& parser, CCliSession& session) override;
 
 private:

@@ -28,11 +28,16 @@ QStringList CLinesCommand::Arguments() const
     return {QStringLiteral("FILE.tvk")};
 }
 
+QStringList CLinesCommand::Inputs(const QCommandLineParser& parser) const
+{
+    return {Argument(parser, 0)};
+}
+
 int CLinesCommand::Run(const QCommandLineParser& parser, CCliSession& session)
 {
     const std::optional<CProject> project = CCliProjectFile::Load(session, Argument(parser, 0));
     if (!project)
-        return kExitUsage;
+        return kExitFileFailed;
     const CUploadPlan::Steps steps = CUploadPlan::Build(*project);
     QString strLines;
     for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
@@ -46,7 +51,7 @@ int CLinesCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     // The listing is for checking before an upload, which refuses the file.
     if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
         session.PrintError(CKeyExchange::LineEndRefusal(steps[size_t(*nSplit)].m_strKeyNo));
-        return kExitUsage;
+        return kExitFileFailed;
     }
     return kExitAnswered;
 }

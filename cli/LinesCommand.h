@@ -11,6 +11,7 @@ public:
     QString Name() const override;
     QString Summary() const override;
     QStringList Arguments() const override;
+    QStringList Inputs(const QCommandLineParser& parser) const override;
     bool NeedsPort() const override { return false; }
     int Run(const QCommandLineParser& parser, CCliSession& session) override;
 };

@@ -1,19 +1,26 @@
 #include "PortsCommand.h"
 
+#include "CliJson.h"
 #include "CliSession.h"
 #include "ExitStatus.h"
 #include "PortFailureText.h"
 #include "PortMap.h"
 #include "PortProbe.h"
 #include "PortSettings.h"
+#include "VisibleText.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 
 const QString kIndent = QStringLiteral("      ");
 
+// Names and values come from the environment, the settings file and the
+// devices themselves: shown, never obeyed.
 QString Field(const QString& strName, const QString& strValue)
 {
-    return kIndent + strName.leftJustified(13) + strValue + QLatin1Char('\n');
+    return kIndent + strName.leftJustified(13) + CVisibleText::OneLine(strValue) + QLatin1Char('\n');
 }
 
 // free, held by ..., no permission ..., missing; the reason line for the rest.
@@ -69,6 +76,38 @@ QString DeviceFields(const CSerialDevice& device)
     return strFields;
 }
 
+QJsonObject DeviceObject(const CSerialDevice& device)
+{
+    QJsonObject object{
+        {QStringLiteral("path"), CVisibleText::OneLine(device.m_strPath)},
+        {QStringLiteral("stable_name"), CVisibleText::OneLine(device.StableName())},
+        {QStringLiteral("description"), CVisibleText::OneLine(device.m_strDescription)},
+        {QStringLiteral("manufacturer"), CVisibleText::OneLine(device.m_strManufacturer)},
+        {QStringLiteral("usb"), device.m_bUsb},
+    };
+    if (device.m_bUsb) {
+        object.insert(QStringLiteral("vendor"), QStringLiteral("%1").arg(device.m_nVendorId, 4, 16, QLatin1Char('0')));
+        object.insert(QStringLiteral("product"),
+                      QStringLiteral("%1").arg(device.m_nProductId, 4, 16, QLatin1Char('0')));
+        object.insert(QStringLiteral("serial"), CVisibleText::OneLine(device.m_strSerialNumber));
+    }
+    return object;
+}
+
+QJsonObject PortObject(const CPortStatus& status)
+{
+    QJsonObject object{
+        {QStringLiteral("port"), CPortMap::PortName(status.m_nPort)},
+        {QStringLiteral("origin"), OriginOf(status.m_origin)},
+        {QStringLiteral("target"), CVisibleText::OneLine(status.m_strTarget)},
+        {QStringLiteral("opened"), status.m_bOpened.value_or(false)},
+        {QStringLiteral("state"), CVisibleText::OneLine(StateOf(status))},
+    };
+    if (status.m_device)
+        object.insert(QStringLiteral("device"), DeviceObject(*status.m_device));
+    return object;
+}
+
 } // namespace
 
 QString CPortsCommand::Name() const
@@ -81,22 +120,43 @@ QString CPortsCommand::Summary() const
     return QStringLiteral("Show what COM1 to COM5 are now and whether each can be opened.");
 }
 
-int CPortsCommand::Run(const QCommandLineParser&, CCliSession& session)
+QList<QCommandLineOption> CPortsCommand::Options() const
 {
+    return {CCliJson::Option()};
+}
+
+QStringList CPortsCommand::Outputs(const QCommandLineParser& parser) const
+{
+    return CCliJson::Outputs(parser);
+}
+
+int CPortsCommand::Run(const QCommandLineParser& parser, CCliSession& session)
+{
+    if (!CCliJson::CheckTarget(session, parser))
+        return kExitFileFailed;
     QString strMap;
+    QJsonArray ports;
     bool bAnyRemembered = false;
     for (const CPortStatus& status : CPortProbe::Run()) {
+        const QString strTarget = CVisibleText::OneLine(status.m_strTarget);
+        const QString strState = CVisibleText::OneLine(StateOf(status));
         strMap += QStringLiteral("%1  %2  %3  %4\n")
                       .arg(CPortMap::PortName(status.m_nPort), OriginOf(status.m_origin).leftJustified(11),
-                           status.m_strTarget.isEmpty() ? QStringLiteral("-") : status.m_strTarget, StateOf(status));
+                           strTarget.isEmpty() ? QStringLiteral("-") : strTarget, strState);
         if (status.m_device)
             strMap += DeviceFields(*status.m_device);
+        ports.append(PortObject(status));
         bAnyRemembered = bAnyRemembered || status.m_origin == CPortMap::Origin::Remembered;
     }
+    QJsonObject object = CCliJson::Begin(Name(), QString());
+    object.insert(QStringLiteral("ok"), true);
+    object.insert(QStringLiteral("ports"), ports);
+    object.insert(QStringLiteral("settings"), CPortSettings::FileName());
     if (bAnyRemembered)
         strMap += QStringLiteral("\nremembered: chosen with the window's Com > Other..., kept in %1;"
                                  " DELVA_COMn wins over it.\n")
-                      .arg(CPortSettings::FileName());
-    session.Print(strMap);
-    return kExitAnswered;
+                      .arg(CVisibleText::OneLine(CPortSettings::FileName()));
+    if (!CCliJson::ToStandardOutput(parser))
+        session.Print(strMap);
+    return CCliJson::Write(session, parser, object, kExitAnswered);
 }

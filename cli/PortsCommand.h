@@ -12,5 +12,7 @@ public:
     QString Name() const override;
     QString Summary() const override;
     bool NeedsPort() const override { return false; }
+    QList<QCommandLineOption> Options() const override;
+    QStringList Outputs(const QCommandLineParser& parser) const override;
     int Run(const QCommandLineParser& parser, CCliSession& session) override;
 };

@@ -1,13 +1,13 @@
 #include "QueryCommand.h"
 
 #include "CliArguments.h"
+#include "CliJson.h"
 #include "CliSession.h"
-#include "CodePage.h"
 #include "ExitStatus.h"
 #include "KeyExchange.h"
 #include "PanelKeys.h"
+#include "QueryOutcome.h"
 #include "SerialPort.h"
-#include "VisibleText.h"
 
 namespace {
 
@@ -32,7 +32,13 @@ QList<QCommandLineOption> CQueryCommand::Options() const
         {kKey, QStringLiteral("The key: 01 to 21, 27 or 28 (required; 27 and 28 ask for the version)."),
          QStringLiteral("NN")},
         {kSecond, QStringLiteral("For keys 20 and 21: ask for the second command instead of the first.")},
+        CCliJson::Option(),
     };
+}
+
+QStringList CQueryCommand::Outputs(const QCommandLineParser& parser) const
+{
+    return CCliJson::Outputs(parser);
 }
 
 int CQueryCommand::Run(const QCommandLineParser& parser, CCliSession& session)
@@ -47,21 +53,15 @@ int CQueryCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     if (parser.isSet(kSecond) && !bTwoCommands)
         return session.UsageError(QStringLiteral("--second applies to keys 20 and 21 only"));
 
+    if (!CCliJson::CheckTarget(session, parser))
+        return kExitFileFailed;
     using Button = CKeyExchange::QueryButton;
     const Button button = !bTwoCommands ? Button::Key : parser.isSet(kSecond) ? Button::Second : Button::First;
     CSerialPort port;
     session.PreparePort(port);
     const CKeyQueryResult result = CKeyExchange::Query(port, session.Port(), *strKeyNo, button);
-    switch (result.m_outcome) {
-    case CKeyQueryResult::Outcome::PortNotOpened:
-        return session.ReportOpenFailed(result.m_portError);
-    case CKeyQueryResult::Outcome::Failed:
-        if (port.HeldBack())
-            return session.ReportStopByLinesWritten(1);
-        return session.Report(CInterfaceText::InquireFailed, kExitNotAnswered);
-    case CKeyQueryResult::Outcome::Answered:
-        break;
-    }
-    session.Print(CVisibleText::Shown(CCodePage::ToUnicode(result.m_strReply)) + QLatin1Char('\n'));
-    return kExitAnswered;
+    QJsonObject object = CCliJson::Begin(Name(), session.Port());
+    object.insert(QStringLiteral("key"), QString::fromLatin1(*strKeyNo));
+    object.insert(QStringLiteral("second"), button == Button::Second);
+    return CQueryOutcome::Show(parser, session, port, result, true, object);
 }

@@ -3,15 +3,20 @@
 #include "BoundedRead.h"
 #include "CliProjectFile.h"
 #include "CliSession.h"
+#include "CliSiteFile.h"
+#include "CliStreams.h"
 #include "ExitStatus.h"
 #include "FileSave.h"
 #include "LanguageState.h"
+#include "ProjectFile.h"
 #include "ReportDocument.h"
 #include "ReportOptions.h"
 #include "SaveFailureText.h"
 #include "SiteFile.h"
 #include "SiteReport.h"
+#include "VisibleText.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,12 +43,14 @@ std::optional<CReportOptions> ChosenOptions(const QCommandLineParser& parser, CC
     if (strPage == QLatin1String("letter"))
         options.m_pageSize = QPageSize::Letter;
     else if (!strPage.isEmpty() && strPage != QLatin1String("a4")) {
-        session.PrintError(QStringLiteral("--page takes a4 or letter, not '%1'.").arg(parser.value(kPage)));
+        session.UsageError(QStringLiteral("--page takes a4 or letter, not '%1'")
+                               .arg(CVisibleText::OneLine(parser.value(kPage))));
         return std::nullopt;
     }
     const QString strLang = parser.value(kLang).toLower();
     if (!strLang.isEmpty() && strLang != QLatin1String("zh") && strLang != QLatin1String("en")) {
-        session.PrintError(QStringLiteral("--lang takes zh or en, not '%1'.").arg(parser.value(kLang)));
+        session.UsageError(QStringLiteral("--lang takes zh or en, not '%1'")
+                               .arg(CVisibleText::OneLine(parser.value(kLang))));
         return std::nullopt;
     }
     options.m_bChinese = strLang == QLatin1String("zh");
@@ -57,7 +64,7 @@ std::optional<CProjectReport::Source> LoadSource(CCliSession& session, const QSt
     if (!project)
         return std::nullopt;
     source.m_project = *project;
-    source.m_strFileName = QDir::toNativeSeparators(strPath);
+    source.m_strFileName = CCliStreams::InputName(strPath);
     return source;
 }
 
@@ -65,16 +72,21 @@ std::optional<CProjectReport::Source> LoadSource(CCliSession& session, const QSt
 // result worded in the report's language.
 std::optional<QHash<QString, QString>> LoadResults(CCliSession& session, const QString& strPath, bool bChinese)
 {
-    QFile file(strPath);
     QString strReason;
     std::optional<CSiteReport> report;
-    if (file.open(QIODevice::ReadOnly))
-        report = CSiteReport::FromJson(CBoundedRead::ReadAtMost(file, kLargestResults), strReason);
-    else
-        strReason = file.errorString();
+    if (CCliStreams::IsStandard(strPath)) {
+        if (const std::optional<QByteArray> json = CCliStreams::ReadStandardInput(kLargestResults, strReason))
+            report = CSiteReport::FromJson(*json, strReason);
+    } else {
+        QFile file(strPath);
+        if (file.open(QIODevice::ReadOnly))
+            report = CSiteReport::FromJson(CBoundedRead::ReadAtMost(file, kLargestResults), strReason);
+        else
+            strReason = file.errorString();
+    }
     if (!report) {
         session.PrintError(QStringLiteral("Cannot read the results: %1\n%2")
-                               .arg(strReason, QDir::toNativeSeparators(strPath)));
+                               .arg(strReason, CCliStreams::InputName(strPath)));
         return std::nullopt;
     }
     CLanguageState language;
@@ -89,14 +101,14 @@ int Saved(CCliSession& session, const QString& strPath, const QByteArray& pdf)
         if (session.PrintBytes(pdf))
             return kExitAnswered;
         session.PrintError(session.OutputFailure());
-        return kExitUsage;
+        return session.OutputFailureStatus();
     }
     const CFileSave::Result saved = CFileSave::Save(strPath, pdf);
     if (saved.Succeeded())
         return kExitAnswered;
     session.PrintError(CSaveFailureText::Message(saved, QStringLiteral("the report"), strPath,
                                                  QStringLiteral("; give - for standard output")));
-    return kExitUsage;
+    return kExitFileFailed;
 }
 
 int ProjectReport(const QCommandLineParser& parser, CCliSession& session, const QString& strPath,
@@ -104,32 +116,59 @@ int ProjectReport(const QCommandLineParser& parser, CCliSession& session, const 
 {
     const std::optional<CProjectReport::Source> source = LoadSource(session, strPath);
     if (!source)
-        return kExitUsage;
+        return kExitFileFailed;
     return Saved(session, parser.value(kOutput), CReportDocument::Project(*source, options));
 }
 
 int SiteReport(const QCommandLineParser& parser, CCliSession& session, const QString& strPath,
-               const CReportOptions& options)
+               const QList<CSitePanel>& panels, const CReportOptions& options)
 {
-    CSiteFileError error;
-    const QList<CSitePanel> panels = CSiteFile::Load(strPath, error);
-    if (panels.isEmpty()) {
-        session.PrintError(error.Message() + QLatin1Char('\n') + QDir::toNativeSeparators(strPath));
-        return kExitUsage;
-    }
     QHash<QString, QString> results;
     if (parser.isSet(kResults)) {
         const std::optional<QHash<QString, QString>> loaded = LoadResults(session, parser.value(kResults), options.m_bChinese);
         if (!loaded)
-            return kExitUsage;
+            return kExitFileFailed;
         results = *loaded;
     }
     const std::optional<CSiteReportSources> sources = CSiteReportSources::Gather(
         panels, results, [&session](const QString& strProject) { return LoadSource(session, strProject); });
     if (!sources)
-        return kExitUsage;
+        return kExitFileFailed;
     return Saved(session, parser.value(kOutput),
-                 CReportDocument::Site(QDir::toNativeSeparators(strPath), *sources, options));
+                 CReportDocument::Site(CCliStreams::InputName(strPath), *sources, options));
+}
+
+// A project file is binary from its first bytes (the font's height) on; a
+// site file is text, in which a zero byte is refused anyway.
+bool LooksLikeProject(const QByteArray& bytes)
+{
+    return bytes.contains('\0');
+}
+
+int StandardInputReport(const QCommandLineParser& parser, CCliSession& session, const CReportOptions& options)
+{
+    const std::optional<QByteArray> bytes =
+        CCliProjectFile::ReadText(session, kStandardOutput, std::max(CProject::kLargestSize, CSiteFile::kMaxBytes) + 1);
+    if (!bytes)
+        return kExitFileFailed;
+    if (!LooksLikeProject(*bytes)) {
+        const std::optional<QList<CSitePanel>> panels = CCliSiteFile::FromText(session, *bytes, kStandardOutput);
+        return panels ? SiteReport(parser, session, kStandardOutput, *panels, options) : kExitFileFailed;
+    }
+    if (parser.isSet(kResults))
+        return session.UsageError(QStringLiteral("--results is for a site file's report"));
+    CProjectReport::Source source;
+    source.m_fileBytes = *bytes;
+    QBuffer buffer(&source.m_fileBytes);
+    buffer.open(QIODevice::ReadOnly);
+    CProjectResult result = CProjectFile::Read(buffer, source.m_project);
+    if (!result.Succeeded()) {
+        result.m_strFile = CCliStreams::InputName(kStandardOutput);
+        session.PrintError(result.Message());
+        return kExitFileFailed;
+    }
+    source.m_strFileName = CCliStreams::InputName(kStandardOutput);
+    return Saved(session, parser.value(kOutput), CReportDocument::Project(source, options));
 }
 
 } // namespace
@@ -161,21 +200,38 @@ QStringList CReportCommand::Arguments() const
     return {QStringLiteral("FILE.tvk|SITE.site")};
 }
 
+QStringList CReportCommand::Inputs(const QCommandLineParser& parser) const
+{
+    QStringList inputs{Argument(parser, 0)};
+    if (parser.isSet(kResults))
+        inputs << parser.value(kResults);
+    return inputs;
+}
+
+QStringList CReportCommand::Outputs(const QCommandLineParser& parser) const
+{
+    return {parser.value(kOutput)};
+}
+
 int CReportCommand::Run(const QCommandLineParser& parser, CCliSession& session)
 {
     const QString strPath = Argument(parser, 0);
-    const bool bSite = QFileInfo(strPath).suffix().compare(kSiteSuffix, Qt::CaseInsensitive) == 0;
-    if (parser.value(kOutput).isEmpty()) {
-        session.PrintError(QStringLiteral("report needs -o FILE.pdf."));
-        return kExitUsage;
-    }
-    if (!bSite && parser.isSet(kResults)) {
-        session.PrintError(QStringLiteral("--results is for a site file's report."));
-        return kExitUsage;
-    }
+    if (parser.value(kOutput).isEmpty())
+        return session.UsageError(QStringLiteral("-o FILE.pdf is required"));
+    if (parser.value(kOutput) == kStandardOutput && CCliStreams::StandardOutputIsTerminal())
+        return session.UsageError(QStringLiteral("a PDF is binary and standard output is a terminal; give -o "
+                                                 "FILE.pdf or send it to a pipe (-o - | lp)"));
     const std::optional<CReportOptions> options = ChosenOptions(parser, session);
     if (!options)
         return kExitUsage;
-    return bSite ? SiteReport(parser, session, strPath, *options)
-                 : ProjectReport(parser, session, strPath, *options);
+    if (!CCliStreams::IsStandard(strPath)) {
+        const bool bSite = QFileInfo(strPath).suffix().compare(kSiteSuffix, Qt::CaseInsensitive) == 0;
+        if (!bSite && parser.isSet(kResults))
+            return session.UsageError(QStringLiteral("--results is for a site file's report"));
+        if (!bSite)
+            return ProjectReport(parser, session, strPath, *options);
+        const std::optional<QList<CSitePanel>> panels = CCliSiteFile::Load(session, strPath);
+        return panels ? SiteReport(parser, session, strPath, *panels, *options) : kExitFileFailed;
+    }
+    return StandardInputReport(parser, session, *options);
 }

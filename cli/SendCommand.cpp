@@ -51,7 +51,8 @@ QList<QCommandLineOption> CSendCommand::Options() const
          QStringLiteral("G")},
         {kBaud, QStringLiteral("Rate of keys 27 and 28: 1=4800 2=9600 3=19200 4=38400 5=57600 6=65500 (default 2)."),
          QStringLiteral("I")},
-        {kCommand, QStringLiteral("The command text, at most 16 bytes in GBK (not for 27 and 28)."),
+        {kCommand,
+         QStringLiteral("The command text, at most 16 bytes in GBK (required, '' for none; not for 27 and 28)."),
          QStringLiteral("TEXT")},
         {kCommand2, QStringLiteral("The second command text of keys 20 and 21 (required for them; '' for none)."),
          QStringLiteral("TEXT")},
@@ -129,6 +130,13 @@ bool CSendCommand::TakeCommands(const QCommandLineParser& parser, CKeyRecord& ke
     }
     if (parser.isSet(kCommand2) && !CPanelKeys::HasTwoCommands(key.m_strKeyNo)) {
         strError = QStringLiteral("--command2 applies to keys 20 and 21 only");
+        return false;
+    }
+    // Send writes the key's line whatever it holds, so a forgotten command
+    // would blank what the panel holds for the key.
+    if (!parser.isSet(kCommand) && !CPanelKeys::SetsRate(key.m_strKeyNo)) {
+        strError = QStringLiteral("key %1 needs --command (--command '' sends an empty command on purpose)")
+                       .arg(QString::fromLatin1(key.m_strKeyNo));
         return false;
     }
     // Send writes both of the key's lines, so a forgotten second command

@@ -2,6 +2,7 @@
 
 #include "CliArguments.h"
 #include "CliSession.h"
+#include "CliSiteFile.h"
 #include "ExitStatus.h"
 #include "FileSave.h"
 #include "MessageSink.h"
@@ -16,9 +17,11 @@
 #include "TraceLine.h"
 #include "UploadLineText.h"
 #include "UploadPlan.h"
+#include "VisibleText.h"
 
 #include <QDir>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -108,6 +111,38 @@ QString ResultsFileFailure(const CFileSave::Result& result, const QString& strPa
 
 
 
+// A panel's exit status as the single command would have it.
+int PanelStatus(const CSitePanelUpload& state)
+{
+    using State = CSitePanelUpload::State;
+    switch (state.m_state) {
+    case State::Acknowledged: return kExitAnswered;
+    case State::OpenFailed: return kExitPortNotOpened;
+    case State::Stopped: return kExitStopped;
+    default: return kExitNotAnswered;
+    }
+}
+
+int PanelStatus(const CSitePanelCheck& state)
+{
+    using State = CSitePanelCheck::State;
+    switch (state.m_state) {
+    case State::Answered: return kExitAnswered;
+    case State::OpenFailed: return kExitPortNotOpened;
+    default: return kExitNotAnswered;
+    }
+}
+
+// The worst of the panels is the site's.
+template <typename PanelState>
+int WorstOf(const std::vector<PanelState>& results)
+{
+    int nWorst = kExitAnswered;
+    for (const PanelState& state : results)
+        nWorst = std::max(nWorst, PanelStatus(state));
+    return nWorst;
+}
+
 } // namespace
 
 QString CSiteCommand::Name() const
@@ -133,6 +168,16 @@ QList<QCommandLineOption> CSiteCommand::Options() const
 QStringList CSiteCommand::Arguments() const
 {
     return {QStringLiteral("upload|check"), QStringLiteral("SITE")};
+}
+
+QStringList CSiteCommand::Inputs(const QCommandLineParser& parser) const
+{
+    return {Argument(parser, 1)};
+}
+
+QStringList CSiteCommand::Outputs(const QCommandLineParser& parser) const
+{
+    return parser.value(kJson).isEmpty() ? QStringList() : QStringList{parser.value(kJson)};
 }
 
 int CSiteCommand::Run(const QCommandLineParser& parser, CCliSession& session)
@@ -170,25 +215,24 @@ std::optional<CSiteCommand::Setup> CSiteCommand::ReadSetup(const QCommandLinePar
         const CFileSave::Result target = CFileSave::CheckTarget(setup.m_strJson);
         if (!target.Succeeded()) {
             session.PrintError(ResultsFileFailure(target, setup.m_strJson));
-            nExit = kExitUsage;
+            nExit = kExitFileFailed;
             return std::nullopt;
         }
     }
-    const QString strSite = Argument(parser, 1);
-    CSiteFileError error;
-    setup.m_panels = CSiteFile::Load(strSite, error);
-    if (setup.m_panels.isEmpty()) {
-        session.PrintError(error.Message() + QLatin1Char('\n') + QDir::toNativeSeparators(strSite));
-        nExit = kExitUsage;
+    const std::optional<QList<CSitePanel>> panels = CCliSiteFile::Load(session, Argument(parser, 1));
+    if (!panels) {
+        nExit = kExitFileFailed;
         return std::nullopt;
     }
+    setup.m_panels = *panels;
     if (!parser.isSet(kOnly))
         return setup;
     const QStringList only = parser.value(kOnly).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QStringList names = Names(setup.m_panels);
     for (const QString& strName : only) {
         if (!names.contains(strName.trimmed())) {
-            nExit = session.UsageError(QStringLiteral("the site file has no panel [%1]").arg(strName.trimmed()));
+            nExit = session.UsageError(
+                QStringLiteral("the site file has no panel [%1]").arg(CVisibleText::OneLine(strName.trimmed())));
             return std::nullopt;
         }
     }
@@ -210,7 +254,7 @@ int CSiteCommand::Upload(const Setup& setup, CCliSession& session)
     CSiteProjects projects;
     if (const std::optional<QString> strFault = projects.Load(setup.m_panels)) {
         session.PrintError(*strFault);
-        return kExitUsage;
+        return kExitFileFailed;
     }
     CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
     std::vector<CSitePanelUpload> results;
@@ -234,8 +278,7 @@ int CSiteCommand::Upload(const Setup& setup, CCliSession& session)
     const QString strTotal = QStringLiteral("%1 of %2 panels acknowledged all %3 lines.")
                                  .arg(QString::number(report.OkCount()), QString::number(results.size()),
                                       QString::number(CUploadPlan::kStepCount));
-    return Finish(setup, session, report, QStringLiteral("detail"), strTotal,
-                  report.AllOk() ? kExitAnswered : kExitNotAnswered);
+    return Finish(setup, session, report, QStringLiteral("detail"), strTotal, WorstOf(results));
 }
 
 int CSiteCommand::Check(const Setup& setup, CCliSession& session)
@@ -264,8 +307,7 @@ int CSiteCommand::Check(const Setup& setup, CCliSession& session)
     const CSiteReport report = CSiteReport::ForCheck(setup.m_panels, results);
     const QString strTotal = QStringLiteral("%1 of %2 panels answered.")
                                  .arg(QString::number(report.OkCount()), QString::number(results.size()));
-    return Finish(setup, session, report, QStringLiteral("model and version"), strTotal,
-                  report.AllOk() ? kExitAnswered : kExitNotAnswered);
+    return Finish(setup, session, report, QStringLiteral("model and version"), strTotal, WorstOf(results));
 }
 
 int CSiteCommand::Finish(const Setup& setup, CCliSession& session, const CSiteReport& report,
@@ -277,20 +319,20 @@ int CSiteCommand::Finish(const Setup& setup, CCliSession& session, const CSiteRe
         session.PrintError(strSummary);
         if (!session.PrintBytes(report.Json())) {
             session.PrintError(session.OutputFailure());
-            return kExitUsage;
+            return std::max(nExit, session.OutputFailureStatus());
         }
         return nExit;
     }
     if (!session.PrintBytes((strSummary + QLatin1Char('\n')).toUtf8())) {
         session.PrintError(session.OutputFailure());
-        return kExitUsage;
+        return std::max(nExit, session.OutputFailureStatus());
     }
     if (setup.m_strJson.isEmpty())
         return nExit;
     const CFileSave::Result saved = CFileSave::Save(setup.m_strJson, report.Json());
     if (!saved.Succeeded()) {
         session.PrintError(ResultsFileFailure(saved, setup.m_strJson));
-        return kExitUsage;
+        return std::max(nExit, int(kExitFileFailed));
     }
     return nExit;
 }

@@ -22,6 +22,8 @@ public:
     QString Summary() const override;
     QList<QCommandLineOption> Options() const override;
     QStringList Arguments() const override;
+    QStringList Inputs(const QCommandLineParser& parser) const override;
+    QStringList Outputs(const QCommandLineParser& parser) const override;
     bool NeedsPort() const override { return false; }
     bool TalksToPanels() const override { return true; }
     int Run(const QCommandLineParser& parser, CCliSession& session) override;
@@ -37,8 +39,8 @@ private:
     static std::optional<Setup> ReadSetup(const QCommandLineParser& parser, CCliSession& session, int& nExit);
     static int Upload(const Setup& setup, CCliSession& session);
     static int Check(const Setup& setup, CCliSession& session);
-    // The table (and the JSON, if asked for); kExitUsage when it could not be
-    // written, else nExit.
+    // The table (and the JSON, if asked for); the worse of nExit and a failed
+    // write's status.
     static int Finish(const Setup& setup, CCliSession& session, const CSiteReport& report,
                       const QString& strDetailHeading, const QString& strTotal, int nExit);
 };

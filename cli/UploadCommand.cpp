@@ -24,15 +24,20 @@ QStringList CUploadCommand::Arguments() const
     return {QStringLiteral("FILE.tvk")};
 }
 
+QStringList CUploadCommand::Inputs(const QCommandLineParser& parser) const
+{
+    return {Argument(parser, 0)};
+}
+
 int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
 {
     const std::optional<CProject> project = CCliProjectFile::Load(session, Argument(parser, 0));
     if (!project)
-        return kExitUsage;
+        return kExitFileFailed;
     const CUploadPlan::Steps steps = CUploadPlan::Build(*project);
     if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
         session.PrintError(CKeyExchange::LineEndRefusal(steps[*nSplit].m_strKeyNo));
-        return kExitUsage;
+        return kExitFileFailed;
     }
     CSerialPort port;
     session.PreparePort(port);

@@ -13,5 +13,6 @@ public:
     QString Name() const override;
     QString Summary() const override;
     QStringList Arguments() const override;
+    QStringList Inputs(const QCommandLineParser& parser) const override;
     int Run(const QCommandLineParser& parser, CCliSession& session) override;
 };

@@ -1,9 +1,13 @@
 #include "SimulatorProgram.h"
 
+#include "ExitStatus.h"
+#include "HelpText.h"
 #include "PtyServer.h"
 #include "StopSignals.h"
 #include "TraceText.h"
+#include "VisibleText.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -24,6 +28,8 @@ const QString kLink = QStringLiteral("link");
 const QString kTcp = QStringLiteral("tcp");
 const QString kRfc2217 = QStringLiteral("rfc2217");
 const QString kStandardError = QStringLiteral("-");
+const QString kHelp = QStringLiteral("help");
+const QString kVersion = QStringLiteral("version");
 constexpr int kLargestPort = 65535;
 
 std::optional<int> NonNegative(const QString& strValue)
@@ -47,14 +53,7 @@ CSimulatorProgram::CSimulatorProgram()
 
 void CSimulatorProgram::AddOptions()
 {
-    m_parser.setApplicationDescription(QStringLiteral(
-        "Simulates a TOVIK key panel at the far end of a pseudo-terminal.\n"
-        "Prints the device (or with --tcp or --rfc2217 the address) to use as the\n"
-        "program's serial port as its first line,\n"
-        "then answers every command line until it gets SIGINT or SIGTERM.\n"
-        "On the network it listens on every address, IPv4 and IPv6."));
-    m_parser.addHelpOption();
-    m_parser.addOptions({
+    m_options = {
         {kInstant, QStringLiteral("Answer at once instead of at the pace of a 9600-baud line.")},
         {kSilent, QStringLiteral("Read and log every line but never answer.")},
         {kWrongEcho, QStringLiteral("Alter every echo and fixed reply, so no send is acknowledged.")},
@@ -72,33 +71,68 @@ void CSimulatorProgram::AddOptions()
          QStringLiteral("port")},
         {kRfc2217, QStringLiteral("Serve the panel on TCP <port> instead, as an RFC 2217 device server (0: a free port)."),
          QStringLiteral("port")},
-    });
+        {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help.")},
+        {{QStringLiteral("v"), kVersion}, QStringLiteral("Show the version.")},
+    };
+    m_parser.addOptions(m_options);
+}
+
+QString CSimulatorProgram::HelpText() const
+{
+    return QStringLiteral(
+               "Usage: tovik-sim [options]\n\n"
+               "Simulates a TOVIK key panel at the far end of a pseudo-terminal. Prints the\n"
+               "device (or with --tcp or --rfc2217 the address) to use as the program's serial\n"
+               "port as its first line, then answers every command line until it gets SIGINT\n"
+               "or SIGTERM. On the network it listens on every address, IPv4 and IPv6.\n\n"
+               "Options:\n")
+        + CHelpText::Options(m_options, QStringLiteral("  "))
+        + QStringLiteral("\nExit status:\n"
+                         "  0  stopped by a signal or a closed output pipe after serving, as asked\n"
+                         "  1  the stop signals could not be watched\n"
+                         "  2  the command line was wrong; nothing was started\n"
+                         "  3  the pseudo-terminal or the network port could not be opened, or failed\n"
+                         "  4  the log file or the link could not be written\n");
 }
 
 int CSimulatorProgram::Run(const QStringList& arguments)
 {
     QString strError;
     const std::optional<CSimulatorOptions> options = ParseOptions(arguments, strError);
-    if (m_parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << m_parser.helpText();
-        return kExitOk;
+    if (m_parser.isSet(kHelp) || m_parser.isSet(kVersion)) {
+        QTextStream out(stdout);
+        if (m_parser.isSet(kHelp))
+            out << HelpText();
+        else
+            out << QCoreApplication::applicationName() << QLatin1Char(' ') << QCoreApplication::applicationVersion()
+                << QLatin1Char('\n');
+        out.flush();
+        return out.status() == QTextStream::Ok ? kExitAnswered : kExitFileFailed;
     }
     if (!options) {
-        PrintError(strError + QStringLiteral("\nTry 'tovik-sim --help'."));
+        PrintError(CVisibleText::OneLine(strError) + QStringLiteral("\nTry 'tovik-sim --help'."));
         return kExitUsage;
     }
     CPtyServer server(*options);
     CStopSignals stopSignals;
     // The link is checked before the log is opened, which empties its file:
     // a refused start leaves both paths as they were.
-    if (!stopSignals.IsValid() || !server.Open(strError) || !CreateLink(server.SlavePath(), strError)) {
-        PrintError(strError.isEmpty() ? QStringLiteral("cannot watch for stop signals") : strError);
-        return kExitFailure;
+    if (!stopSignals.IsValid()) {
+        PrintError(QStringLiteral("cannot watch for stop signals"));
+        return kExitNotAnswered;
+    }
+    if (!server.Open(strError)) {
+        PrintError(strError);
+        return kExitPortNotOpened;
+    }
+    if (!CreateLink(server.SlavePath(), strError)) {
+        PrintError(strError);
+        return kExitFileFailed;
     }
     if (!OpenLog(strError)) {
         RemoveLink(server.SlavePath());
         PrintError(strError);
-        return kExitFailure;
+        return kExitFileFailed;
     }
     server.SetLineObserver([this](const QByteArray& strLine, const std::optional<QByteArray>& strReply,
                                   CPtyServer::Clock::time_point) { LogLine(strLine, strReply); });
@@ -108,9 +142,9 @@ int CSimulatorProgram::Run(const QStringList& arguments)
     RemoveLink(server.SlavePath());
     if (!bServed) {
         PrintError(QStringLiteral("the pseudo-terminal failed"));
-        return kExitFailure;
+        return kExitPortNotOpened;
     }
-    return kExitOk;
+    return kExitAnswered;
 }
 
 std::optional<CSimulatorOptions> CSimulatorProgram::ParseOptions(const QStringList& arguments, QString& strError)
@@ -118,6 +152,12 @@ std::optional<CSimulatorOptions> CSimulatorProgram::ParseOptions(const QStringLi
     if (!m_parser.parse(arguments)) {
         strError = m_parser.errorText();
         return std::nullopt;
+    }
+    for (const QCommandLineOption& option : std::as_const(m_options)) {
+        if (!option.valueName().isEmpty() && m_parser.values(option.names().constLast()).size() > 1) {
+            strError = QStringLiteral("--%1 is given more than once; give it once").arg(option.names().constLast());
+            return std::nullopt;
+        }
     }
     if (!m_parser.positionalArguments().isEmpty()) {
         strError = QStringLiteral("unexpected argument '%1'").arg(m_parser.positionalArguments().constFirst());

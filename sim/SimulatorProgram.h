@@ -2,6 +2,9 @@
 
 #include "SimulatorOptions.h"
 
+#include <QCommandLineOption>
+#include <QList>
+
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QFile>
@@ -15,16 +18,13 @@
 class CSimulatorProgram
 {
 public:
-    static constexpr int kExitOk = 0;
-    static constexpr int kExitFailure = 1;
-    static constexpr int kExitUsage = 2;
-
     CSimulatorProgram();
 
     int Run(const QStringList& arguments);
 
 private:
     void AddOptions();
+    QString HelpText() const;
     std::optional<CSimulatorOptions> ParseOptions(const QStringList& arguments, QString& strError);
     bool OpenLog(QString& strError);
     bool CreateLink(const QString& strSlave, QString& strError);
@@ -32,6 +32,7 @@ private:
     void LogLine(const QByteArray& strLine, const std::optional<QByteArray>& strReply);
 
     QCommandLineParser m_parser;
+    QList<QCommandLineOption> m_options;
     QString m_strLogPath;
     QString m_strLinkPath;
     QFile m_log;

@@ -9,6 +9,7 @@ int main(int argc, char* argv[])
     CProcessSignals::IgnoreBrokenPipe();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tovik-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(DELVA_VERSION));
     CSimulatorProgram program;
     return program.Run(QCoreApplication::arguments());
 }

@@ -1,8 +1,11 @@
 #include "SiteFile.h"
 
 #include "BoundedRead.h"
+#include "HostLookup.h"
 #include "LanguageState.h"
+#include "NetworkTransport.h"
 #include "PortMap.h"
+#include "VisibleText.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +21,15 @@ namespace {
 const QString kPortKey = QStringLiteral("port");
 const QString kProjectKey = QStringLiteral("project");
 constexpr qsizetype kShownLength = 40;
+// Two spellings of one device server are told apart by its addresses; a
+// resolver that takes longer leaves the names to compare.
+constexpr std::chrono::seconds kLookupLimit{2};
 
+// A line quoted back is shown, not obeyed by the terminal or the dialog.
 QString Shown(const QString& strText)
 {
-    return strText.size() <= kShownLength ? strText : strText.left(kShownLength) + QStringLiteral("...");
+    return CVisibleText::OneLine(strText.size() <= kShownLength ? strText
+                                                                : strText.left(kShownLength) + QStringLiteral("..."));
 }
 
 class SiteReader
@@ -55,6 +63,10 @@ bool SiteReader::TakeLine(int nLine, const QString& strLine)
 {
     if (strLine.isEmpty() || strLine.startsWith(u'#') || strLine.startsWith(u';'))
         return true;
+    // The system takes a name up to its zero byte: another file or port
+    // than the line names.
+    if (strLine.contains(QChar(0)))
+        return Fail(nLine, QStringLiteral("a zero byte in %1").arg(Shown(strLine)));
     if (strLine.startsWith(u'[') && strLine.endsWith(u']'))
         return TakeSection(nLine, strLine.mid(1, strLine.size() - 2).trimmed());
     const qsizetype nEquals = strLine.indexOf(u'=');
@@ -97,14 +109,17 @@ bool SiteReader::TakeAssignment(int nLine, const QString& strKey, const QString&
     else
         return Fail(nLine, QStringLiteral("unknown key %1 (a panel takes port and project)").arg(Shown(strKey)));
     if (!pValue->isEmpty())
-        return Fail(nLine, QStringLiteral("%1 is given twice for [%2]").arg(strKey, panel.m_strName));
+        return Fail(nLine,
+                    QStringLiteral("%1 is given twice for [%2]").arg(strKey, CVisibleText::OneLine(panel.m_strName)));
     if (strValue.isEmpty())
-        return Fail(nLine, QStringLiteral("%1 of [%2] is empty").arg(strKey, panel.m_strName));
+        return Fail(nLine,
+                    QStringLiteral("%1 of [%2] is empty").arg(strKey, CVisibleText::OneLine(panel.m_strName)));
     if (strKey == kPortKey) {
         const auto user = m_portUsers.constFind(strValue);
         if (user != m_portUsers.cend()) {
             return Fail(nLine, QStringLiteral("[%1] is on the port %2 that [%3] has on line %4")
-                                   .arg(panel.m_strName, Shown(strValue), user->first, QString::number(user->second)));
+                                   .arg(CVisibleText::OneLine(panel.m_strName), Shown(strValue),
+                                        CVisibleText::OneLine(user->first), QString::number(user->second)));
         }
         m_portUsers.insert(strValue, {panel.m_strName, nLine});
         panel.m_nPortLine = nLine;
@@ -120,9 +135,9 @@ bool SiteReader::CheckComplete()
         return true;
     const CSitePanel& panel = m_panels.last();
     if (panel.m_strPort.isEmpty())
-        return Fail(panel.m_nLine, QStringLiteral("[%1] has no port").arg(panel.m_strName));
+        return Fail(panel.m_nLine, QStringLiteral("[%1] has no port").arg(CVisibleText::OneLine(panel.m_strName)));
     if (panel.m_strProject.isEmpty())
-        return Fail(panel.m_nLine, QStringLiteral("[%1] has no project").arg(panel.m_strName));
+        return Fail(panel.m_nLine, QStringLiteral("[%1] has no project").arg(CVisibleText::OneLine(panel.m_strName)));
     return true;
 }
 
@@ -140,22 +155,53 @@ bool IsDevicePath(const QString& strPort)
     return CPortMap::PortNumber(strPort) == 0 && !CPortMap::IsNetworkAddress(strPort);
 }
 
+// A network port is one device however its address is spelt: the scheme in
+// any case, the host by each address it resolves to, the port by number. A
+// host the resolver cannot answer for in time counts by its name.
+QStringList NetworkIdentities(const QString& strTarget)
+{
+    QString strHost;
+    quint16 nPort = 0;
+    bool bRfc2217 = false;
+    if (!CNetworkTransport::ParseAddress(strTarget, strHost, nPort, bRfc2217))
+        return {strTarget};
+    const QString strScheme = bRfc2217 ? QStringLiteral("rfc2217") : QStringLiteral("tcp");
+    QList<QHostAddress> addresses;
+    QStringList hosts;
+    if (CHostLookup::Lookup(strHost, QDeadlineTimer(kLookupLimit), addresses) == CHostLookup::Outcome::Found) {
+        for (const QHostAddress& address : std::as_const(addresses)) {
+            bool bIpv4 = false;
+            const quint32 nIpv4 = address.toIPv4Address(&bIpv4);
+            hosts << (bIpv4 ? QHostAddress(nIpv4).toString() : address.toString());
+        }
+    }
+    if (hosts.isEmpty())
+        hosts << strHost.toLower();
+    QStringList identities;
+    for (const QString& strAddress : std::as_const(hosts))
+        identities << QStringLiteral("%1://%2 %3").arg(strScheme, strAddress, QString::number(nPort));
+    return identities;
+}
+
 // What a port reaches: the device number of a terminal, whatever path or
-// COMn names it; the resolved name otherwise. Empty when it reaches nothing.
-QString DeviceIdentity(const QString& strPort, QString& strShown)
+// COMn names it; each address of a network port; the resolved name
+// otherwise. Empty when it reaches nothing.
+QStringList DeviceIdentities(const QString& strPort, QString& strShown)
 {
     CPortError error;
     const QString strTarget = CPortMap::Resolve(strPort, error);
     strShown = strTarget;
-    if (strTarget.isEmpty() || CPortMap::IsNetworkAddress(strTarget))
-        return strTarget;
+    if (strTarget.isEmpty())
+        return {};
+    if (CPortMap::IsNetworkAddress(strTarget))
+        return NetworkIdentities(strTarget);
     const QFileInfo info(strTarget);
     if (!info.canonicalFilePath().isEmpty())
         strShown = info.canonicalFilePath();
     struct stat status{};
     if (::stat(QFile::encodeName(strTarget).constData(), &status) == 0 && S_ISCHR(status.st_mode))
-        return QStringLiteral("device %1").arg(quint64(status.st_rdev));
-    return strShown;
+        return {QStringLiteral("device %1").arg(quint64(status.st_rdev))};
+    return {strShown};
 }
 
 // Two panels on one device would mix their exchanges, and which one the
@@ -165,18 +211,20 @@ bool CheckDevices(const QList<CSitePanel>& panels, CSiteFileError& error)
     QHash<QString, const CSitePanel*> users;
     for (const CSitePanel& panel : panels) {
         QString strShown;
-        const QString strIdentity = DeviceIdentity(panel.m_strPortToOpen, strShown);
-        if (strIdentity.isEmpty())
-            continue;
-        const CSitePanel* pFirst = users.value(strIdentity);
-        if (!pFirst) {
-            users.insert(strIdentity, &panel);
+        const QStringList identities = DeviceIdentities(panel.m_strPortToOpen, strShown);
+        const auto shared = std::find_if(identities.cbegin(), identities.cend(),
+                                         [&users](const QString& strIdentity) { return users.contains(strIdentity); });
+        if (shared == identities.cend()) {
+            for (const QString& strIdentity : identities)
+                users.insert(strIdentity, &panel);
             continue;
         }
+        const CSitePanel* pFirst = users.value(*shared);
         error = {panel.m_nPortLine,
                  QStringLiteral("[%1] is on the port %2 and [%3] on the port %4 (line %5); both reach %6")
-                     .arg(panel.m_strName, Shown(panel.m_strPort), pFirst->m_strName, Shown(pFirst->m_strPort),
-                          QString::number(pFirst->m_nPortLine), strShown)};
+                     .arg(CVisibleText::OneLine(panel.m_strName), Shown(panel.m_strPort),
+                          CVisibleText::OneLine(pFirst->m_strName), Shown(pFirst->m_strPort),
+                          QString::number(pFirst->m_nPortLine), CVisibleText::OneLine(strShown))};
         return false;
     }
     return true;

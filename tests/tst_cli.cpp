@@ -3,7 +3,11 @@
 #include "SimulatorProcess.h"
 #include "StoppedOutput.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -50,6 +54,12 @@ private Q_SLOTS:
     void heldPortCannotBeOpened();
     void failedWriteShowsItsMessage();
     void lineEndInCommandSendsNothing();
+    void sendWithoutCommandSendsNothing();
+    void emptyCommandOnPurpose();
+    void json_data();
+    void json();
+    void jsonToAFile();
+    void jsonOfAFailure();
     void resultNobodyReceivedIsAFailure_data();
     void resultNobodyReceivedIsAFailure();
     void replyTimeoutLimitsOnlyTheFirstByte_data();
@@ -171,7 +181,7 @@ void TestCli::version()
     CLoggingSimulator simulator;
     const CCliRun run = RunCli(Args({"--port", "{sim}", "version"}), simulator.SlavePath());
     QCOMPARE(run.m_nExitCode, 0);
-    QCOMPARE(run.m_strOut, QByteArray("TOVIK-23 simulator V1.0\r\n"));
+    QCOMPARE(run.m_strOut, QByteArray("TOVIK-23 simulator V1.0\n"));
 }
 
 void TestCli::params()
@@ -179,8 +189,10 @@ void TestCli::params()
     CLoggingSimulator simulator;
     const CCliRun run = RunCli(Args({"--port", "{sim}", "params"}), simulator.SlavePath());
     QCOMPARE(run.m_nExitCode, 0);
-    QVERIFY(run.m_strOut.startsWith("TOVIK-23 key parameters\r\n"));
-    QVERIFY(run.m_strOut.contains("\r\n23: -\r\n"));
+    QVERIFY(run.m_strOut.startsWith("TOVIK-23 key parameters\n"));
+    QVERIFY(run.m_strOut.contains("\n23: -\n"));
+    QVERIFY(!run.m_strOut.contains('\r'));
+    QVERIFY(run.m_strOut.endsWith("\n") && !run.m_strOut.endsWith("\n\n"));
 }
 
 void TestCli::comPortThroughEnvironment()
@@ -190,7 +202,7 @@ void TestCli::comPortThroughEnvironment()
     environment.insert(QStringLiteral("DELVA_COM3"), simulator.SlavePath());
     const CCliRun run = RunCli(Args({"--port", "COM3", "version"}), QString(), environment);
     QCOMPARE(run.m_nExitCode, 0);
-    QCOMPARE(run.m_strOut, QByteArray("TOVIK-23 simulator V1.0\r\n"));
+    QCOMPARE(run.m_strOut, QByteArray("TOVIK-23 simulator V1.0\n"));
 }
 
 void TestCli::traceShowsTheExchange()
@@ -221,6 +233,20 @@ void TestCli::exitStatus_data()
     const QStringList silent{QStringLiteral("--silent")};
     const QStringList wrongEcho{QStringLiteral("--wrong-echo")};
     QTest::newRow("no command") << healthy << Args({"--port", "{sim}"}) << 2 << QByteArray("no command given");
+    QTest::newRow("unknown global option") << healthy << Args({"--bogus"}) << 2
+                                           << QByteArray("delva-cli: Unknown option 'bogus'.\nTry 'delva-cli --help'.");
+    QTest::newRow("short option that is none") << healthy << Args({"-p", "{sim}", "version"}) << 2
+                                               << QByteArray("delva-cli: Unknown option 'p'.");
+    QTest::newRow("repeated option") << healthy
+                                     << Args({"--port", "{sim}", "send", "--key", "05", "--key", "06", "--command", ""})
+                                     << 2 << QByteArray("delva-cli send: --key is given more than once");
+    QTest::newRow("repeated global option") << healthy << Args({"--port", "{sim}", "--port", "{sim}", "version"}) << 2
+                                            << QByteArray("--port is given more than once");
+    QTest::newRow("no command text") << healthy << Args({"--port", "{sim}", "send", "--key", "05"}) << 2
+                                     << QByteArray("key 05 needs --command (--command '' sends an empty command on "
+                                                   "purpose)");
+    QTest::newRow("line end in an argument") << healthy << Args({"--port", "{sim}", "version", "a\nb\x1b[2J"}) << 2
+                                             << QByteArray("unexpected argument 'a\\x0Ab\\x1B[2J'");
     QTest::newRow("unknown command") << healthy << Args({"--port", "{sim}", "download"}) << 2
                                      << QByteArray("unknown command 'download'");
     QTest::newRow("unknown option") << healthy << Args({"--port", "{sim}", "version", "--key", "05"}) << 2
@@ -250,7 +276,7 @@ void TestCli::exitStatus_data()
         << healthy << Args({"--port", "{sim}", "send", "--key", "05", "--command", "x;/1+06EV"}) << 2
         << QByteArray("--command holds \";\", which ends a line on the panel");
     QTest::newRow("line end in second command")
-        << healthy << Args({"--port", "{sim}", "send", "--key", "21", "--command2", ";"}) << 2
+        << healthy << Args({"--port", "{sim}", "send", "--key", "21", "--command", "UP", "--command2", ";"}) << 2
         << QByteArray("--command2 holds \";\"");
     QTest::newRow("two-command key, no second command")
         << healthy << Args({"--port", "{sim}", "send", "--key", "20", "--command", "VOL-"}) << 2
@@ -261,22 +287,28 @@ void TestCli::exitStatus_data()
     QTest::newRow("port on a file command") << healthy << Args({"export", "--port", "{sim}", "{sim}"}) << 2
                                             << QByteArray("export talks to no panel; leave out --port");
     QTest::newRow("no port") << healthy << Args({"send", "--key", "05"}) << 2
-                             << QByteArray("Please Choosed Com Opend");
-    QTest::newRow("missing port, send") << healthy << Args({"--port", "/dev/no-such-panel", "send", "--key", "05"})
-                                        << 2 << QByteArray("Open Com Failed!\n");
+                             << QByteArray("delva-cli send: Please Choosed Com Opend");
+    QTest::newRow("missing port, send")
+        << healthy << Args({"--port", "/dev/no-such-panel", "send", "--key", "05", "--command", ""}) << 3
+        << QByteArray("Open Com Failed!\n");
     QTest::newRow("missing port, query") << healthy << Args({"--port", "/dev/no-such-panel", "query", "--key", "05"})
-                                         << 2 << QByteArray("Open Com Failed!\n");
-    QTest::newRow("missing port, params") << healthy << Args({"--port", "/dev/no-such-panel", "params"}) << 2
+                                         << 3 << QByteArray("Open Com Failed!\n");
+    QTest::newRow("missing port, params") << healthy << Args({"--port", "/dev/no-such-panel", "params"}) << 3
                                           << QByteArray("Open Com Failed!\n");
-    QTest::newRow("silent panel, send") << silent << Args({"--port", "{sim}", "send", "--key", "05"}) << 1
-                                        << QByteArray("Data Receiv Failed!\n");
+    QTest::newRow("line end in the port") << healthy << Args({"--port", "/dev/no\nsuch", "version"}) << 3
+                                          << QByteArray("/dev/no\\x0Asuch");
+    QTest::newRow("silent panel, send") << silent << Args({"--port", "{sim}", "send", "--key", "05", "--command", "A"})
+                                        << 1 << QByteArray("Data Receiv Failed!\n");
     QTest::newRow("silent panel, two commands")
-        << silent << Args({"--port", "{sim}", "send", "--key", "20", "--command2", ""}) << 1
+        << silent << Args({"--port", "{sim}", "send", "--key", "20", "--command", "", "--command2", ""}) << 1
         << QByteArray("Send Error!\n");
     QTest::newRow("silent panel, query") << silent << Args({"--port", "{sim}", "query", "--key", "20"}) << 1
                                          << QByteArray("Inquire Failed!\n");
     QTest::newRow("silent panel, version") << silent << Args({"--port", "{sim}", "version"}) << 1
                                            << QByteArray("Inquire Failed!\n");
+    QTest::newRow("silent panel points to the checklist")
+        << silent << Args({"--port", "{sim}", "params"}) << 1
+        << QByteArray("\nSee \"When the panel does not answer\" in delva-cli(1) or the README.\n");
     QTest::newRow("wrong echo") << wrongEcho << Args({"--port", "{sim}", "send", "--key", "05", "--command", "A"})
                                 << 1 << QByteArray("Send Error!\n");
     QTest::newRow("wrong echo, key 27") << wrongEcho << Args({"--port", "{sim}", "send", "--key", "27"}) << 1
@@ -290,8 +322,10 @@ void TestCli::exitStatus()
     QFETCH(int, exitCode);
     QFETCH(QByteArray, message);
     CLoggingSimulator simulator(panel);
-    const CCliRun run =
-        RunCli(QStringList{QStringLiteral("--reply-timeout"), kShortReplyTimeout} + arguments, simulator.SlavePath());
+    const QStringList shortWait = arguments.contains(QStringLiteral("--reply-timeout"))
+        ? QStringList()
+        : QStringList{QStringLiteral("--reply-timeout"), kShortReplyTimeout};
+    const CCliRun run = RunCli(shortWait + arguments, simulator.SlavePath());
     QCOMPARE(run.m_nExitCode, exitCode);
     QVERIFY2(run.m_strErr.contains(message), run.m_strErr);
     QVERIFY(run.m_strOut.isEmpty());
@@ -303,9 +337,10 @@ void TestCli::heldPortCannotBeOpened()
     const int fd = ::open(simulator.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
     QVERIFY(fd >= 0);
     QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    const CCliRun run = RunCli(Args({"--port", "{sim}", "send", "--key", "05"}), simulator.SlavePath());
+    const CCliRun run = RunCli(Args({"--port", "{sim}", "send", "--key", "05", "--command", ""}),
+                               simulator.SlavePath());
     ::close(fd);
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, 3);
     QCOMPARE(run.m_strErr, QStringLiteral("Open Com Failed!\n%1 is in use by another program: tst_cli (process %2). Close it and try "
                                           "again.\n")
                                .arg(simulator.SlavePath())
@@ -335,6 +370,99 @@ void TestCli::lineEndInCommandSendsNothing()
     QVERIFY2(simulator.ReceivedLines().isEmpty(), simulator.Log());
 }
 
+// Before, it sent "/1+05;" and said "Send Successed!": the key was blanked.
+void TestCli::sendWithoutCommandSendsNothing()
+{
+    CLoggingSimulator simulator;
+    const CCliRun run = RunCli(Args({"--port", "{sim}", "send", "--key", "05"}), simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 2);
+    QVERIFY(run.m_strOut.isEmpty());
+    QTest::qWait(100);
+    QVERIFY2(simulator.Log().isEmpty(), simulator.Log());
+}
+
+void TestCli::emptyCommandOnPurpose()
+{
+    CLoggingSimulator simulator;
+    const CCliRun run = RunCli(Args({"--port", "{sim}", "send", "--key", "05", "--command", ""}),
+                               simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(simulator.ReceivedLines(), QList<QByteArray>{"/1+05;"});
+}
+
+void TestCli::json_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hex");
+
+    QTest::newRow("version") << Args({"version"}) << QStringLiteral("TOVIK-23 simulator V1.0")
+                             << QString::fromLatin1(QByteArray("TOVIK-23 simulator V1.0\r\n").toHex());
+    QTest::newRow("params") << Args({"params"}) << QStringLiteral("TOVIK-23 key parameters\n") << QString();
+    QTest::newRow("query") << Args({"query", "--key", "21", "--second"}) << QString() << QString();
+}
+
+// With --json - the object alone is on standard output, and reads back.
+void TestCli::json()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, text);
+    QFETCH(QString, hex);
+    CLoggingSimulator simulator;
+    const CCliRun run = RunCli(Args({"--port", "{sim}"}) + arguments + Args({"--json", "-"}), simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(run.m_strOut, &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, run.m_strOut);
+    QCOMPARE(object.value(QLatin1String("command")).toString(), arguments.constFirst());
+    QCOMPARE(object.value(QLatin1String("port")).toString(), simulator.SlavePath());
+    QCOMPARE(object.value(QLatin1String("ok")).toBool(), true);
+    QCOMPARE(object.value(QLatin1String("result")).toString(), QStringLiteral("answered"));
+    const QJsonObject reply = object.value(QLatin1String("reply")).toObject();
+    QVERIFY(reply.contains(QLatin1String("text")) && reply.contains(QLatin1String("hex")));
+    QVERIFY(!reply.value(QLatin1String("text")).toString().contains(QLatin1Char('\r')));
+    QVERIFY(reply.value(QLatin1String("text")).toString().startsWith(text));
+    if (!hex.isEmpty())
+        QCOMPARE(reply.value(QLatin1String("hex")).toString(), hex);
+}
+
+void TestCli::jsonToAFile()
+{
+    CLoggingSimulator panel({QStringLiteral("--version-text"), QStringLiteral("V1\x1b[2J\tx")});
+    QTemporaryDir dir;
+    const QString strJson = dir.filePath(QStringLiteral("version.json"));
+    const CCliRun run = RunCli(Args({"--port", "{sim}", "version", "--json"}) << strJson, panel.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(run.m_strOut, QByteArray("V1\\x1B[2J\\x09x\n"));
+    QFile file(strJson);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject reply = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("reply")).toObject();
+    QCOMPARE(reply.value(QLatin1String("text")).toString(), QStringLiteral("V1\\x1B[2J\\x09x"));
+    QCOMPARE(reply.value(QLatin1String("hex")).toString(), QStringLiteral("56311b5b324a09780d0a"));
+    // A file that cannot be written is found before the panel is asked.
+    const CCliRun refused = RunCli(Args({"--port", "{sim}", "params", "--json", "/dev/null"}), panel.SlavePath());
+    QCOMPARE(refused.m_nExitCode, 4);
+    QVERIFY(refused.m_strErr.startsWith("Cannot write the JSON: the target is not a regular file"));
+    QTest::qWait(100);
+    QVERIFY(!panel.Log().contains("/+2600;"));
+}
+
+void TestCli::jsonOfAFailure()
+{
+    CLoggingSimulator simulator({QStringLiteral("--silent")});
+    const CCliRun silent = RunCli(Args({"--reply-timeout", "200", "--port", "{sim}", "version", "--json", "-"}),
+                                  simulator.SlavePath());
+    QCOMPARE(silent.m_nExitCode, 1);
+    QJsonObject object = QJsonDocument::fromJson(silent.m_strOut).object();
+    QCOMPARE(object.value(QLatin1String("ok")).toBool(true), false);
+    QCOMPARE(object.value(QLatin1String("result")).toString(), QStringLiteral("no reply"));
+    const CCliRun missing = RunCli(Args({"--port", "/dev/no-such-panel", "query", "--key", "05", "--json", "-"}), {});
+    QCOMPARE(missing.m_nExitCode, 3);
+    object = QJsonDocument::fromJson(missing.m_strOut).object();
+    QCOMPARE(object.value(QLatin1String("result")).toString(), QStringLiteral("port not opened"));
+    QVERIFY(!object.value(QLatin1String("reason")).toString().isEmpty());
+}
+
 void TestCli::resultNobodyReceivedIsAFailure_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -350,7 +478,7 @@ void TestCli::resultNobodyReceivedIsAFailure()
     CLoggingSimulator simulator;
     const CCliRun run = CCliRun::Run(QStringList{QStringLiteral("--port"), simulator.SlavePath()} + arguments, {},
                                      QStringLiteral("/dev/full"));
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, 4);
     QCOMPARE(run.m_strErr, QByteArray("Cannot write to standard output: No space left on device\n"));
 }
 
@@ -360,7 +488,7 @@ void TestCli::replyTimeoutLimitsOnlyTheFirstByte_data()
     QTest::addColumn<QByteArray>("output");
 
     QTest::newRow("version") << Args({"--reply-timeout", "300", "--port", "{sim}", "version"})
-                             << QByteArray("TOVIK-23 simulator V1.0\r\n");
+                             << QByteArray("TOVIK-23 simulator V1.0\n");
     QTest::newRow("send") << Args({"--reply-timeout", "40", "--port", "{sim}", "send", "--key", "05", "--command", "A1"})
                           << QByteArray("Send Successed!\n");
 }

@@ -1,5 +1,6 @@
 #include "CliProjects.h"
 #include "CliRun.h"
+#include "PtyPair.h"
 #include "ProjectFile.h"
 
 #include <QDir>
@@ -103,6 +104,12 @@ private Q_SLOTS:
     void linesMarksASplitLine();
     void unrepresentableNameIsRefused();
     void saveByRootKeepsOwnerAndMode();
+    void standardStreams_data();
+    void standardStreams();
+    void ownInputIsRefused_data();
+    void ownInputIsRefused();
+    void binaryIsNotWrittenToATerminal_data();
+    void binaryIsNotWrittenToATerminal();
 
 private:
     QTemporaryDir m_dir;
@@ -210,6 +217,7 @@ void TestCliFiles::fileCommandFailures_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("exitCode");
 
     const QString strMissing = m_dir.filePath(QStringLiteral("missing.tvk"));
     const QByteArray text = RunCli({QStringLiteral("export"), Projects::Fixture("default.tvk")}).m_strOut;
@@ -220,35 +228,35 @@ void TestCliFiles::fileCommandFailures_data()
 
     QTest::newRow("export, missing file") << (QStringList{QStringLiteral("export"), strMissing}) << QByteArray()
                                           << ("Cannot open the project file.\nNo such file or directory\n"
-                                              + strMissing.toUtf8());
+                                              + strMissing.toUtf8()) << 4;
     QTest::newRow("export, damaged file") << (QStringList{QStringLiteral("export"), Projects::Fixture("reject-schema-2.tvk")})
-                                          << QByteArray() << QByteArray("The project file has a wrong schema.");
+                                          << QByteArray() << QByteArray("The project file has a wrong schema.") << 4;
     QTest::newRow("lines, missing file") << (QStringList{QStringLiteral("lines"), strMissing}) << QByteArray()
-                                         << QByteArray("Cannot open the project file.");
+                                         << QByteArray("Cannot open the project file.") << 4;
     QTest::newRow("lines, file cut short") << (QStringList{QStringLiteral("lines"), Projects::Fixture("cut-in-label.tvk")})
-                                           << QByteArray() << QByteArray("The project file ends before");
+                                           << QByteArray() << QByteArray("The project file ends before") << 4;
     QTest::newRow("import, bad value") << Args({"import", "-"}) + toOutput << badValue
                                        << QByteArray("Line 9 of the project text: bad value for [font] lfWeight.\n"
-                                                     "(standard input)");
+                                                     "(standard input)") << 4;
     QTest::newRow("import, line given twice") << Args({"import", "-"}) + toOutput << stray
                                               << "Line " + QByteArray::number(nStrayLine)
-            + " of the project text: [record 23] group is given twice.";
+            + " of the project text: [record 23] group is given twice." << 4;
     QTest::newRow("import, not a project") << Args({"import", "-"}) + toOutput << QByteArray("hello\n")
-                                           << QByteArray("Line 1 of the project text is not understood: hello");
+                                           << QByteArray("Line 1 of the project text is not understood: hello") << 4;
     QTest::newRow("import, missing text") << Args({"import"}) + QStringList{strMissing} + toOutput << QByteArray()
                                           << ("Cannot read the project text: No such file or directory\n"
-                                              + strMissing.toUtf8());
+                                              + strMissing.toUtf8()) << 4;
     QTest::newRow("import, cannot create")
         << Args({"import", "-", "-o", "/no-such-folder/out.tvk"}) << text
-        << QByteArray("Cannot create the project file.\nNo such file or directory\n/no-such-folder/out.tvk");
+        << QByteArray("Cannot create the project file.\nNo such file or directory\n/no-such-folder/out.tvk") << 4;
     QTest::newRow("import, line end in a command")
         << Args({"import", "-"}) + toOutput << Projects::WithField(text, 7, "command", "\"x;/1+06EV\"")
-        << QByteArray("of the project text: [record 7] command holds \";\", which ends a line on the panel.");
-    QTest::newRow("import without -o") << Args({"import", "-"}) << text << QByteArray("-o FILE.tvk is required");
+        << QByteArray("of the project text: [record 7] command holds \";\", which ends a line on the panel.") << 4;
+    QTest::newRow("import without -o") << Args({"import", "-"}) << text << QByteArray("-o FILE.tvk is required") << 2;
     QTest::newRow("export without a file") << Args({"export"}) << QByteArray()
-                                           << QByteArray("delva-cli export: FILE.tvk is required");
+                                           << QByteArray("delva-cli export: FILE.tvk is required") << 2;
     QTest::newRow("export of two files") << Args({"export", "a.tvk", "b.tvk"}) << QByteArray()
-                                         << QByteArray("unexpected argument 'b.tvk'");
+                                         << QByteArray("unexpected argument 'b.tvk'") << 2;
 }
 
 void TestCliFiles::fileCommandFailures()
@@ -256,8 +264,9 @@ void TestCliFiles::fileCommandFailures()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, message);
+    QFETCH(int, exitCode);
     const CCliRun run = RunCli(arguments, input);
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, exitCode);
     QVERIFY2(run.m_strErr.contains(message), run.m_strErr);
     QVERIFY(run.m_strOut.isEmpty());
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("out.tvk"))));
@@ -270,7 +279,7 @@ void TestCliFiles::failedImportLeavesTheFileAlone()
     const QByteArray text = RunCli({QStringLiteral("export"), Projects::Fixture("default.tvk")}).m_strOut;
     const QByteArray cut = text.left(text.indexOf("[record 12]"));
     const CCliRun run = RunCli(Args({"import", "-", "-o"}) << strOutput, cut);
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, 4);
     QVERIFY2(run.m_strErr.contains("[record 12] is missing"), run.m_strErr);
     QCOMPARE(FileBytes(strOutput), FileBytes(Projects::Fixture("long-and-chinese.tvk")));
 }
@@ -278,7 +287,7 @@ void TestCliFiles::failedImportLeavesTheFileAlone()
 void TestCliFiles::exportToAFullDisk()
 {
     const CCliRun run = RunCli({QStringLiteral("export"), Projects::Fixture("default.tvk")}, {}, QStringLiteral("/dev/full"));
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, 4);
     QCOMPARE(run.m_strErr, QByteArray("Cannot write to standard output: No space left on device\n"));
 }
 
@@ -300,7 +309,7 @@ void TestCliFiles::importOnAFullDiskKeepsTheFile()
     process.write(Projects::EditedProjectText());
     process.closeWriteChannel();
     QVERIFY(process.waitForFinished());
-    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.exitCode(), 4);
     const QByteArray err = process.readAllStandardError();
     QVERIFY2(err.startsWith("Writing the project file failed. The earlier file is unchanged.\nFile too large\n"), err);
     QCOMPARE(FileBytes(strOutput), before);
@@ -320,7 +329,7 @@ void TestCliFiles::importOntoAPipeLeavesIt()
         targets << strDevice;
     for (const QString& strTarget : targets) {
         const CCliRun run = RunCli(Args({"import", "-", "-o"}) << strTarget, Projects::EditedProjectText());
-        QCOMPARE(run.m_nExitCode, 2);
+        QCOMPARE(run.m_nExitCode, 4);
         QCOMPARE(run.m_strErr, "The target is not a regular file (it is a device or a pipe). Nothing was written.\n"
                      + strTarget.toUtf8() + '\n');
         struct stat info{};
@@ -340,7 +349,7 @@ void TestCliFiles::endlessInputIsRefused()
     process.start(QStringLiteral(DELVA_CLI_PATH), Args({"import", "-", "-o"}) << strOutput);
     QVERIFY(process.waitForFinished());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.exitCode(), 4);
     QCOMPARE(process.readAllStandardError(),
              QByteArray("The project text is larger than 16 MiB, more than any project can be. Nothing was read.\n"
                         "(standard input)\n"));
@@ -381,7 +390,7 @@ void TestCliFiles::exportReadsItsInputOnce()
 void TestCliFiles::linesToAFullDisk()
 {
     const CCliRun run = RunCli({QStringLiteral("lines"), Projects::Fixture("default.tvk")}, {}, QStringLiteral("/dev/full"));
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, 4);
     QCOMPARE(run.m_strErr, QByteArray("Cannot write to standard output: No space left on device\n"));
 }
 
@@ -413,7 +422,7 @@ void TestCliFiles::cannotOpenSaysWhy()
     // upload reads the file before it opens its port.
     for (const QStringList& command : {Args({"export"}), Args({"lines"}), Args({"--port", "/dev/null", "upload"})}) {
         const CCliRun run = RunCli(QStringList(command) << file);
-        QCOMPARE(run.m_nExitCode, 2);
+        QCOMPARE(run.m_nExitCode, 4);
         const QList<QByteArray> lines = run.m_strErr.split('\n');
         QCOMPARE(lines.value(0), QByteArray("Cannot open the project file."));
         QVERIFY2(lines.value(1).contains(reason), run.m_strErr);
@@ -432,7 +441,7 @@ void TestCliFiles::linesMarksASplitLine()
     const QString strProject = m_dir.filePath(QStringLiteral("split.tvk"));
     QVERIFY(CProjectFile::SaveProject(strProject, project).Succeeded());
     const CCliRun listing = RunCli({QStringLiteral("lines"), strProject});
-    QCOMPARE(listing.m_nExitCode, 2);
+    QCOMPARE(listing.m_nExitCode, 4);
     const QList<QByteArray> rows = listing.m_strOut.split('\n');
     QCOMPARE(rows.size(), 26);
     QVERIFY2(rows.at(6).endsWith("A;B;  <- split by ';': upload refuses this file"), rows.at(6));
@@ -485,6 +494,137 @@ void TestCliFiles::saveByRootKeepsOwnerAndMode()
     const QString strFresh = m_dir.filePath(QStringLiteral("fresh.tvk"));
     QCOMPARE(RunCli(Args({"import", "-", "-o"}) << strFresh, Projects::EditedProjectText()).m_nExitCode, 0);
     QCOMPARE(FileBytes(strProject), FileBytes(strFresh));
+}
+
+// "-" is standard input wherever a file is read, standard output wherever
+// one is written.
+void TestCliFiles::standardStreams_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("output");
+
+    const QString strProject = Projects::Fixture("long-and-chinese.tvk");
+    const QByteArray project = FileBytes(strProject);
+    const QByteArray text = RunCli({QStringLiteral("export"), strProject}).m_strOut;
+    const QByteArray site = "[hall]\nport = /dev/no-such-panel\nproject = " + strProject.toUtf8() + "\n";
+    QTest::newRow("export -") << Args({"export", "-"}) << project << 0 << text;
+    QTest::newRow("lines -") << Args({"lines", "-"}) << project << 0 << QByteArray(" 1 /");
+    QTest::newRow("import - -o -") << Args({"import", "-", "-o", "-"}) << text << 0 << project;
+    QTest::newRow("report of a project -") << Args({"report", "-", "-o", "-"}) << project << 0 << QByteArray("%PDF");
+    QTest::newRow("report of a site -") << Args({"report", "-", "-o", "-"}) << site << 0 << QByteArray("%PDF");
+    QTest::newRow("upload -") << Args({"--port", "/dev/no-such-panel", "upload", "-"}) << project << 3 << QByteArray();
+    QTest::newRow("upload of nothing") << Args({"--port", "/dev/no-such-panel", "upload", "-"}) << QByteArray() << 4
+                                       << QByteArray();
+    QTest::newRow("site check -") << Args({"site", "check", "-"}) << site << 3
+                                  << QByteArray("panel");
+}
+
+void TestCliFiles::standardStreams()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, output);
+    const CCliRun run = RunCli(arguments, input);
+    QCOMPARE(run.m_nExitCode, exitCode);
+    QVERIFY2(run.m_strOut.startsWith(output), run.m_strOut.left(200) + "\n" + run.m_strErr);
+    QVERIFY(!QFile::exists(QStringLiteral("-")));
+}
+
+// One slip of tab completion must not turn the project into its report.
+void TestCliFiles::ownInputIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QByteArray>("message");
+
+    const QString strProject = m_dir.filePath(QStringLiteral("own.tvk"));
+    QFile::remove(strProject);
+    QFile::copy(Projects::Fixture("default.tvk"), strProject);
+    const QString strText = m_dir.filePath(QStringLiteral("own.txt"));
+    WriteFile(strText, RunCli({QStringLiteral("export"), strProject}).m_strOut);
+    const QString strSite = m_dir.filePath(QStringLiteral("own.site"));
+    WriteFile(strSite, "[hall]\nport = /dev/no-such-panel\nproject = own.tvk\n");
+    const QString strResults = m_dir.filePath(QStringLiteral("own.json"));
+    WriteFile(strResults, "[]\n");
+    const QString strLink = m_dir.filePath(QStringLiteral("own-link.tvk"));
+    QFile::remove(strLink);
+    QFile::link(strProject, strLink);
+    const QString strOtherSpelling = m_dir.path() + QStringLiteral("/./sub/../own.tvk");
+    QDir(m_dir.path()).mkpath(QStringLiteral("sub"));
+    const QByteArray isTheInput("is the input");
+
+    QTest::newRow("report over its project") << (Args({"report"}) << strProject << QStringLiteral("-o") << strProject) << strProject
+                                             << isTheInput;
+    QTest::newRow("import over its text") << (Args({"import"}) << strText << QStringLiteral("-o") << strText) << strText
+                                          << isTheInput;
+    QTest::newRow("site JSON over the site") << (Args({"site", "check"}) << strSite << QStringLiteral("--json") << strSite) << strSite
+                                             << isTheInput;
+    QTest::newRow("report over its results")
+        << (Args({"report"}) << strSite << QStringLiteral("--results") << strResults << QStringLiteral("-o") << strResults) << strResults
+        << isTheInput;
+    QTest::newRow("through a link") << (Args({"report"}) << strProject << QStringLiteral("-o") << strLink) << strProject
+                                    << isTheInput;
+    QTest::newRow("another spelling") << (Args({"report"}) << strProject << QStringLiteral("-o") << strOtherSpelling) << strProject
+                                      << isTheInput;
+    QTest::newRow("standard input twice")
+        << (Args({"report", "-", "--results", "-", "-o"}) << m_dir.filePath(QStringLiteral("twice.pdf"))) << strProject
+        << QByteArray("standard input (-) can be read only once");
+}
+
+void TestCliFiles::ownInputIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, kept);
+    QFETCH(QByteArray, message);
+    const QByteArray before = FileBytes(kept);
+    const CCliRun run = RunCli(arguments);
+    QCOMPARE(run.m_nExitCode, 2);
+    QVERIFY2(run.m_strErr.contains(message), run.m_strErr);
+    QVERIFY2(run.m_strErr.contains("Try 'delva-cli "), run.m_strErr);
+    QCOMPARE(FileBytes(kept), before);
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("twice.pdf"))));
+}
+
+void TestCliFiles::binaryIsNotWrittenToATerminal_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("message");
+
+    const QByteArray text = RunCli({QStringLiteral("export"), Projects::Fixture("default.tvk")}).m_strOut;
+    QTest::newRow("import -o -") << Args({"import", "-", "-o", "-"}) << text
+                                 << QByteArray("delva-cli import: a project file is binary and standard output is a "
+                                               "terminal");
+    QTest::newRow("report -o -") << (Args({"report"}) << Projects::Fixture("default.tvk") << QStringLiteral("-o")
+                                                      << QStringLiteral("-"))
+                                 << QByteArray() << QByteArray("delva-cli report: a PDF is binary");
+}
+
+// Standard output on a terminal: the bytes would only fill it with noise.
+void TestCliFiles::binaryIsNotWrittenToATerminal()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, message);
+    const CPtyPair terminal;
+    QVERIFY(terminal.IsValid());
+    const QByteArray strTerminal = QFile::encodeName(terminal.SlavePath());
+    QProcess process;
+    process.setChildProcessModifier([strTerminal] {
+        const int fd = ::open(strTerminal.constData(), O_WRONLY | O_NOCTTY);
+        if (fd >= 0)
+            ::dup2(fd, STDOUT_FILENO);
+    });
+    process.start(QStringLiteral(DELVA_CLI_PATH), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 2);
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(err.startsWith(message), err);
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)

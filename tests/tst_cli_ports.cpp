@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -60,6 +63,7 @@ class TestCliPorts : public QObject
 private Q_SLOTS:
     void portsShowsEachState();
     void portsOnFullOutputFails();
+    void portsAsJson();
     void openFailureSaysWhy_data();
     void openFailureSaysWhy();
     void rememberedPortsReachTheCommands();
@@ -103,11 +107,41 @@ void TestCliPorts::portsShowsEachState()
                                      .arg(nHolder));
 }
 
+// The JSON says what the table says; names from the environment are shown,
+// not obeyed, in both.
+void TestCliPorts::portsAsJson()
+{
+    CPtyPair freePty;
+    const QString strOdd = QStringLiteral("/dev/no\x1b[2Jsuch\nadapter");
+    const QProcessEnvironment environment = PortsEnvironment({freePty.SlavePath(), strOdd});
+    const CCliRun table = CCliRun::Run({QStringLiteral("ports")}, {}, {}, environment);
+    QCOMPARE(table.m_nExitCode, 0);
+    QVERIFY2(table.m_strOut.contains("COM2  environment  /dev/no\\x1B[2Jsuch\\x0Aadapter  missing\n"),
+             table.m_strOut);
+    const CCliRun run = CCliRun::Run(Args({"ports", "--json", "-"}), {}, {}, environment);
+    QCOMPARE(run.m_nExitCode, 0);
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(run.m_strOut, &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, run.m_strOut);
+    QCOMPARE(object.value(QLatin1String("command")).toString(), QStringLiteral("ports"));
+    const QJsonArray ports = object.value(QLatin1String("ports")).toArray();
+    QCOMPARE(ports.size(), 5);
+    const QJsonObject first = ports.at(0).toObject();
+    QCOMPARE(first.value(QLatin1String("port")).toString(), QStringLiteral("COM1"));
+    QCOMPARE(first.value(QLatin1String("origin")).toString(), QStringLiteral("environment"));
+    QCOMPARE(first.value(QLatin1String("target")).toString(), freePty.SlavePath());
+    QCOMPARE(first.value(QLatin1String("opened")).toBool(), true);
+    QCOMPARE(first.value(QLatin1String("state")).toString(), QStringLiteral("free"));
+    QCOMPARE(ports.at(1).toObject().value(QLatin1String("target")).toString(), QStringLiteral("/dev/no\\x1B[2Jsuch\\x0Aadapter"));
+    QCOMPARE(ports.at(1).toObject().value(QLatin1String("opened")).toBool(true), false);
+    QVERIFY(object.value(QLatin1String("settings")).toString().endsWith(QStringLiteral("DELVA/delva.conf")));
+}
+
 void TestCliPorts::portsOnFullOutputFails()
 {
     const CCliRun run = CCliRun::Run({QStringLiteral("ports")}, {}, QStringLiteral("/dev/full"),
                                      PortsEnvironment({QStringLiteral("/dev/no-such-adapter")}));
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, 4);
     QVERIFY2(run.m_strErr.contains("Cannot write to standard output"), run.m_strErr);
 }
 
@@ -131,7 +165,7 @@ void TestCliPorts::openFailureSaysWhy()
     elapsed.start();
     const CCliRun run = CCliRun::Run({QStringLiteral("--port"), port, QStringLiteral("version")});
     QVERIFY(elapsed.elapsed() < 5000);
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, 3);
     const QStringList lines = QString::fromUtf8(run.m_strErr).split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), QStringLiteral("Open Com Failed!"));
     QVERIFY2(lines.value(1).startsWith(reason), qPrintable(lines.value(1)));
@@ -151,7 +185,7 @@ void TestCliPorts::rememberedPortsReachTheCommands()
     const CCliRun version = CCliRun::Run(Args({"--port", "COM1", "version"}), {}, {}, environment);
     QCOMPARE(version.m_nExitCode, 0);
     const CCliRun overridden = CCliRun::Run(Args({"--port", "COM2", "version"}), {}, {}, environment);
-    QCOMPARE(overridden.m_nExitCode, 2);
+    QCOMPARE(overridden.m_nExitCode, 3);
     QVERIFY2(overridden.m_strErr.contains("COM2 (/dev/no-such-adapter)"), overridden.m_strErr);
 
     const CCliRun ports = CCliRun::Run({QStringLiteral("ports")}, {}, {}, environment);
@@ -171,7 +205,11 @@ void TestCliPorts::noReplyNamesTheDevice()
                                      PortsEnvironment({silent.SlavePath()}));
     QCOMPARE(run.m_nExitCode, 1);
     const QString strWhere = QStringLiteral("COM1 (%1)").arg(silent.SlavePath());
-    QVERIFY2(run.m_strErr.endsWith(QStringLiteral("Inquire Failed!\nNo reply from %1.\n").arg(strWhere).toUtf8()),
+    QVERIFY2(run.m_strErr.endsWith(QStringLiteral("Inquire Failed!\nNo reply from %1.\n"
+                                                  "See \"When the panel does not answer\" in delva-cli(1) or the "
+                                                  "README.\n")
+                                       .arg(strWhere)
+                                       .toUtf8()),
              run.m_strErr);
     QVERIFY2(run.m_strErr.contains(QStringLiteral(" port  %1\n").arg(strWhere).toUtf8()), run.m_strErr);
 }
@@ -213,7 +251,7 @@ void TestCliPorts::permissionHintNamesAGroupThatHasAccess()
                                               QStringLiteral("version")});
     QVERIFY(process.waitForFinished(10000));
     const QByteArray err = process.readAllStandardError();
-    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.exitCode(), 3);
     QVERIFY2(err.contains(reason.arg(QString::fromLocal8Bit(pGroup->gr_name)).toUtf8()), err);
 }
 

@@ -375,7 +375,7 @@ void TestCliReport::failedWriteKeepsTheEarlierFile()
     process.start(QStringLiteral(DELVA_CLI_PATH),
                   {QStringLiteral("report"), Projects::Fixture("default.tvk"), QStringLiteral("-o"), strPdf});
     QVERIFY(process.waitForFinished());
-    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.exitCode(), 4);
     const QByteArray err = process.readAllStandardError();
     QVERIFY2(err.startsWith(fifo ? "Cannot write the report: the target is not a regular file"
                                  : "Cannot write the report: File too large. The earlier file is unchanged.\n"),
@@ -401,7 +401,7 @@ void TestCliReport::toStandardOutput()
     const CCliRun full = CCliRun::Run(
         {QStringLiteral("report"), Projects::Fixture("default.tvk"), QStringLiteral("-o"), QStringLiteral("-")}, {},
         QStringLiteral("/dev/full"));
-    QCOMPARE(full.m_nExitCode, 2);
+    QCOMPARE(full.m_nExitCode, 4);
     QCOMPARE(full.m_strErr, QByteArray("Cannot write to standard output: No space left on device\n"));
 }
 
@@ -409,7 +409,7 @@ void TestCliReport::refusedOptions_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("error");
-    QTest::newRow("no output") << QStringList{} << "report needs -o FILE.pdf.";
+    QTest::newRow("no output") << QStringList{} << "delva-cli report: -o FILE.pdf is required\nTry 'delva-cli report --help'.";
     QTest::newRow("paper") << QStringList{QStringLiteral("--page"), QStringLiteral("a5")} << "--page takes a4 or letter";
     QTest::newRow("language") << QStringList{QStringLiteral("--lang"), QStringLiteral("fr")} << "--lang takes zh or en";
     QTest::newRow("results of a project")
@@ -423,7 +423,7 @@ void TestCliReport::refusedOptions()
     QFETCH(QString, error);
     const QString strPdf = m_dir.filePath(QStringLiteral("refused.pdf"));
     QStringList arguments{QStringLiteral("report"), Projects::Fixture("default.tvk")};
-    if (!options.contains(QStringLiteral("--port")) && !error.startsWith(QStringLiteral("report needs")))
+    if (!options.contains(QStringLiteral("--port")) && !error.contains(QStringLiteral("-o FILE.pdf is required")))
         arguments << QStringLiteral("-o") << strPdf;
     const CCliRun run = CCliRun::Run(arguments << options);
     QCOMPARE(run.m_nExitCode, 2);

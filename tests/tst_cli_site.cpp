@@ -194,28 +194,46 @@ void TestCliSite::nothingIsSentWhenTheSiteCannotBeUsed_data()
     QTest::addColumn<QByteArray>("extra");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("exitCode");
 
     const QString strGood = QStringLiteral("classroom.tvk");
     QTest::newRow("unknown key") << strGood << QByteArray("[c]\nport = /dev/c\nprot = c.tvk\n") << QStringList()
-                                 << QByteArray("Line 11 of the site file: unknown key prot");
+                                 << QByteArray("Line 11 of the site file: unknown key prot") << 4;
     QTest::newRow("same port twice") << strGood << QByteArray("[c]\nport = {a}\n") << QStringList()
-                                     << QByteArray("Line 10 of the site file: [c] is on the port");
+                                     << QByteArray("Line 10 of the site file: [c] is on the port") << 4;
     QTest::newRow("damaged project") << CCliProjects::Fixture("reject-class-name-case.tvk") << QByteArray()
                                      << QStringList()
-                                     << QByteArray("\n(the project of [b], line 5 of the site file; nothing was sent)\n");
+                                     << QByteArray("\n(the project of [b], line 5 of the site file; nothing was sent)\n") << 4;
     QTest::newRow("command holding ';'") << QStringLiteral("split.tvk") << QByteArray() << QStringList()
-                                         << QByteArray("Key 07's command holds \";\", which ends a line on the panel.");
+                                         << QByteArray("Key 07's command holds \";\", which ends a line on the panel.") << 4;
     QTest::newRow("%1 in a panel's name") << strGood << QByteArray("[c%1]\nport = /dev/c%2\nproject = no-such.tvk\n")
                                           << QStringList()
-                                          << QByteArray("\n(the project of [c%1], line 9 of the site file; nothing was sent)\n");
+                                          << QByteArray("\n(the project of [c%1], line 9 of the site file; nothing was sent)\n") << 4;
     QTest::newRow("missing project") << QStringLiteral("no-such.tvk") << QByteArray() << QStringList()
-                                     << QByteArray("Cannot open the project file.");
+                                     << QByteArray("Cannot open the project file.") << 4;
     QTest::newRow("unknown panel") << strGood << QByteArray() << Args({"--only", "a,z"})
-                                   << QByteArray("the site file has no panel [z]");
+                                   << QByteArray("the site file has no panel [z]") << 2;
     QTest::newRow("no jobs") << strGood << QByteArray() << Args({"--jobs", "0"})
-                             << QByteArray("--jobs takes a number from 1 to");
+                             << QByteArray("--jobs takes a number from 1 to") << 2;
     QTest::newRow("global port") << strGood << QByteArray() << Args({"--port", "/dev/x"})
-                                 << QByteArray("leave out --port");
+                                 << QByteArray("leave out --port") << 2;
+    QTest::newRow("zero byte in a value")
+        << strGood << QByteArray("[c]\nport = /dev/c\nproject = c.tvk").append('\0').append(".txt\n")
+        << QStringList()
+        << QByteArray("Line 11 of the site file: a zero byte in project = c.tvk\\x00.txt") << 4;
+    QTest::newRow("control bytes in a line") << strGood << QByteArray("[c]\nport\x1b[2J\n") << QStringList()
+                                             << QByteArray("not understood: port\\x1B[2J") << 4;
+    QTest::newRow("one device server, two spellings")
+        << strGood << QByteArray("[c]\nport = tcp://127.0.0.1:4001\nproject = c.tvk\n"
+                                 "[d]\nport = TCP://localhost:4001/\nproject = c.tvk\n")
+        << QStringList()
+        << QByteArray("Line 13 of the site file: [d] is on the port TCP://localhost:4001/ and [c] on the port "
+                      "tcp://127.0.0.1:4001 (line 10)")
+        << 4;
+    QTest::newRow("one device server, a number spelt long")
+        << strGood << QByteArray("[c]\nport = rfc2217://127.0.0.1:4001\nproject = c.tvk\n"
+                                 "[d]\nport = RFC2217://127.0.0.01:4001\nproject = c.tvk\n")
+        << QStringList() << QByteArray("Line 13 of the site file: [d] is on the port RFC2217://127.0.0.01:4001") << 4;
 }
 
 void TestCliSite::nothingIsSentWhenTheSiteCannotBeUsed()
@@ -224,6 +242,7 @@ void TestCliSite::nothingIsSentWhenTheSiteCannotBeUsed()
     QFETCH(QByteArray, extra);
     QFETCH(QStringList, options);
     QFETCH(QByteArray, message);
+    QFETCH(int, exitCode);
     CLoggingSimulator panelA;
     CLoggingSimulator panelB;
     const QString strSite = WriteSite(m_dir, "faulty.site",
@@ -231,7 +250,7 @@ void TestCliSite::nothingIsSentWhenTheSiteCannotBeUsed()
                                        {"b", panelB.SlavePath(), secondProject}},
                                       extra.replace("{a}", panelA.SlavePath().toUtf8()));
     const CCliRun run = CCliRun::Run(Args({"site", "upload"}) + options + QStringList{strSite});
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, exitCode);
     QVERIFY2(run.m_strErr.contains(message), run.m_strErr);
     QVERIFY(run.m_strOut.isEmpty());
     QVERIFY(panelA.ReceivedLines().isEmpty());
@@ -274,7 +293,7 @@ void TestCliSite::oneDeviceIsRefusedByAnyName()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DELVA_COM1"), panelA.SlavePath());
     const CCliRun run = CCliRun::Run(Args({"site", "upload"}) << strSite, {}, {}, environment);
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, 4);
     QVERIFY2(run.m_strErr.startsWith(fill(message)), run.m_strErr);
     QVERIFY(panelA.ReceivedLines().isEmpty());
     QVERIFY(panelB.ReceivedLines().isEmpty());
@@ -310,7 +329,7 @@ void TestCliSite::checkAsksEveryPanel()
     QVERIFY(answering.m_strOut.indexOf("\na ") < answering.m_strOut.indexOf("\nc "));
 
     const CCliRun unwritten = CCliRun::Run(check + Args({"--only", "a"}), {}, QStringLiteral("/dev/full"));
-    QCOMPARE(unwritten.m_nExitCode, 2);
+    QCOMPARE(unwritten.m_nExitCode, 4);
     QVERIFY2(unwritten.m_strErr.contains("Cannot write to standard output: No space left on device"), unwritten.m_strErr);
     QCOMPARE(panelB.ReceivedLines(), QList<QByteArray>{"/+2400;"});
 }
@@ -331,7 +350,7 @@ void TestCliSite::interruptStopsEveryPanelAndReports()
     }, 10000));
     ::kill(pid_t(upload->processId()), SIGINT);
     QVERIFY(Finish(*upload));
-    QCOMPARE(upload->exitCode(), 1);
+    QCOMPARE(upload->exitCode(), 5);
     const QByteArray out = upload->readAllStandardOutput();
     QVERIFY2(out.endsWith("\n0 of 2 panels acknowledged all 25 lines.\n"), out);
     for (const CLoggingSimulator* pPanel : {&panelA, &panelB}) {
@@ -411,7 +430,7 @@ void TestCliSite::resultsFileIsCheckedBeforeAnyPort()
     for (const char* pszAction : {"upload", "check"}) {
         const CCliRun run = CCliRun::Run(Args({"site", pszAction}) << strSite << QStringLiteral("--json") << target,
                                          {}, m_dir.filePath(QStringLiteral("stdout.txt")));
-        QCOMPARE(run.m_nExitCode, 2);
+        QCOMPARE(run.m_nExitCode, 4);
         QVERIFY2(run.m_strErr.startsWith("Cannot write the results: " + reason), run.m_strErr);
         QVERIFY2(run.m_strErr.endsWith(target.toUtf8() + '\n'), run.m_strErr);
     }
@@ -443,7 +462,7 @@ void TestCliSite::resultsFileOnAFullDiskKeepsTheEarlierOne()
     process.start(QStringLiteral(DELVA_CLI_PATH), Args({"site", "check"}) << strSite << QStringLiteral("--json")
                                                                          << strJson);
     QVERIFY(Finish(process));
-    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.exitCode(), 4);
     const QByteArray err = process.readAllStandardError();
     QVERIFY2(err.contains("Cannot write the results: File too large. The earlier file is unchanged.\n"
                           + strJson.toUtf8() + '\n'),
@@ -468,7 +487,8 @@ void TestCliSite::portFailureSaysWhy()
     const QString strReason = QString::fromUtf8(single.m_strErr.split('\n').value(1));
     QVERIFY2(!strReason.isEmpty(), single.m_strErr);
     const CCliRun run = CCliRun::Run(Args({"site", "check", "--json", "-"}) << strSite);
-    QCOMPARE(run.m_nExitCode, 1);
+    // The worst of the panels: a port that did not open.
+    QCOMPARE(run.m_nExitCode, 3);
     const QJsonObject gone = QJsonDocument::fromJson(run.m_strOut).array().at(1).toObject();
     QCOMPARE(gone.value(QStringLiteral("detail")).toString(), QStringLiteral("Open Com Failed!"));
     QCOMPARE(gone.value(QStringLiteral("reason")).toString(), strReason);

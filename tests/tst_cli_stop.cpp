@@ -119,7 +119,7 @@ void TestCliStop::signalEndsAnUpload()
     QVERIFY(LinesArrived(panel, kLinesBeforeStop));
     ::kill(pid_t(upload.processId()), signal);
     QVERIFY(Finish(upload));
-    QCOMPARE(upload.exitCode(), 1);
+    QCOMPARE(upload.exitCode(), 5);
     const qsizetype nSent = panel.ReceivedLines().size();
     QVERIFY(nSent < 25);
     const QByteArray err = upload.readAllStandardError();
@@ -135,8 +135,10 @@ void TestCliStop::signalEndsAnUpload()
 void TestCliStop::closedPipeEndsAnUpload_data()
 {
     QTest::addColumn<bool>("errorToo");
-    QTest::newRow("standard output (delva-cli upload | head)") << false;
-    QTest::newRow("standard output and error (2>&1 | head)") << true;
+    QTest::addColumn<bool>("site");
+    QTest::newRow("standard output (delva-cli upload | head)") << false << false;
+    QTest::newRow("standard output and error (2>&1 | head)") << true << false;
+    QTest::newRow("a site (delva-cli site upload | head -1)") << false << true;
 }
 
 // The reader goes away while the upload waits between lines; the command
@@ -144,6 +146,7 @@ void TestCliStop::closedPipeEndsAnUpload_data()
 void TestCliStop::closedPipeEndsAnUpload()
 {
     QFETCH(bool, errorToo);
+    QFETCH(bool, site);
     int reader[2];
     QCOMPARE(::pipe2(reader, O_CLOEXEC), 0);
     CLoggingSimulator panel;
@@ -154,16 +157,22 @@ void TestCliStop::closedPipeEndsAnUpload()
         if (errorToo)
             ::dup2(nWriteEnd, STDERR_FILENO);
     });
-    upload.start(QStringLiteral(DELVA_CLI_PATH), Args({"--port"}) << panel.SlavePath() << QStringLiteral("upload")
-                                                                 << m_strProject);
+    const QString strSite = m_dir.filePath(QStringLiteral("pipe.site"));
+    QFile siteFile(strSite);
+    QVERIFY(siteFile.open(QIODevice::WriteOnly));
+    siteFile.write("[hall]\nport = " + panel.SlavePath().toUtf8() + "\nproject = " + m_strProject.toUtf8() + "\n");
+    siteFile.close();
+    upload.start(QStringLiteral(DELVA_CLI_PATH), site ? Args({"site", "upload"}) << strSite
+                                                      : Args({"--port"}) << panel.SlavePath()
+                                                                         << QStringLiteral("upload") << m_strProject);
     ::close(reader[1]);
     QVERIFY(LinesArrived(panel, kLinesBeforeStop));
     ::close(reader[0]);
     QVERIFY(Finish(upload));
-    QCOMPARE(upload.exitCode(), 1);
+    QCOMPARE(upload.exitCode(), 5);
     const qsizetype nSent = panel.ReceivedLines().size();
     QVERIFY(nSent < 25);
-    if (!errorToo) {
+    if (!errorToo && !site) {
         const QByteArray err = upload.readAllStandardError();
         QVERIFY2(err.endsWith("a closed pipe: stopped before line " + QByteArray::number(nSent + 1)
                               + "/25; nothing more was sent.\n"),
@@ -184,7 +193,7 @@ void TestCliStop::signalBetweenTwoCommands()
     QVERIFY(LinesArrived(panel, 1));
     ::kill(pid_t(send.processId()), SIGTERM);
     QVERIFY(Finish(send));
-    QCOMPARE(send.exitCode(), 1);
+    QCOMPARE(send.exitCode(), 5);
     QCOMPARE(panel.ReceivedLines(), QList<QByteArray>{"/*+20VOL+;"});
     const QByteArray err = send.readAllStandardError();
     QVERIFY2(err.endsWith("SIGTERM: stopped before line 2/2; nothing more was sent.\n"), err);
@@ -208,7 +217,7 @@ void TestCliStop::fileSizeLimitKillsNothing()
     process.closeWriteChannel();
     QVERIFY(process.waitForFinished());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.exitCode(), 4);
     QCOMPARE(process.readAllStandardError(),
              "Writing the project file failed. No file was left behind.\nFile too large\n" + strOutput.toUtf8() + '\n');
     QVERIFY(!QFile::exists(strOutput));

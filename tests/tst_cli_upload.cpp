@@ -71,7 +71,8 @@ void TestCliUpload::uploadEndsAtTheFirstSilentLine()
                                    "line 24/25 /+2702; no reply\n"),
              run.m_strErr);
     QVERIFY2(run.m_strErr.endsWith("Upload Error！ line 24/25 /+2702; no reply\nNo reply from "
-                                   + simulator.SlavePath().toUtf8() + ".\n"),
+                                   + simulator.SlavePath().toUtf8()
+                                   + ".\nSee \"When the panel does not answer\" in delva-cli(1) or the README.\n"),
              run.m_strErr);
     QCOMPARE(simulator.ReceivedLines().size(), 24);
 }
@@ -100,13 +101,13 @@ void TestCliUpload::uploadFailures_data()
     QTest::newRow("silent panel, traced")
         << QStringList{QStringLiteral("--silent")} << QStringList{QStringLiteral("--trace")} + uploadDefault << 1
         << QByteArray(" quiet no reply within 300 ms\n") << 1;
-    QTest::newRow("damaged file") << healthy << onSimulator + QStringList{Projects::Fixture("reject-class-name-case.tvk")} << 2
+    QTest::newRow("damaged file") << healthy << onSimulator + QStringList{Projects::Fixture("reject-class-name-case.tvk")} << 4
                                   << QByteArray("The project file holds an unexpected class. Nothing was loaded.\n")
                                   << 0;
-    QTest::newRow("missing file") << healthy << onSimulator + QStringList{Projects::Fixture("no-such.tvk")} << 2
+    QTest::newRow("missing file") << healthy << onSimulator + QStringList{Projects::Fixture("no-such.tvk")} << 4
                                   << QByteArray("Cannot open the project file.\n") << 0;
     QTest::newRow("missing port") << healthy
-                                  << Args({"--port", "/dev/no-such-panel", "upload"}) + QStringList{strDefault} << 2
+                                  << Args({"--port", "/dev/no-such-panel", "upload"}) + QStringList{strDefault} << 3
                                   << QByteArray("Open Com Failed!\n") << 0;
     QTest::newRow("no port") << healthy << Args({"upload"}) + QStringList{strDefault} << 2
                              << QByteArray("Please Choosed Com Opend") << 0;
@@ -118,7 +119,7 @@ void TestCliUpload::uploadFailures_data()
     const QString strSplit = m_dir.filePath(QStringLiteral("split.tvk"));
     QVERIFY(CProjectFile::SaveProject(strSplit, split).Succeeded());
     QTest::newRow("line end in a command")
-        << healthy << onSimulator + QStringList{strSplit} << 2
+        << healthy << onSimulator + QStringList{strSplit} << 4
         << QByteArray("Key 07's command holds \";\", which ends a line on the panel. Nothing was sent.\n") << 0;
 }
 

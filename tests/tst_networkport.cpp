@@ -337,7 +337,7 @@ void TestNetworkPort::hangUpDuringSetupIsNamed()
     const QString strAddress = server.Address(Scheme(rfc2217));
     QVERIFY(!strAddress.isEmpty());
     const CCliRun run = CCliRun::Run({QStringLiteral("--port"), strAddress, QStringLiteral("version")});
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, 3);
     QCOMPARE(QString::fromUtf8(run.m_strErr), QStringLiteral("Open Com Failed!\n") + reason.arg(strAddress) + QLatin1Char('\n'));
 }
 
@@ -380,7 +380,7 @@ void TestNetworkPort::ser2NetPortInUseIsHeld()
     CSerialPort first;
     QVERIFY(first.Open(server.Address()));
     const CCliRun run = CCliRun::Run({QStringLiteral("--port"), server.Address(), QStringLiteral("version")});
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, 3);
     QCOMPARE(QString::fromUtf8(run.m_strErr),
              QStringLiteral("Open Com Failed!\n%1 is in use by another program. Close it and try again.\n").arg(server.Address()));
 }
@@ -398,7 +398,7 @@ void TestNetworkPort::silentNameServerWithinConnectLimit()
                                           QStringLiteral("tcp://panel.example:4001"), QStringLiteral("version")});
     // The resolver there waits 2 × 10 s; the connect limit is 3 s.
     QVERIFY(cli.waitForFinished(10000));
-    QCOMPARE(cli.exitCode(), 2);
+    QCOMPARE(cli.exitCode(), 3);
     QCOMPARE(QString::fromUtf8(cli.readAllStandardError()),
              QStringLiteral("Open Com Failed!\ntcp://panel.example:4001 did not answer within 3 seconds. Check the address and "
                             "the network.\n"));

@@ -361,7 +361,7 @@ void TestPortLocks::lockFileThatIsNoFile()
     ::unlink(strPath.constData());
     ::rmdir(strPath.constData());
 
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, 3);
     QVERIFY2(run.m_strErr.contains(strPath), run.m_strErr.constData());
     QVERIFY(bLeft);
     QVERIFY(QFile::exists(strTarget));
@@ -446,7 +446,7 @@ void TestPortLocks::refusedAsAnotherUser()
     }
 
     const CCliRun run = RunAsNobody({QStringLiteral("--port"), pty.SlavePath(), QStringLiteral("version")});
-    QCOMPARE(run.m_nExitCode, 2);
+    QCOMPARE(run.m_nExitCode, 3);
     QCOMPARE(QString::fromUtf8(run.m_strErr),
              QStringLiteral("Open Com Failed!\n") + (exclusive ? reason.arg(pty.SlavePath()) : reason.arg(pty.SlavePath(), strLockFile))
                  + QLatin1Char('\n'));

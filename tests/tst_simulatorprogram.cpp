@@ -49,6 +49,7 @@ private Q_SLOTS:
     void refusedLinkKeepsTheLog();
     void replacesAStaleLink();
     void helpListsEveryOption();
+    void versionIsShown();
 };
 
 void TestSimulatorProgram::init()
@@ -125,6 +126,9 @@ void TestSimulatorProgram::refusesBadOptions_data()
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--loud")};
     QTest::newRow("stray argument") << QStringList{QStringLiteral("COM1")};
     QTest::newRow("missing value") << QStringList{QStringLiteral("--log")};
+    QTest::newRow("value given twice")
+        << QStringList{QStringLiteral("--stop-after"), QStringLiteral("3"), QStringLiteral("--stop-after"),
+                       QStringLiteral("9")};
 }
 
 void TestSimulatorProgram::refusesBadOptions()
@@ -149,7 +153,7 @@ void TestSimulatorProgram::refusesToReplaceAFile()
     QProcess process;
     process.start(kSimulator, {QStringLiteral("--link"), strPath});
     QVERIFY(process.waitForFinished());
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.exitCode(), 4);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("keep me"));
 }
@@ -168,7 +172,7 @@ void TestSimulatorProgram::refusedLinkKeepsTheLog()
     QProcess process;
     process.start(kSimulator, {QStringLiteral("--log"), strLog, QStringLiteral("--link"), strPath});
     QVERIFY(process.waitForFinished());
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.exitCode(), 4);
     for (const QString& strFile : {strPath, strLog}) {
         QFile file(strFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -194,8 +198,22 @@ void TestSimulatorProgram::helpListsEveryOption()
     QCOMPARE(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
     for (const char* pszOption : {"--instant", "--silent", "--wrong-echo", "--burst-gap", "--zero-byte",
-                                  "--stop-after", "--log", "--link", "--help"})
+                                  "--stop-after", "--log", "--link", "--help", "--version", "Exit status:"})
         QVERIFY2(help.contains(pszOption), pszOption);
+    QVERIFY(help.startsWith("Usage: tovik-sim [options]\n"));
+    for (const QByteArray& line : help.split('\n'))
+        QVERIFY2(line.size() < 80, line);
+}
+
+void TestSimulatorProgram::versionIsShown()
+{
+    QProcess process;
+    process.start(kSimulator, {QStringLiteral("--version")});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(QRegularExpression(QStringLiteral("^tovik-sim \\d+\\.\\d+\n$"))
+                .match(QString::fromUtf8(process.readAllStandardOutput()))
+                .hasMatch());
 }
 
 QTEST_GUILESS_MAIN(TestSimulatorProgram)

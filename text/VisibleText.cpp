@@ -19,6 +19,11 @@ bool IsShownEscaped(const QString& strText, qsizetype nAt)
     return ch < u' ' || (ch >= kDelete && ch <= kLastC1);
 }
 
+bool IsControl(char16_t ch)
+{
+    return ch < u' ' || (ch >= kDelete && ch <= kLastC1);
+}
+
 QString HexEscape(uchar ch)
 {
     return QStringLiteral("\\x") + QString::number(ch, 16).toUpper().rightJustified(kHexDigits, QLatin1Char('0'));
@@ -68,6 +73,33 @@ QString CVisibleText::Shown(const QString& strText)
         strShown += QStringLiteral("\\x")
             + QString::number(strText.at(i).unicode(), 16).toUpper().rightJustified(kHexDigits, QLatin1Char('0'));
     }
+    return strShown;
+}
+
+QString CVisibleText::Lines(const QString& strText)
+{
+    QString strShown;
+    strShown.reserve(strText.size());
+    for (qsizetype i = 0; i < strText.size(); ++i) {
+        const char16_t ch = strText.at(i).unicode();
+        if (ch == u'\r' && i + 1 < strText.size() && strText.at(i + 1) == QLatin1Char('\n'))
+            continue;
+        if (ch == u'\r' || ch == u'\n')
+            strShown += QLatin1Char('\n');
+        else if (IsControl(ch))
+            strShown += HexEscape(uchar(ch));
+        else
+            strShown += strText.at(i);
+    }
+    return strShown;
+}
+
+QString CVisibleText::OneLine(const QString& strText)
+{
+    QString strShown;
+    strShown.reserve(strText.size());
+    for (const QChar ch : strText)
+        strShown += IsControl(ch.unicode()) ? HexEscape(uchar(ch.unicode())) : QString(ch);
     return strShown;
 }
 

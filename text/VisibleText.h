@@ -14,6 +14,14 @@ public:
     // byte, line ends too, and every byte that starts no valid GBK character
     // is shown as \r, \n or \xHH, so that nothing is swallowed.
     static QString ShownGbk(const QByteArray& strBytes);
+    // Text for standard output, where scripts compare and grep it: CR LF, a
+    // lone CR and LF each become one LF, every other control character
+    // (tabs too) is shown as \xHH.
+    static QString Lines(const QString& strText);
+    // Outside text quoted in a message of one line (a site file's line, a
+    // setting, an argument): every control character, line ends too, is
+    // shown as \xHH.
+    static QString OneLine(const QString& strText);
     // Whether Shown would change the text.
     static bool HoldsControls(const QString& strText);
 };

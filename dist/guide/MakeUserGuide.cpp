@@ -1,5 +1,5 @@
 // Makes the user guide that F1 opens from the README's user sections, from
-// "What DELVA is" up to the source tree, as one HTML page.
+// "First time with a real panel" up to the source tree, as one HTML page.
 //   delva_make_user_guide README.md user-guide.html
 
 #include <QFile>
@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kFirstSection = QStringLiteral("\n## What DELVA is\n");
+const QString kFirstSection = QStringLiteral("\n## First time with a real panel\n");
 const QString kFirstDeveloperSection = QStringLiteral("\n## Source tree\n");
 
 QString UserSections(const QString& strReadme)

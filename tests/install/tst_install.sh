@@ -39,6 +39,15 @@ no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 check "delva --version without a display" grep -qx "delva 1.0" <("${no_display[@]}" "$usr/bin/delva" --version)
 check "delva --help without a display" grep -q "DELVA_COMn" <("${no_display[@]}" "$usr/bin/delva" --help)
 check "delva-cli --version" grep -qx "delva-cli 1.0" <("$usr/bin/delva-cli" --version)
+check "tovik-sim --version" grep -qx "tovik-sim 1.0" <("$usr/bin/tovik-sim" --version)
+for program in delva delva-cli tovik-sim; do
+    check "$program --help fits 80 columns" test -z "$("${no_display[@]}" "$usr/bin/$program" --help | awk 'length($0) >= 80')"
+    check "$program --help gives the exit statuses" grep -q "^Exit status:" <("${no_display[@]}" "$usr/bin/$program" --help)
+done
+bogus_status=0
+"${no_display[@]}" "$usr/bin/delva" --bogus 2>"$work/bogus" || bogus_status=$?
+check "delva refuses an unknown option with status 2" test "$bogus_status" -eq 2
+check "delva names the unknown option" grep -qx "delva: Unknown option 'bogus'." "$work/bogus"
 
 check "desktop entry is valid" desktop-file-validate "$desktop"
 check "desktop entry starts delva with a file" grep -qx "Exec=delva %f" "$desktop"
@@ -60,12 +69,17 @@ check "man page of delva-cli lists its commands" grep -q "upload FILE.tvk" <(zca
 for program in delva delva-cli tovik-sim; do
     zcat "$usr/share/man/man1/$program.1.gz" >"$work/$program.1"
 done
-for section in ENVIRONMENT FILES EXAMPLES "SEE ALSO"; do
-    for program in delva delva-cli; do
+for section in "EXIT STATUS" ENVIRONMENT FILES EXAMPLES "SEE ALSO"; do
+    for program in delva delva-cli tovik-sim; do
         check "man page of $program has $section" grep -q "^\.SH \"\?$section\"\?\$" "$work/$program.1"
     done
 done
-check "man page of tovik-sim has EXAMPLES" grep -q '^\.SH EXAMPLES$' "$work/tovik-sim.1"
+check "man page of delva-cli indents send's options under it" \
+    awk '/^send$/ { sent = 1 } sent && /^\.RS$/ { found = 1; exit } END { exit !found }' "$work/delva-cli.1"
+check "man page of delva-cli has the field checklist" grep -q '^\.SH "WHEN THE PANEL DOES NOT ANSWER"' "$work/delva-cli.1"
+for item in "New Site" "Open Site" "Export Report" "Traffic"; do
+    check "man page of delva names the menu item $item" grep -q "$item" "$work/delva.1"
+done
 for command in send query version params upload site lines export report import ports; do
     check "man page of delva-cli has a subsection for $command" grep -q "^\.SS \"$command\b" "$work/delva-cli.1"
 done
@@ -110,5 +124,17 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6seri
     check "package depends on $library" grep -qx "$library" "$work/depends"
 done
 check "package recommends Qt's translations" grep -q "qt6-translations-l10n" <(dpkg-deb -f "$deb" Recommends)
+for file in copyright changelog.gz README.md; do
+    check "package holds /usr/share/doc/delva/$file" grep -qx "./usr/share/doc/delva/$file" "$work/contents"
+done
+check "the change log's first entry is this version" \
+    grep -q "^delva (1.0) " <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/delva/changelog.gz | zcat)
+if command -v lintian >/dev/null; then
+    # Errors and warnings only; informational tags are not failures.
+    check "lintian finds no error or warning" \
+        lintian --fail-on error,warning "$deb"
+else
+    echo "SKIP: lintian is not installed"
+fi
 
 [ "$failures" -eq 0 ]

@@ -1,0 +1,73 @@
+#include "CliStreams.h"
+
+#include "BoundedRead.h"
+#include "VisibleText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool CCliStreams::IsStandard(const QString& strPath)
+{
+    return strPath == QLatin1String(kStandardStream);
+}
+
+QString CCliStreams::InputName(const QString& strPath)
+{
+    return IsStandard(strPath) ? QStringLiteral("(standard input)") : QDir::toNativeSeparators(strPath);
+}
+
+std::optional<QByteArray> CCliStreams::ReadStandardInput(qint64 nMost, QString& strError)
+{
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly)) {
+        strError = input.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = CBoundedRead::ReadAtMost(input, nMost);
+    if (input.error() != QFileDevice::NoError) {
+        strError = input.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool CCliStreams::StandardOutputIsTerminal()
+{
+    return ::isatty(STDOUT_FILENO) != 0;
+}
+
+bool CCliStreams::SameFile(const QString& strFirst, const QString& strSecond)
+{
+    if (IsStandard(strFirst) || IsStandard(strSecond))
+        return false;
+    if (QDir::cleanPath(QFileInfo(strFirst).absoluteFilePath())
+        == QDir::cleanPath(QFileInfo(strSecond).absoluteFilePath()))
+        return true;
+    struct stat first{};
+    struct stat second{};
+    return ::stat(QFile::encodeName(strFirst).constData(), &first) == 0
+        && ::stat(QFile::encodeName(strSecond).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+QString CCliStreams::Conflict(const QStringList& inputs, const QStringList& outputs)
+{
+    if (inputs.count(QLatin1String(kStandardStream)) > 1)
+        return QStringLiteral("standard input (-) can be read only once");
+    if (outputs.count(QLatin1String(kStandardStream)) > 1)
+        return QStringLiteral("only one output can go to standard output (-)");
+    for (const QString& strOutput : outputs) {
+        for (const QString& strInput : inputs) {
+            if (SameFile(strOutput, strInput))
+                return QStringLiteral("the output %1 is the input %2: it would be written over; nothing was done")
+                    .arg(CVisibleText::OneLine(QDir::toNativeSeparators(strOutput)),
+                         CVisibleText::OneLine(QDir::toNativeSeparators(strInput)));
+        }
+    }
+    return {};
+}
