@@ -2,6 +2,7 @@
 
 #include "PortTexts.h"
 #include "SiteTexts.h"
+#include "VerifyTexts.h"
 
 #include <array>
 
@@ -165,6 +166,12 @@ static_assert(CInterfaceText::kSiteFirstOffset >= CInterfaceText::kPortFirstOffs
                   && CInterfaceText::kSiteTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
               "site text ids must lie clear of the port texts and of each other");
 
+static_assert(CInterfaceText::kVerifyFirstOffset >= CInterfaceText::kSiteFirstOffset + 2 * CInterfaceText::kSiteTextCount
+                  && CInterfaceText::kChineseBase + CInterfaceText::kVerifyFirstOffset
+                         > CInterfaceText::kEnglishBase + CInterfaceText::kSiteFirstOffset + CInterfaceText::kSiteTextCount
+                  && CInterfaceText::kVerifyTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
+              "verify text ids must lie clear of the site texts and of each other");
+
 const char16_t* ReportText(int nOffset, bool bChinese)
 {
     const int nReport = nOffset - CInterfaceText::kReportFirstOffset;
@@ -206,6 +213,10 @@ const char16_t* CatalogueText(int nStringId)
         return pszSite;
     if (const char16_t* pszSite = SiteText(nEnglish, false))
         return pszSite;
+    if (const char16_t* pszVerify = VerifyText(nChinese, true))
+        return pszVerify;
+    if (const char16_t* pszVerify = VerifyText(nEnglish, false))
+        return pszVerify;
     for (const FrameworkString& entry : kFrameworkStrings) {
         if (entry.nId == nStringId)
             return entry.pszText;

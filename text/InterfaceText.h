@@ -228,6 +228,38 @@ public:
         SiteOk,
     };
 
+    // Reading back what a panel holds and verifying it against a project
+    // (Chinese 34548 onwards, English 34661 onwards).
+    static constexpr int kVerifyFirstOffset = 1100;
+    static constexpr int kVerifyTextCount = 24;
+
+    enum VerifyOffset : int {
+        VerifyItem = kVerifyFirstOffset,
+        ReadFromPanelItem,
+        VerifyCaption, // %1 the port
+        VerifyColumnKey,
+        VerifyColumnNumber,
+        VerifyColumnProject,
+        VerifyColumnPanel,
+        VerifyColumnResult,
+        VerifyMatch,
+        VerifyDiffers,
+        VerifyNoReply,
+        VerifyNotAsked,
+        VerifyNotReported,
+        VerifyProgress, // %1 commands asked, %2 of how many
+        VerifySummary, // %1 matching, %2 of how many
+        VerifyStopped,
+        VerifyTakePanelCommand,
+        VerifyAfterUpload,
+        VerifyAllItem,
+        ReadFromPanelCaption, // %1 the port
+        ReadFromPanelDone, // %1 answered, %2 of how many
+        VerifyFirstDifference, // %1 the key, %2 the project's command, %3 the panel's
+        VerifySecondCommand, // %1 the key
+        VerifyWriteFailed,
+    };
+
     // The text of a 16-bit string id; empty when the table holds no such id.
     static QString Load(int nStringId);
 };
