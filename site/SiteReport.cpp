@@ -5,6 +5,7 @@
 #include "PortFailureText.h"
 #include "UploadLineText.h"
 #include "UploadPlan.h"
+#include "VerifyReport.h"
 #include "VisibleText.h"
 
 #include <QJsonArray>
@@ -216,4 +217,33 @@ QString CSiteReport::CheckDetail(const CSitePanelCheck& state)
     }
     // One table row, so the reply's line ends become blanks.
     return CCodePage::ToUnicode(state.m_strReply).simplified();
+}
+
+CSiteReport CSiteReport::ForVerify(const QList<CSitePanel>& panels, const std::vector<CSitePanelVerify>& results)
+{
+    CSiteReport report;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const CSitePanelVerify& state = results[i];
+        const bool bBegun = state.m_state != CSitePanelVerify::State::Waiting && state.m_state != CSitePanelVerify::State::Stopped;
+        report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
+                                          state.AllMatch(), ResultWord(state.AllMatch(), bBegun),
+                                          VerifyDetail(state), CPortFailureText::Reason(state.m_openError)};
+    }
+    return report;
+}
+
+QString CSiteReport::VerifyDetail(const CSitePanelVerify& state)
+{
+    using State = CSitePanelVerify::State;
+    switch (state.m_state) {
+    case State::Waiting:
+        return QStringLiteral("not asked");
+    case State::OpenFailed:
+        return Text(CInterfaceText::OpenComFailed);
+    case State::Running:
+    case State::Done:
+    case State::Stopped:
+        break;
+    }
+    return CVerifyReport::SiteDetail(state.m_result, CLanguageState::Current());
 }

@@ -3,6 +3,7 @@
 #include "SiteCheck.h"
 #include "SiteFile.h"
 #include "SiteUpload.h"
+#include "SiteVerify.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -53,10 +54,14 @@ public:
     // The rows of a finished upload or check, one a panel.
     static CSiteReport ForUpload(const QList<CSitePanel>& panels, const std::vector<CSitePanelUpload>& results);
     static CSiteReport ForCheck(const QList<CSitePanel>& panels, const std::vector<CSitePanelCheck>& results);
+    static CSiteReport ForVerify(const QList<CSitePanel>& panels, const std::vector<CSitePanelVerify>& results);
     // "line 3/25 acknowledged", the failed line and why, "stopped before
     // line 4/25"...
     static QString UploadDetail(const CSitePanelUpload& state);
     // The model and version the panel gave, or why it gave none.
     static QString CheckDetail(const CSitePanelCheck& state);
+    // How many commands match and the first difference, or why none was
+    // compared.
+    static QString VerifyDetail(const CSitePanelVerify& state);
     qsizetype OkCount() const;
 };
