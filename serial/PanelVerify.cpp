@@ -46,6 +46,36 @@ bool Stopped(const CSerialPort& port, const std::atomic_bool* pStop)
     return port.HeldBack() || (pStop && pStop->load());
 }
 
+// Whether every answer came in the key-reply form. A panel answers in one
+// form, and a bare command fits the other only where it happens to hold
+// ":" and its own number, which no whole panel does; so the panel's form is
+// told from all its answers, and each is read in it.
+bool AnswersInKeyReplyForm(const CVerifyResult& result)
+{
+    bool bAnswered = false;
+    for (const CVerifyRow& row : result.m_rows) {
+        if (row.m_state == CVerifyRow::State::NoReply)
+            continue;
+        if (!KeyReplyCommand(row.m_strReply, row.m_nPanelNumber))
+            return false;
+        bAnswered = true;
+    }
+    return bAnswered;
+}
+
+void ReadInPanelsForm(CVerifyResult& result, bool bCompare)
+{
+    const bool bKeyReplyForm = AnswersInKeyReplyForm(result);
+    for (CVerifyRow& row : result.m_rows) {
+        if (row.m_state == CVerifyRow::State::NoReply)
+            continue;
+        row.m_strPanel = bKeyReplyForm ? *KeyReplyCommand(row.m_strReply, row.m_nPanelNumber)
+                                       : CPanelProtocol::WithoutLineEnd(row.m_strReply);
+        if (bCompare)
+            row.m_state = row.m_strPanel == row.m_strProject ? CVerifyRow::State::Match : CVerifyRow::State::Differs;
+    }
+}
+
 using CompareFunction = std::function<void(CVerifyRow&)>;
 
 CVerifyResult AskAll(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
@@ -141,7 +171,9 @@ CVerifyResult CPanelVerify::VerifyAllKeys(CSerialPort& port, const std::array<CK
             row.m_state = CVerifyRow::State::Differs;
         }
     };
-    return AskAll(port, keys, fnCompare, fnProgress, pStop);
+    CVerifyResult result = AskAll(port, keys, fnCompare, fnProgress, pStop);
+    ReadInPanelsForm(result, true);
+    return result;
 }
 
 CVerifyResult CPanelVerify::ReadAllKeys(CSerialPort& port, const ProgressFunction& fnProgress,
@@ -151,7 +183,9 @@ CVerifyResult CPanelVerify::ReadAllKeys(CSerialPort& port, const ProgressFunctio
         row.m_strPanel = ReplyCommand(row.m_strReply, row.m_nPanelNumber);
         row.m_state = CVerifyRow::State::Match;
     };
-    return AskAll(port, {}, fnTake, fnProgress, pStop);
+    CVerifyResult result = AskAll(port, {}, fnTake, fnProgress, pStop);
+    ReadInPanelsForm(result, false);
+    return result;
 }
 
 std::array<CKeyRecord, CPanelKeys::kCount> CPanelVerify::WithPanelCommands(

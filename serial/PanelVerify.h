@@ -74,7 +74,8 @@ public:
     // panel's form is fixed only as "the command, then two characters":
     // either that alone, or a key line's reply ("text:NN" before the
     // command, NN the number asked for). The second reading is taken where
-    // it fits.
+    // it fits. Only a row's progress uses this reading: the result reads
+    // every reply in the one form all of the panel's answers fit.
     static QByteArray ReplyCommand(const QByteArray& strReply, int nPanelNumber);
     // Whether the reply holds strCommand in either form.
     static bool ReplyHolds(const QByteArray& strReply, int nPanelNumber, const QByteArray& strCommand);
