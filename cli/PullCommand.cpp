@@ -50,16 +50,6 @@ QList<QCommandLineOption> CPullCommand::Options() const
     };
 }
 
-CProject CPullCommand::BlankProject()
-{
-    CProject project;
-    for (CKeyRecord& key : project.m_keys) {
-        if (!CPanelKeys::SetsRate(key.m_strKeyNo))
-            key.m_strLabel.clear();
-    }
-    return project;
-}
-
 int CPullCommand::Run(const QCommandLineParser& parser, CCliSession& session)
 {
     const QString strOutput = parser.value(kOutput);
@@ -70,12 +60,11 @@ int CPullCommand::Run(const QCommandLineParser& parser, CCliSession& session)
         session.PrintError(CSaveFailureText::Message(target, QStringLiteral("the project"), strOutput));
         return kExitUsage;
     }
-    CProject project = BlankProject();
+    std::optional<CProject> into;
     if (parser.isSet(kInto)) {
-        const std::optional<CProject> into = CCliProjectFile::Load(session, parser.value(kInto));
+        into = CCliProjectFile::Load(session, parser.value(kInto));
         if (!into)
             return kExitUsage;
-        project = *into;
     }
     CSerialPort port;
     session.PreparePort(port);
@@ -100,7 +89,11 @@ int CPullCommand::Run(const QCommandLineParser& parser, CCliSession& session)
         session.PrintError(QStringLiteral("Not every command was answered; nothing was written."));
         return kExitNotAnswered;
     }
-    project.m_keys = CPanelVerify::WithPanelCommands(project.m_keys, result);
+    CProject project = CPanelVerify::ReadProject(result);
+    if (into) {
+        project = *into;
+        project.m_keys = CPanelVerify::WithPanelCommands(project.m_keys, result);
+    }
     if (!CCliProjectFile::Save(session, strOutput, project))
         return kExitUsage;
     session.PrintError(language.LoadText(CInterfaceText::VerifyNotReported));

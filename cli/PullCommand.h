@@ -2,8 +2,6 @@
 
 #include "CliCommand.h"
 
-#include "Project.h"
-
 // "pull -o NEW.tvk [--into PROJECT]": reads the panel's 23 stored commands
 // into a project file. With --into, that project's labels, groups, baud
 // rates and label font are kept and only its commands are replaced;
@@ -17,8 +15,4 @@ public:
     QString Summary() const override;
     QList<QCommandLineOption> Options() const override;
     int Run(const QCommandLineParser& parser, CCliSession& session) override;
-
-    // The project a pull starts from when no --into is given: every key as
-    // the window makes it, with no label but the baud-rate keys' own.
-    static CProject BlankProject();
 };

@@ -42,6 +42,7 @@ CCaptionKeyboard::CCaptionKeyboard(const Captions& captions, QWidget* pWindow)
     for (const ItemShortcut& item : fileItems)
         AddItemShortcut(QKeySequence(item.keys), file, item.strItem, pWindow);
     AddItemShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), *m_captions[1], CMenuButton::kTrafficItem, pWindow);
+    AddItemShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), *m_captions[1], CMenuButton::kVerifyItem, pWindow);
 }
 
 // The window's shortcuts can fire while one of the menus is open, before

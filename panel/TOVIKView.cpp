@@ -26,6 +26,7 @@
 #include "TrafficWindow.h"
 #include "UploadLineText.h"
 #include "UploadProgressDlg.h"
+#include "VerifyDlg.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -108,6 +109,8 @@ void CTOVIKView::ConnectMenuItems()
     m_btnFunction.ConnectItem(CMenuButton::kKeyParamsItem, [this] { OnKeyParams(); });
     m_btnFunction.ConnectItem(CMenuButton::kUploadItem, [this] { OnUpload(); });
     m_btnFunction.ConnectItem(CMenuButton::kTrafficItem, [this] { OnTraffic(); });
+    m_btnFunction.ConnectItem(CMenuButton::kVerifyItem, [this] { OnVerify(); });
+    m_btnFile.ConnectItem(CMenuButton::kReadFromPanelItem, [this] { OnReadFromPanel(); });
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
         m_btnFunction.ConnectItem(CPortMap::PortName(nPort), [this, nPort] { OnComPort(nPort); });
     m_btnFunction.ConnectItem(CMenuButton::kOtherPortItem, [this] { OnOtherPort(); });
@@ -379,6 +382,49 @@ void CTOVIKView::ShowInformation(CKeyExchange::Information what)
         CInteraction::Current().RunModal(dialog);
     }
     update();
+}
+
+void CTOVIKView::OnVerify()
+{
+    if (!m_session.HasPort()) {
+        ShowNotice(m_session.LoadText(CInterfaceText::ChoosePort));
+        return;
+    }
+    {
+        CVerifyDlg dialog(m_session, CVerifyDlg::Mode::Verify, window());
+        CInteraction::Current().RunModal(dialog);
+    }
+    update();
+}
+
+void CTOVIKView::OnReadFromPanel()
+{
+    if (!m_session.HasPort()) {
+        ShowNotice(m_session.LoadText(CInterfaceText::ChoosePort));
+        return;
+    }
+    if (!MayReplaceKeys())
+        return;
+    std::optional<CVerifyResult> result;
+    {
+        CVerifyDlg dialog(m_session, CVerifyDlg::Mode::Read, window());
+        CInteraction::Current().RunModal(dialog);
+        result = dialog.Result();
+    }
+    // Only a whole panel makes a project: a command left out would be
+    // taken for an empty one.
+    if (result && result->IsComplete() && result->MatchCount() == CPanelVerify::kQueryCount)
+        TakeReadProject(*result);
+    update();
+}
+
+// A new project, unsaved, with no labels: the panel reports commands only.
+void CTOVIKView::TakeReadProject(const CVerifyResult& result)
+{
+    const CProject project = CPanelVerify::ReadProject(result);
+    m_session.m_document.SetKeyLabelFont(project.m_lfKeyLabel, project.m_crKeyLabel);
+    for (int i = 0; i < CPanelKeys::kCount; ++i)
+        m_session.m_document.ReplaceKey(i, project.m_keys[size_t(i)]);
 }
 
 void CTOVIKView::OnComPort(int nPort)

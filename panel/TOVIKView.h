@@ -4,6 +4,7 @@
 #include "MainButton.h"
 #include "MenuButton.h"
 #include "PanelUpload.h"
+#include "PanelVerify.h"
 #include "PanelKeys.h"
 #include "PortError.h"
 
@@ -47,6 +48,10 @@ public:
     void OnOpenSite();
     void OnExit();
     void OnUpload();
+    // Function -> Verify...: the keys on screen against the selected port.
+    void OnVerify();
+    // File -> Read From Panel...: the panel's commands as a new project.
+    void OnReadFromPanel();
     void OnFont();
     void OnVersion();
     void OnKeyParams();
@@ -104,6 +109,7 @@ private:
     void ShowInformation(CKeyExchange::Information what);
 
     bool SaveToFile();
+    void TakeReadProject(const CVerifyResult& result);
     void EndUpload(const UploadRun& run);
 
     CSession& m_session;

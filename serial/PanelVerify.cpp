@@ -202,3 +202,14 @@ void CPanelVerify::TakePanelCommand(CKeyRecord& key, const CVerifyRow& row)
         return;
     (row.m_bSecond ? key.m_strCommand2 : key.m_strCommand) = row.m_strPanel;
 }
+
+CProject CPanelVerify::ReadProject(const CVerifyResult& result)
+{
+    CProject project;
+    for (CKeyRecord& key : project.m_keys) {
+        if (!CPanelKeys::SetsRate(key.m_strKeyNo))
+            key.m_strLabel.clear();
+    }
+    project.m_keys = WithPanelCommands(project.m_keys, result);
+    return project;
+}

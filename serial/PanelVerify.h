@@ -2,6 +2,7 @@
 
 #include "KeyRecord.h"
 #include "PanelKeys.h"
+#include "Project.h"
 
 #include <QByteArray>
 
@@ -99,6 +100,10 @@ public:
     // nothing.
     static std::array<CKeyRecord, CPanelKeys::kCount> WithPanelCommands(
         std::array<CKeyRecord, CPanelKeys::kCount> keys, const CVerifyResult& result);
+    // A new project holding what a read found: no labels but the baud-rate
+    // keys' own, groups, rates and font at their defaults, since the panel
+    // reports none of them.
+    static CProject ReadProject(const CVerifyResult& result);
     // One row's command put into the record it belongs to.
     static void TakePanelCommand(CKeyRecord& key, const CVerifyRow& row);
 };
