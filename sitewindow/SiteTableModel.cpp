@@ -114,6 +114,7 @@ void CSiteTableModel::Begin(const QList<int>& rows)
         row.m_nProgressLine = kNoProgress;
         row.m_upload.reset();
         row.m_check.reset();
+        row.m_verify.reset();
         Changed(nRow);
     }
 }
@@ -154,6 +155,28 @@ void CSiteTableModel::ShowCheck(int nRow, const CSitePanelCheck& state)
     Changed(nRow);
 }
 
+// The bar counts the commands asked; the result says how many match so far.
+void CSiteTableModel::ShowVerify(int nRow, const CSitePanelVerify& state)
+{
+    using State = CSitePanelVerify::State;
+    Row& row = m_rows[nRow];
+    row.m_nLine = int(state.m_result.m_rows.size());
+    row.m_nProgressLine = kNoProgress;
+    row.m_waiting.invalidate();
+    if (state.m_state == State::Running) {
+        row.m_nState = CInterfaceText::SiteStateRunning;
+        row.m_waiting.start();
+    }
+    else if (state.m_state == State::Stopped || state.m_state == State::Waiting)
+        row.m_nState = CInterfaceText::SiteStateStopped;
+    else
+        row.m_nState = CInterfaceText::SiteStateDone;
+    row.m_verify = state;
+    if (state.AllMatch())
+        row.m_lastOk = QDateTime::currentDateTime();
+    Changed(nRow);
+}
+
 void CSiteTableModel::Relabel()
 {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
@@ -171,6 +194,9 @@ QString CSiteTableModel::ResultText(const Row& row) const
     else if (row.m_check)
         strResult = CSiteReport::DetailLine(CSiteReport::CheckDetail(*row.m_check),
                                             CPortFailureText::Reason(row.m_check->m_openError));
+    else if (row.m_verify)
+        strResult = CSiteReport::DetailLine(CSiteReport::VerifyDetail(*row.m_verify),
+                                            CPortFailureText::Reason(row.m_verify->m_openError));
     if (!row.m_lastOk.isValid())
         return strResult;
     return strResult + QStringLiteral(" (")
