@@ -59,7 +59,7 @@ void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts, int nBase)
     AddItem(*pInformation, OpensDialog(QString::fromUtf16(texts.pszProtocol)), CMenuButton::kKeyParamsItem);
     menu.addSeparator();
     AddItem(menu, OpensDialog(QString::fromUtf16(texts.pszUpload)), CMenuButton::kUploadItem);
-    AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::VerifyItem), CMenuButton::kVerifyItem);
+    AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::VerifyItem)), CMenuButton::kVerifyItem);
     AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::TrafficItem)), CMenuButton::kTrafficItem);
     QMenu* pCom = menu.addMenu(QString::fromUtf16(texts.pszCom));
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
@@ -122,7 +122,7 @@ void CMenuButton::BuildFileMenu()
         AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::NewSiteItem)), kNewSiteItem);
         AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::OpenSiteItem)), kOpenSiteItem);
         AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::SaveItem)), kSaveItem);
-        AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::ReadFromPanelItem), kReadFromPanelItem);
+        AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::ReadFromPanelItem)), kReadFromPanelItem);
         AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::ExportReportItem)), kExportReportItem);
         menu.addSeparator();
         AddItem(menu, CInterfaceText::Load(nBase + CInterfaceText::ExitItem), kExitItem);

@@ -13,8 +13,8 @@ struct CVerifyTextPair
 };
 
 constexpr std::array<CVerifyTextPair, CInterfaceText::kVerifyTextCount> kVerifyTexts = {{
-    {u"校验…", u"Verify…"},
-    {u"从面板读取…", u"Read From Panel…"},
+    {u"校验", u"Verify"},
+    {u"从面板读取", u"Read From Panel"},
     {u"校验面板 - %1", u"Verify Panel - %1"},
     {u"按键", u"Key"},
     {u"编号", u"No."},
