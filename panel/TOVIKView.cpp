@@ -309,6 +309,7 @@ void CTOVIKView::EndUpload(const UploadRun& run)
 {
     UploadRun ended = run;
     ended.bCancelled = m_pUploadProgress && m_pUploadProgress->IsCancelled();
+    const bool bVerifyAfter = m_pUploadProgress && m_pUploadProgress->VerifiesAfter();
     m_pUploadProgress.reset();
     const QString strOutcome = UploadOutcomeText(ended);
     m_session.NoteVerdict(strOutcome, !ended.bOpened || !ended.last.IsAcknowledged());
@@ -317,6 +318,8 @@ void CTOVIKView::EndUpload(const UploadRun& run)
         return;
     }
     ShowNotice(strOutcome);
+    if (bVerifyAfter && ended.bOpened && ended.last.IsAcknowledged() && ended.last.m_nLine == CUploadPlan::kStepCount)
+        OnVerify();
 }
 
 bool CTOVIKView::MayClose()

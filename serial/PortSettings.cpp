@@ -43,6 +43,28 @@ std::optional<QString> ValueIn(const QSettings& settings, int nPort)
 
 } // namespace
 
+namespace {
+const QString kVerifyAfterUploadKey = QStringLiteral("upload/verify");
+}
+
+bool CPortSettings::VerifiesAfterUpload()
+{
+    const QString strFile = FileName();
+    if (!IsUsable(strFile))
+        return false;
+    const QSettings settings(strFile, QSettings::IniFormat);
+    return settings.value(kVerifyAfterUploadKey, false).toBool();
+}
+
+void CPortSettings::RememberVerifyAfterUpload(bool bVerify)
+{
+    const QString strFile = FileName();
+    if (!IsUsable(strFile))
+        return;
+    QSettings settings(strFile, QSettings::IniFormat);
+    settings.setValue(kVerifyAfterUploadKey, bVerify);
+}
+
 QString CPortSettings::FileName()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + kFolder + kFile;

@@ -20,4 +20,8 @@ public:
     static void Restore();
     // The file they are kept in.
     static QString FileName();
+    // Whether the window's upload is followed by a verification, as its
+    // check box was last left; false where nothing was remembered.
+    static bool VerifiesAfterUpload();
+    static void RememberVerifyAfterUpload(bool bVerify);
 };

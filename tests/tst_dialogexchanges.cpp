@@ -9,6 +9,7 @@
 #include "PanelKeys.h"
 #include "PanelProtocol.h"
 #include "PanelUpload.h"
+#include "PortSettings.h"
 #include "ProgramState.h"
 #include "ProjectFile.h"
 #include "ScriptedInteraction.h"
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void uploadOfLoadedLineEndSendsNothing();
     void uploadAllKeysChecksEveryLineFirst();
     void verifyMarksTheChangedKeyAndTakesItsCommand();
+    void uploadThenVerifyWhenTicked();
     void verifyCancelEndsTheWaitAtOnce();
     void readFromPanelFillsANewProject();
 
@@ -217,6 +219,33 @@ void TestDialogExchanges::verifyMarksTheChangedKeyAndTakesItsCommand()
     QCOMPARE(bModifiedBefore, bModifiedAtStart);
     QVERIFY2(strSummary.startsWith(QStringLiteral("23 of 23 commands match.")), qPrintable(strSummary));
     QCOMPARE(m_pPanel->ReceivedLineTexts().constLast(), QByteArray("/+2523;"));
+}
+
+// The check box, remembered from the last upload, has a successful upload
+// followed by the verification of what was sent.
+void TestDialogExchanges::uploadThenVerifyWhenTicked()
+{
+    CPortSettings::RememberVerifyAfterUpload(true);
+    StartPanel(Panel());
+    CProject project;
+    for (int i = 0; i < CPanelKeys::kCount; ++i)
+        project.m_keys[i].m_strCommand = "U" + QByteArray::number(i + 1);
+    m_pInteraction->m_strOpenAnswer = SaveProject(project);
+    QString strSummary;
+    m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
+        if (auto* pVerify = qobject_cast<CVerifyDlg*>(&dialog)) {
+            QTest::qWaitFor([pVerify] { return !pVerify->IsRunning(); }, 20000);
+            strSummary = pVerify->m_staticSummary->text();
+        }
+        return int(QDialog::Accepted);
+    };
+    m_pFrame->View()->OnUpload();
+    QVERIFY(ExchangeEnds());
+    QTRY_VERIFY(!strSummary.isEmpty());
+    CPortSettings::RememberVerifyAfterUpload(false);
+    QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload Success!")});
+    QVERIFY2(strSummary.startsWith(QStringLiteral("23 of 23 commands match.")), qPrintable(strSummary));
+    QCOMPARE(m_pPanel->ReceivedLineTexts().size(), 25 + 23);
 }
 
 void TestDialogExchanges::verifyCancelEndsTheWaitAtOnce()
