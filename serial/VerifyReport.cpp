@@ -128,7 +128,9 @@ QString CVerifyReport::SiteDetail(const CVerifyResult& result, const CLanguageSt
                             .arg(CPanelVerify::kQueryCount);
     if (const std::optional<CVerifyRow> difference = result.FirstDifference())
         strDetail += QLatin1Char(' ') + Difference(*difference, language);
-    else if (!result.IsComplete())
+    else if (result.m_bWriteFailed)
+        strDetail += QLatin1Char(' ') + language.LoadText(CInterfaceText::VerifyWriteFailed);
+    else if (result.m_bStopped)
         strDetail += QLatin1Char(' ') + language.LoadText(CInterfaceText::VerifyStopped);
     return strDetail;
 }

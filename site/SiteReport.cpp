@@ -240,7 +240,15 @@ QString CSiteReport::VerifyDetail(const CSitePanelVerify& state)
         return QStringLiteral("not asked");
     case State::OpenFailed:
         return Text(CInterfaceText::OpenComFailed);
-    case State::Running:
+    case State::Running: {
+        // While it runs: how far it got, and the first difference so far.
+        QString strDetail = CLanguageState::Current().LoadText(CInterfaceText::VerifyProgress)
+                                .arg(int(state.m_result.m_rows.size()))
+                                .arg(CPanelVerify::kQueryCount);
+        if (const std::optional<CVerifyRow> difference = state.m_result.FirstDifference())
+            strDetail += QStringLiteral("; ") + CVerifyReport::Difference(*difference, CLanguageState::Current());
+        return strDetail;
+    }
     case State::Done:
     case State::Stopped:
         break;
