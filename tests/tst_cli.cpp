@@ -323,6 +323,15 @@ void TestCli::exitStatus_data()
                                          << 2 << QByteArray("Open Com Failed!\n");
     QTest::newRow("missing port, params") << healthy << Args({"--port", "/dev/no-such-panel", "params"}) << 2
                                           << QByteArray("Open Com Failed!\n");
+    const QString strSample = QStringLiteral(DELVA_TVK_FIXTURES "/default.tvk");
+    QTest::newRow("missing port, verify") << healthy << Args({"--port", "/dev/no-such-panel", "verify"}) + QStringList{strSample}
+                                          << 2 << QByteArray("Open Com Failed!\n");
+    QTest::newRow("missing project, verify") << healthy << Args({"--port", "{sim}", "verify", "/no/such/room.tvk"}) << 2
+                                             << QByteArray("room.tvk");
+    QTest::newRow("pull without -o") << healthy << Args({"--port", "{sim}", "pull"}) << 2
+                                     << QByteArray("-o FILE.tvk is required");
+    QTest::newRow("pull onto a device") << healthy << Args({"--port", "{sim}", "pull", "-o", "/dev/null"}) << 2
+                                        << QByteArray("/dev/null");
     QTest::newRow("silent panel, send") << silent << Args({"--port", "{sim}", "send", "--key", "05"}) << 1
                                         << QByteArray("Data Receiv Failed!\n");
     QTest::newRow("silent panel, two commands")
