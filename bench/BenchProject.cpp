@@ -1,5 +1,9 @@
 #include "BenchProject.h"
 
+#include "KeyExchange.h"
+#include "PanelProtocol.h"
+#include "PanelVerify.h"
+
 #include "PanelSimulator.h"
 #include "PanelUpload.h"
 #include "SerialPort.h"
@@ -23,6 +27,21 @@ CBenchProject::Milliseconds CBenchProject::UploadFloor(const CProject& project)
     for (const CUploadPlan::Step& step : CUploadPlan::Build(project)) {
         const QByteArray strReply = panel.Answer(step.m_strLine).value_or(QByteArray());
         floor += CPanelUpload::Pause() + CWireTiming::ByteTime(step.m_strLine.size())
+            + CWireTiming::ByteTime(strReply.size()) + CSerialPort::DefaultTimeouts().m_readInterval;
+    }
+    return floor;
+}
+
+CBenchProject::Milliseconds CBenchProject::VerifyFloor(const CProject& project)
+{
+    CPanelSimulator panel;
+    for (const CUploadPlan::Step& step : CUploadPlan::Build(project))
+        panel.Answer(step.m_strLine);
+    Milliseconds floor{0};
+    for (const CPanelVerify::Step& step : CPanelVerify::Plan()) {
+        const QByteArray strLine = CPanelProtocol::KeyQueryLine(unsigned(step.m_nPanelNumber));
+        const QByteArray strReply = panel.Answer(strLine).value_or(QByteArray());
+        floor += CKeyExchange::DefaultPauses().m_beforeExchange + CWireTiming::ByteTime(strLine.size())
             + CWireTiming::ByteTime(strReply.size()) + CSerialPort::DefaultTimeouts().m_readInterval;
     }
     return floor;

@@ -16,4 +16,8 @@ public:
     static CProject Room();
     // With the replies the simulated panel gives and the pause of the moment.
     static Milliseconds UploadFloor(const CProject& project);
+    // One verification of the project against a panel that holds it: 23
+    // questions, each after Inquire's pause, the line and the reply on the
+    // wire and the quiet gap.
+    static Milliseconds VerifyFloor(const CProject& project);
 };

@@ -92,3 +92,15 @@ int CCliJson::Write(CCliSession& session, const QCommandLineParser& parser, cons
     session.PrintError(SaveFailure(saved, strTarget));
     return kExitFileFailed;
 }
+
+bool CCliJson::PrintResult(CCliSession& session, const QCommandLineParser& parser, const QString& strText)
+{
+    if (ToStandardOutput(parser)) {
+        session.PrintError(strText);
+        return true;
+    }
+    if (session.PrintBytes((strText + QLatin1Char('\n')).toUtf8()))
+        return true;
+    session.PrintError(session.OutputFailure());
+    return false;
+}

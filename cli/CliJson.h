@@ -43,4 +43,7 @@ public:
     // The object written where --json says, indented; returns nExit, or the
     // status of a failed write.
     static int Write(CCliSession& session, const QCommandLineParser& parser, const QJsonObject& object, int nExit);
+    // Text meant for people: standard output, or standard error while the
+    // JSON takes standard output. False when it could not be written.
+    static bool PrintResult(CCliSession& session, const QCommandLineParser& parser, const QString& strText);
 };

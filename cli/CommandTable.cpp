@@ -5,11 +5,13 @@
 #include "InfoQueryCommand.h"
 #include "LinesCommand.h"
 #include "PortsCommand.h"
+#include "PullCommand.h"
 #include "QueryCommand.h"
 #include "ReportCommand.h"
 #include "SendCommand.h"
 #include "SiteCommand.h"
 #include "UploadCommand.h"
+#include "VerifyCommand.h"
 
 std::vector<std::unique_ptr<CCliCommand>> CCommandTable::Commands()
 {
@@ -19,6 +21,8 @@ std::vector<std::unique_ptr<CCliCommand>> CCommandTable::Commands()
     commands.push_back(std::make_unique<CInfoQueryCommand>(CKeyExchange::Information::Version));
     commands.push_back(std::make_unique<CInfoQueryCommand>(CKeyExchange::Information::KeyParameters));
     commands.push_back(std::make_unique<CUploadCommand>());
+    commands.push_back(std::make_unique<CVerifyCommand>());
+    commands.push_back(std::make_unique<CPullCommand>());
     commands.push_back(std::make_unique<CSiteCommand>());
     commands.push_back(std::make_unique<CLinesCommand>());
     commands.push_back(std::make_unique<CPortsCommand>());

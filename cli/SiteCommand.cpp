@@ -14,6 +14,7 @@
 #include "SiteReport.h"
 #include "SiteRunner.h"
 #include "SiteUpload.h"
+#include "SiteVerify.h"
 #include "TraceLine.h"
 #include "UploadLineText.h"
 #include "UploadPlan.h"
@@ -28,6 +29,7 @@ namespace {
 
 const QString kUpload = QStringLiteral("upload");
 const QString kCheck = QStringLiteral("check");
+const QString kVerify = QStringLiteral("verify");
 const QString kOnly = QStringLiteral("only");
 const QString kJobs = QStringLiteral("jobs");
 const QString kJson = QStringLiteral("json");
@@ -152,7 +154,7 @@ QString CSiteCommand::Name() const
 
 QString CSiteCommand::Summary() const
 {
-    return QStringLiteral("Upload to, or check, every panel a site file lists, side by side.");
+    return QStringLiteral("Upload to, check or verify every panel a site file lists, side by side.");
 }
 
 QList<QCommandLineOption> CSiteCommand::Options() const
@@ -167,7 +169,7 @@ QList<QCommandLineOption> CSiteCommand::Options() const
 
 QStringList CSiteCommand::Arguments() const
 {
-    return {QStringLiteral("upload|check"), QStringLiteral("SITE")};
+    return {QStringLiteral("upload|check|verify"), QStringLiteral("SITE")};
 }
 
 QStringList CSiteCommand::Inputs(const QCommandLineParser& parser) const
@@ -183,14 +185,16 @@ QStringList CSiteCommand::Outputs(const QCommandLineParser& parser) const
 int CSiteCommand::Run(const QCommandLineParser& parser, CCliSession& session)
 {
     const QString strAction = Argument(parser, 0);
-    if (strAction != kUpload && strAction != kCheck)
-        return session.UsageError(QStringLiteral("'%1' is neither upload nor check").arg(strAction));
+    if (strAction != kUpload && strAction != kCheck && strAction != kVerify)
+        return session.UsageError(QStringLiteral("'%1' is none of upload, check and verify").arg(strAction));
     if (!session.Port().isEmpty())
         return session.UsageError(QStringLiteral("each panel's port comes from the site file; leave out --port"));
     int nExit = kExitUsage;
     const std::optional<Setup> setup = ReadSetup(parser, session, nExit);
     if (!setup)
         return nExit;
+    if (strAction == kVerify)
+        return Verify(*setup, session);
     return strAction == kUpload ? Upload(*setup, session) : Check(*setup, session);
 }
 
@@ -308,6 +312,40 @@ int CSiteCommand::Check(const Setup& setup, CCliSession& session)
     const QString strTotal = QStringLiteral("%1 of %2 panels answered.")
                                  .arg(QString::number(report.OkCount()), QString::number(results.size()));
     return Finish(setup, session, report, QStringLiteral("model and version"), strTotal, WorstOf(results));
+}
+
+int CSiteCommand::Verify(const Setup& setup, CCliSession& session)
+{
+    CSiteProjects projects;
+    if (const std::optional<QString> strFault = projects.Load(setup.m_panels)) {
+        session.PrintError(*strFault);
+        return kExitUsage;
+    }
+    CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
+    std::vector<CSitePanelVerify> results;
+    {
+        const ConsoleSink sink(console);
+        CSiteRunner runner(setup.m_nJobs);
+        console.Begin(QStringLiteral("waiting"));
+        const StopListener listener(session, [&runner, &console] {
+            runner.RequestStop();
+            console.Note(QStringLiteral("Stopping: each panel ends the question it is on and asks no more."));
+        });
+        results = CSiteVerify::Run(projects.Panels(), runner, PortPreparer(session, setup.m_panels, console),
+                                   [&console](int nPanel, const CSitePanelVerify& state) {
+                                       const QString strLine = CSiteReport::DetailLine(
+                                           CSiteReport::VerifyDetail(state), CPortFailureText::Reason(state.m_openError));
+                                       console.Show(nPanel, strLine, strLine);
+                                   });
+        console.End();
+    }
+    const CSiteReport report = CSiteReport::ForVerify(setup.m_panels, results);
+    const QString strTotal = QStringLiteral("%1 of %2 panels hold all %3 commands of their projects. "
+                                            "Groups and baud rates are not reported by the panel and were not verified.")
+                                 .arg(QString::number(report.OkCount()), QString::number(results.size()),
+                                      QString::number(CPanelVerify::kQueryCount));
+    return Finish(setup, session, report, QStringLiteral("verification"), strTotal,
+                  report.AllOk() ? kExitAnswered : kExitNotAnswered);
 }
 
 int CSiteCommand::Finish(const Setup& setup, CCliSession& session, const CSiteReport& report,

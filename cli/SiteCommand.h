@@ -9,11 +9,12 @@
 class CSiteConsole;
 class CSiteReport;
 
-// "site upload SITE" and "site check SITE": every panel a site file lists,
+// "site upload SITE", "site check SITE" and "site verify SITE": every panel a site file lists,
 // side by side. The upload loads every project before it opens any port, so
 // a project that cannot be read sends nothing to anyone; then each panel gets
 // the single upload's 25 lines. The check asks each panel for its model and
-// version. Progress goes to standard error, the summary table to standard
+// version; the verification reads each panel's 23 commands back and sets
+// them against its project. Progress goes to standard error, the summary table to standard
 // output; Ctrl-C lets each panel end the exchange it is in, then reports.
 class CSiteCommand : public CCliCommand
 {
@@ -39,6 +40,7 @@ private:
     static std::optional<Setup> ReadSetup(const QCommandLineParser& parser, CCliSession& session, int& nExit);
     static int Upload(const Setup& setup, CCliSession& session);
     static int Check(const Setup& setup, CCliSession& session);
+    static int Verify(const Setup& setup, CCliSession& session);
     // The table (and the JSON, if asked for); the worse of nExit and a failed
     // write's status.
     static int Finish(const Setup& setup, CCliSession& session, const CSiteReport& report,

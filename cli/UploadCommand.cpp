@@ -8,6 +8,11 @@
 #include "PanelUpload.h"
 #include "SerialPort.h"
 #include "UploadLineText.h"
+#include "VerifyCommand.h"
+
+namespace {
+const QString kVerify = QStringLiteral("verify");
+}
 
 QString CUploadCommand::Name() const
 {
@@ -17,6 +22,12 @@ QString CUploadCommand::Name() const
 QString CUploadCommand::Summary() const
 {
     return QStringLiteral("Upload a project file to the panel in 25 acknowledged lines, as the window's Upload.");
+}
+
+QList<QCommandLineOption> CUploadCommand::Options() const
+{
+    return {{kVerify, QStringLiteral("After a successful upload, read the 23 commands back and compare them, as "
+                                     "'verify' does.")}};
 }
 
 QStringList CUploadCommand::Arguments() const
@@ -47,11 +58,19 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
         session.PrintError(CUploadLineText::ProgressLine(result));
     };
     const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, project->m_keys, fnProgress);
-    port.Close();
-    if (port.HeldBack())
+    if (port.HeldBack()) {
+        port.Close();
         return session.ReportStop(last.m_nLine + 1, CUploadPlan::kStepCount);
-    if (last.IsAcknowledged())
-        return session.Report(CInterfaceText::UploadSuccess, kExitAnswered);
+    }
+    if (last.IsAcknowledged()) {
+        const int nExit = session.Report(CInterfaceText::UploadSuccess, kExitAnswered);
+        if (!parser.isSet(kVerify))
+            return nExit;
+        const int nVerified = CVerifyCommand::VerifyOnOpenPort(session, port, project->m_keys, nullptr);
+        port.Close();
+        return nVerified;
+    }
+    port.Close();
     session.PrintError(CLanguageState::Current().LoadText(CInterfaceText::UploadError) + QLatin1Char(' ')
                        + CUploadLineText::ProgressLine(last));
     if (last.m_outcome == CUploadLineResult::Outcome::NoReply)

@@ -6,7 +6,9 @@
 #include "InputGate.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
+#include "WindowSettings.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +28,7 @@ CUploadProgressDlg::CUploadProgressDlg(const CUploadPlan::Steps& steps, CExchang
     , m_staticWait(new QLabel(this))
     , m_progress(new QProgressBar(this))
     , m_btnCancel(new QPushButton(this))
+    , m_checkVerify(new QCheckBox(this))
     , m_steps(steps)
     , m_exchanges(exchanges)
     , m_wait([this](const QString& strText) { m_staticWait->setText(strText); })
@@ -34,7 +37,7 @@ CUploadProgressDlg::CUploadProgressDlg(const CUploadPlan::Steps& steps, CExchang
     // Not modal: the input gate keeps the user out of the window meanwhile,
     // and the window's close box still asks whether to stop the upload.
     const CDialogUnits units(font());
-    setFixedSize(units.ToPixels(200, 80));
+    setFixedSize(units.ToPixels(200, 92));
     m_staticLineOf->setObjectName(QStringLiteral("lineOf"));
     units.Place(*m_staticLineOf, 10, 8, 180, 9);
     m_staticLine->setObjectName(QStringLiteral("line"));
@@ -48,12 +51,24 @@ CUploadProgressDlg::CUploadProgressDlg(const CUploadPlan::Steps& steps, CExchang
     m_progress->setValue(0);
     m_btnCancel->setObjectName(QStringLiteral("2"));
     m_btnCancel->setText(Text(CInterfaceText::Cancel));
-    units.Place(*m_btnCancel, 75, 60, 50, 14);
+    units.Place(*m_btnCancel, 75, 72, 50, 14);
+    // Ticked during the upload as well: it is no part of the exchange.
+    m_checkVerify->setObjectName(QStringLiteral("verifyAfter"));
+    m_checkVerify->setText(Text(CInterfaceText::VerifyAfterUpload));
+    m_checkVerify->setChecked(CWindowSettings::VerifyAfterUpload());
+    units.Place(*m_checkVerify, 10, 57, 180, 11);
+    CInputGate::LetThrough(*m_checkVerify);
+    connect(m_checkVerify, &QCheckBox::toggled, this, [](bool bChecked) { CWindowSettings::SetVerifyAfterUpload(bChecked); });
     // Enter must not stop an upload because Cancel has the focus.
     m_btnCancel->setAutoDefault(false);
     CInputGate::LetThrough(*m_btnCancel);
     connect(m_btnCancel, &QPushButton::clicked, this, &CUploadProgressDlg::reject);
     ShowLine(1);
+}
+
+bool CUploadProgressDlg::VerifiesAfter() const
+{
+    return m_checkVerify->isChecked();
 }
 
 void CUploadProgressDlg::showEvent(QShowEvent* pEvent)

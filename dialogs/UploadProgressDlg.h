@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class CExchangeController;
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -27,6 +28,8 @@ public:
     // Cancel and closing the dialog both stop the upload.
     void reject() override;
     bool IsCancelled() const { return m_bCancelled; }
+    // The "verify after upload" check box, remembered between runs.
+    bool VerifiesAfter() const;
     void showEvent(QShowEvent* pEvent) override;
 
     QLabel* m_staticLineOf;
@@ -34,6 +37,7 @@ public:
     QLabel* m_staticWait;
     QProgressBar* m_progress;
     QPushButton* m_btnCancel;
+    QCheckBox* m_checkVerify;
 
 private:
     void ShowLine(int nLine);

@@ -34,7 +34,7 @@ CCaptionKeyboard::CCaptionKeyboard(const Captions& captions, QWidget* pWindow)
     }
     AddMenuShortcut(QKeySequence(Qt::Key_F10), std::nullopt, pWindow);
 
-    const std::array<ItemShortcut, 9> items = {{
+    const std::array<ItemShortcut, 10> items = {{
         {Qt::CTRL | Qt::Key_N, 0, CMenuButton::kNewItem},
         {Qt::CTRL | Qt::Key_O, 0, CMenuButton::kOpenItem},
         {Qt::CTRL | Qt::Key_S, 0, CMenuButton::kSaveItem},
@@ -43,6 +43,7 @@ CCaptionKeyboard::CCaptionKeyboard(const Captions& captions, QWidget* pWindow)
         {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, 0, CMenuButton::kRedoItem},
         {Qt::CTRL | Qt::Key_Q, 0, CMenuButton::kExitItem},
         {Qt::CTRL | Qt::Key_T, 1, CMenuButton::kTrafficItem},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_V, 1, CMenuButton::kVerifyItem},
         {Qt::Key_F1, 2, CMenuButton::kUserGuideItem},
     }};
     for (const ItemShortcut& item : items)

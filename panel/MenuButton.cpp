@@ -63,6 +63,7 @@ void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts, int nBase)
     AddItem(*pInformation, OpensDialog(QString::fromUtf16(texts.pszProtocol)), CMenuButton::kKeyParamsItem);
     menu.addSeparator();
     AddItem(menu, OpensDialog(QString::fromUtf16(texts.pszUpload)), CMenuButton::kUploadItem);
+    AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::VerifyItem)), CMenuButton::kVerifyItem);
     AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::TrafficItem)), CMenuButton::kTrafficItem);
     QMenu* pCom = menu.addMenu(QString::fromUtf16(texts.pszCom));
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
@@ -136,6 +137,7 @@ void CMenuButton::BuildFileMenu()
         pRecent->addAction(text(CInterfaceText::RecentEmpty))->setEnabled(false);
         AddItem(menu, text(CInterfaceText::SaveItem), kSaveItem);
         AddItem(menu, OpensDialog(text(CInterfaceText::SaveAsItem)), kSaveAsItem);
+        AddItem(menu, OpensDialog(text(CInterfaceText::ReadFromPanelItem)), kReadFromPanelItem);
         menu.addSeparator();
         AddItem(menu, text(CInterfaceText::UndoItem), kUndoItem);
         AddItem(menu, text(CInterfaceText::RedoItem), kRedoItem);

@@ -38,6 +38,8 @@ public:
     static inline const QString kKeyParamsItem = QStringLiteral("Protocol");
     static inline const QString kUploadItem = QStringLiteral("Upload");
     static inline const QString kTrafficItem = QStringLiteral("Traffic");
+    static inline const QString kVerifyItem = QStringLiteral("Verify");
+    static inline const QString kReadFromPanelItem = QStringLiteral("ReadFromPanel");
     static inline const QString kChineseItem = QStringLiteral("Chinese");
     static inline const QString kEnglishItem = QStringLiteral("English");
     static inline const QString kFontItem = QStringLiteral("Font");

@@ -26,6 +26,7 @@
 #include "TrafficWindow.h"
 #include "UploadLineText.h"
 #include "UploadProgressDlg.h"
+#include "VerifyDlg.h"
 #include "WindowSettings.h"
 
 #include <QApplication>
@@ -120,6 +121,8 @@ void CTOVIKView::ConnectMenuItems()
     m_btnFunction.ConnectItem(CMenuButton::kKeyParamsItem, [this] { OnKeyParams(); });
     m_btnFunction.ConnectItem(CMenuButton::kUploadItem, [this] { OnUpload(); });
     m_btnFunction.ConnectItem(CMenuButton::kTrafficItem, [this] { OnTraffic(); });
+    m_btnFunction.ConnectItem(CMenuButton::kVerifyItem, [this] { OnVerify(); });
+    m_btnFile.ConnectItem(CMenuButton::kReadFromPanelItem, [this] { OnReadFromPanel(); });
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
         m_btnFunction.ConnectItem(CPortMap::PortName(nPort), [this, nPort] { OnComPort(nPort); });
     m_btnFunction.ConnectItem(CMenuButton::kOtherPortItem, [this] { OnOtherPort(); });
@@ -403,6 +406,7 @@ void CTOVIKView::EndUpload(const UploadRun& run)
 {
     UploadRun ended = run;
     ended.bCancelled = m_pUploadProgress && m_pUploadProgress->IsCancelled();
+    const bool bVerifyAfter = m_pUploadProgress && m_pUploadProgress->VerifiesAfter();
     m_pUploadProgress.reset();
     const QString strOutcome = UploadOutcomeText(ended);
     m_session.NoteVerdict(strOutcome, !ended.bOpened || !ended.last.IsAcknowledged());
@@ -411,6 +415,8 @@ void CTOVIKView::EndUpload(const UploadRun& run)
         return;
     }
     ShowNotice(strOutcome);
+    if (bVerifyAfter && ended.bOpened && ended.last.IsAcknowledged() && ended.last.m_nLine == CUploadPlan::kStepCount)
+        OnVerify();
 }
 
 bool CTOVIKView::MayClose()
@@ -483,6 +489,49 @@ void CTOVIKView::ShowInformation(CKeyExchange::Information what)
         CInteraction::Current().RunModal(dialog);
     }
     update();
+}
+
+void CTOVIKView::OnVerify()
+{
+    if (!m_session.HasPort()) {
+        ShowNotice(m_session.LoadText(CInterfaceText::ChoosePort));
+        return;
+    }
+    {
+        CVerifyDlg dialog(m_session, CVerifyDlg::Mode::Verify, window());
+        CInteraction::Current().RunModal(dialog);
+    }
+    update();
+}
+
+void CTOVIKView::OnReadFromPanel()
+{
+    if (!m_session.HasPort()) {
+        ShowNotice(m_session.LoadText(CInterfaceText::ChoosePort));
+        return;
+    }
+    if (!MayReplaceKeys())
+        return;
+    std::optional<CVerifyResult> result;
+    {
+        CVerifyDlg dialog(m_session, CVerifyDlg::Mode::Read, window());
+        CInteraction::Current().RunModal(dialog);
+        result = dialog.Result();
+    }
+    // Only a whole panel makes a project: a command left out would be
+    // taken for an empty one.
+    if (result && result->IsComplete() && result->MatchCount() == CPanelVerify::kQueryCount)
+        TakeReadProject(*result);
+    update();
+}
+
+// A new project in no file yet, so that Save asks where it goes and never
+// writes over the project open before; no labels: the panel reports
+// commands only. An edit of the new project, so it is asked about unsaved.
+void CTOVIKView::TakeReadProject(const CVerifyResult& result)
+{
+    m_session.m_document.New();
+    m_session.m_document.Change(CPanelVerify::ReadProject(result));
 }
 
 void CTOVIKView::OnComPort(int nPort)

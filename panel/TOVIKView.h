@@ -4,6 +4,7 @@
 #include "MainButton.h"
 #include "MenuButton.h"
 #include "PanelUpload.h"
+#include "PanelVerify.h"
 #include "PanelKeys.h"
 #include "PortError.h"
 
@@ -55,6 +56,10 @@ public:
     void OnOpenSite();
     void OnExit();
     void OnUpload();
+    // Function -> Verify...: the keys on screen against the selected port.
+    void OnVerify();
+    // File -> Read From Panel...: the panel's commands as a new project.
+    void OnReadFromPanel();
     void OnFont();
     void OnVersion();
     void OnKeyParams();
@@ -124,6 +129,7 @@ private:
     bool SaveAsFile();
     bool SaveTo(const QString& strPath);
     void SwitchLanguage(bool bChinese);
+    void TakeReadProject(const CVerifyResult& result);
     void EndUpload(const UploadRun& run);
 
     CSession& m_session;

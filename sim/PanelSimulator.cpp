@@ -162,6 +162,8 @@ QByteArray CPanelSimulator::KeyQueryReply(const QByteArray& strNumber) const
         return Line(kErrorReply);
     if (*nKey == kAllBaudKey)
         return Line(m_nAllBaudIndex ? RateText(m_nAllBaudIndex) : QByteArray());
+    if (m_options.m_bKeyReplyForm && *nKey <= kLastTwoCommandKey)
+        return Line(kAcknowledgementPrefix + TwoDigits(*nKey) + StoredCommand(*nKey));
     return Line(StoredCommand(*nKey));
 }
 

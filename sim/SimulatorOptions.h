@@ -16,6 +16,9 @@ struct CSimulatorOptions
     bool m_bSilent = false;
     // Echoes and fixed replies come back altered, so no send is acknowledged.
     bool m_bWrongEcho = false;
+    // A key query is answered as a key line is ("OK:NN" and the command)
+    // rather than with the bare command: a panel may use either form.
+    bool m_bKeyReplyForm = false;
     // Every reply carries a zero byte in its middle.
     bool m_bZeroByte = false;
     // Answers this many lines, then falls silent.

@@ -17,6 +17,7 @@ namespace {
 
 const QString kInstant = QStringLiteral("instant");
 const QString kSilent = QStringLiteral("silent");
+const QString kKeyReplyForm = QStringLiteral("key-reply-form");
 const QString kWrongEcho = QStringLiteral("wrong-echo");
 const QString kBurstGap = QStringLiteral("burst-gap");
 const QString kByteGap = QStringLiteral("byte-gap");
@@ -56,6 +57,8 @@ void CSimulatorProgram::AddOptions()
     m_options = {
         {kInstant, QStringLiteral("Answer at once instead of at the pace of a 9600-baud line.")},
         {kSilent, QStringLiteral("Read and log every line but never answer.")},
+        {kKeyReplyForm, QStringLiteral("Answer a key query (/+25NN;) as a key line is answered, OK:NN and the "
+                                       "command, instead of the bare command.")},
         {kWrongEcho, QStringLiteral("Alter every echo and fixed reply, so no send is acknowledged.")},
         {kBurstGap, QStringLiteral("Send each reply in two bursts <ms> apart."), QStringLiteral("ms")},
         {kByteGap, QStringLiteral("Send each reply a byte at a time, <ms> apart."), QStringLiteral("ms")},
@@ -166,6 +169,7 @@ std::optional<CSimulatorOptions> CSimulatorProgram::ParseOptions(const QStringLi
     CSimulatorOptions options;
     options.m_bWireEmulation = !m_parser.isSet(kInstant);
     options.m_bSilent = m_parser.isSet(kSilent);
+    options.m_bKeyReplyForm = m_parser.isSet(kKeyReplyForm);
     options.m_bWrongEcho = m_parser.isSet(kWrongEcho);
     options.m_bZeroByte = m_parser.isSet(kZeroByte);
     if (m_parser.isSet(kVersionText))

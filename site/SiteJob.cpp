@@ -41,6 +41,20 @@ bool CSiteJob::StartCheck(const QStringList& ports)
     });
 }
 
+bool CSiteJob::StartVerify(std::unique_ptr<CSiteProjects> pProjects)
+{
+    if (IsRunning())
+        return false;
+    m_pProjects = std::move(pProjects);
+    m_verifies.clear();
+    return Start([this, fnPrepare = Preparer()] {
+        m_verifies = CSiteVerify::Run(m_pProjects->Panels(), *m_pRunner, fnPrepare,
+                                      [this](int nPanel, const CSitePanelVerify& state) {
+                                          Q_EMIT VerifyProgress(nPanel, state);
+                                      });
+    });
+}
+
 bool CSiteJob::Start(const std::function<void()>& fnRun)
 {
     m_pRunner = std::make_unique<CSiteRunner>();

@@ -5,6 +5,7 @@
 #include "SiteProjects.h"
 #include "SiteRunner.h"
 #include "SiteUpload.h"
+#include "SiteVerify.h"
 
 #include <QObject>
 #include <QStringList>
@@ -14,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-// One upload or check of a site's panels for a window: CSiteUpload or
+// One upload, check or verification of a site's panels for a window: CSiteUpload or
 // CSiteCheck through a CSiteRunner, as the command line runs them, but on a
 // thread of their own, so the caller's thread goes on serving its events.
 // Every change of a panel's state arrives as a queued signal on the job's
@@ -33,6 +34,8 @@ public:
     // the run. Refused (false) while a run goes on.
     bool StartUpload(std::unique_ptr<CSiteProjects> pProjects);
     bool StartCheck(const QStringList& ports);
+    // Each panel's commands read back and set against its project.
+    bool StartVerify(std::unique_ptr<CSiteProjects> pProjects);
     // Ends every pause at once; no panel sends a further line.
     void Stop();
     // Whether the runs started from now on trace their ports; untraced, a
@@ -43,10 +46,12 @@ public:
     // The last run's, once Finished has come.
     const std::vector<CSitePanelUpload>& UploadResults() const { return m_uploads; }
     const std::vector<CSitePanelCheck>& CheckResults() const { return m_checks; }
+    const std::vector<CSitePanelVerify>& VerifyResults() const { return m_verifies; }
 
 Q_SIGNALS:
     void UploadProgress(int nPanel, const CSitePanelUpload& state);
     void CheckProgress(int nPanel, const CSitePanelCheck& state);
+    void VerifyProgress(int nPanel, const CSitePanelVerify& state);
     // Emitted on the panel's thread, so a receiver on another thread takes
     // it as a queued call and the panel never waits for it. nSinceStart
     // counts milliseconds from the panel's start.
@@ -63,5 +68,6 @@ private:
     std::unique_ptr<QThread> m_pThread;
     std::vector<CSitePanelUpload> m_uploads;
     std::vector<CSitePanelCheck> m_checks;
+    std::vector<CSitePanelVerify> m_verifies;
     bool m_bTraced = false;
 };

@@ -5,6 +5,7 @@
 #include "PortFailureText.h"
 #include "UploadLineText.h"
 #include "UploadPlan.h"
+#include "VerifyReport.h"
 #include "VisibleText.h"
 
 #include <QJsonArray>
@@ -226,4 +227,42 @@ QString CSiteReport::CheckDetail(const CSitePanelCheck& state, const CLanguageSt
     }
     // One table row, so the reply's line ends become blanks.
     return CCodePage::ToUnicode(state.m_strReply).simplified();
+}
+
+CSiteReport CSiteReport::ForVerify(const QList<CSitePanel>& panels, const std::vector<CSitePanelVerify>& results,
+                                   const CLanguageState& language)
+{
+    CSiteReport report;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const CSitePanelVerify& state = results[i];
+        const bool bBegun = state.m_state != CSitePanelVerify::State::Waiting && state.m_state != CSitePanelVerify::State::Stopped;
+        report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
+                                          state.AllMatch(), ResultWord(state.AllMatch(), bBegun),
+                                          VerifyDetail(state, language), CPortFailureText::Reason(state.m_openError)};
+    }
+    return report;
+}
+
+QString CSiteReport::VerifyDetail(const CSitePanelVerify& state, const CLanguageState& language)
+{
+    using State = CSitePanelVerify::State;
+    switch (state.m_state) {
+    case State::Waiting:
+        return language.LoadText(CInterfaceText::SiteNotAsked);
+    case State::OpenFailed:
+        return language.LoadText(CInterfaceText::OpenComFailed);
+    case State::Running: {
+        // While it runs: how far it got, and the first difference so far.
+        QString strDetail = language.LoadText(CInterfaceText::VerifyProgress)
+                                .arg(int(state.m_result.m_rows.size()))
+                                .arg(CPanelVerify::kQueryCount);
+        if (const std::optional<CVerifyRow> difference = state.m_result.FirstDifference())
+            strDetail += QStringLiteral("; ") + CVerifyReport::Difference(*difference, language);
+        return strDetail;
+    }
+    case State::Done:
+    case State::Stopped:
+        break;
+    }
+    return CVerifyReport::SiteDetail(state.m_result, language);
 }

@@ -4,6 +4,7 @@
 #include "SiteCheck.h"
 #include "SiteFile.h"
 #include "SiteUpload.h"
+#include "SiteVerify.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -62,11 +63,17 @@ public:
                                  const CLanguageState& language = CLanguageState::Current());
     static CSiteReport ForCheck(const QList<CSitePanel>& panels, const std::vector<CSitePanelCheck>& results,
                                 const CLanguageState& language = CLanguageState::Current());
+    static CSiteReport ForVerify(const QList<CSitePanel>& panels, const std::vector<CSitePanelVerify>& results,
+                                 const CLanguageState& language = CLanguageState::Current());
     // "line 3/25 acknowledged", the failed line and why, "stopped before
     // line 4/25"...
     static QString UploadDetail(const CSitePanelUpload& state,
                                 const CLanguageState& language = CLanguageState::Current());
     // The model and version the panel gave, or why it gave none.
     static QString CheckDetail(const CSitePanelCheck& state, const CLanguageState& language = CLanguageState::Current());
+    // How many commands match and the first difference, or why none was
+    // compared.
+    static QString VerifyDetail(const CSitePanelVerify& state,
+                                const CLanguageState& language = CLanguageState::Current());
     qsizetype OkCount() const;
 };

@@ -124,6 +124,7 @@ void CSiteTableModel::Begin(const QList<int>& rows)
         row.m_nProgressLine = kNoProgress;
         row.m_upload.reset();
         row.m_check.reset();
+        row.m_verify.reset();
         Changed(nRow);
     }
 }
@@ -166,6 +167,28 @@ void CSiteTableModel::ShowCheck(int nRow, const CSitePanelCheck& state)
     Changed(nRow);
 }
 
+// The bar counts the commands asked; the result says how many match so far.
+void CSiteTableModel::ShowVerify(int nRow, const CSitePanelVerify& state)
+{
+    using State = CSitePanelVerify::State;
+    Row& row = m_rows[nRow];
+    row.m_nLine = int(state.m_result.m_rows.size());
+    row.m_nProgressLine = kNoProgress;
+    row.m_waiting.invalidate();
+    if (state.m_state == State::Running) {
+        row.m_nState = CInterfaceText::SiteStateRunning;
+        row.m_waiting.start();
+    }
+    else if (state.m_state == State::Stopped || state.m_state == State::Waiting)
+        row.m_nState = CInterfaceText::SiteStateStopped;
+    else
+        row.m_nState = CInterfaceText::SiteStateDone;
+    row.m_verify = state;
+    if (state.AllMatch())
+        row.m_lastOk = QDateTime::currentDateTime();
+    Changed(nRow);
+}
+
 void CSiteTableModel::Relabel()
 {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
@@ -180,6 +203,8 @@ std::pair<QString, QString> CSiteTableModel::DetailAndReason(const Row& row) con
         return {CSiteReport::UploadDetail(*row.m_upload, m_language), CPortFailureText::Reason(row.m_upload->m_openError)};
     if (row.m_check)
         return {CSiteReport::CheckDetail(*row.m_check, m_language), CPortFailureText::Reason(row.m_check->m_openError)};
+    if (row.m_verify)
+        return {CSiteReport::VerifyDetail(*row.m_verify, m_language), CPortFailureText::Reason(row.m_verify->m_openError)};
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "SiteCheck.h"
 #include "SiteFile.h"
 #include "SiteUpload.h"
+#include "SiteVerify.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
@@ -52,6 +53,7 @@ public:
     void Begin(const QList<int>& rows);
     void ShowUpload(int nRow, const CSitePanelUpload& state);
     void ShowCheck(int nRow, const CSitePanelCheck& state);
+    void ShowVerify(int nRow, const CSitePanelVerify& state);
     // The headers and rows again, after a language switch.
     void Relabel();
     // Redraws the progress of the running rows, whose wait for their panel
@@ -80,6 +82,7 @@ private:
         // The outcome the result column shows, in the language of the moment.
         std::optional<CSitePanelUpload> m_upload;
         std::optional<CSitePanelCheck> m_check;
+        std::optional<CSitePanelVerify> m_verify;
         QDateTime m_lastOk;
         // Since the row's last change, while its panel runs.
         QElapsedTimer m_waiting;

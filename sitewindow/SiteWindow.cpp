@@ -90,6 +90,8 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
                           &CSiteWindow::UploadAll);
     m_pCheck = AddButton(kCheckButton, CInterfaceText::SiteCheckAll, QKeySequence(Qt::CTRL | Qt::Key_K),
                          &CSiteWindow::CheckAll);
+    m_pVerify = AddButton(kVerifyButton, CInterfaceText::VerifyAllItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
+                          &CSiteWindow::VerifyAll);
     m_pStop = AddButton(kStopButton, CInterfaceText::SiteStop, QKeySequence(Qt::Key_Escape), &CSiteWindow::Stop);
     m_pStop->setEnabled(false);
     // The panel window's exchange shuts the input gate; this window's Stop
@@ -100,7 +102,7 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
     m_pSaveResults->setEnabled(false);
     m_pExportReport = AddButton(kExportReportButton, CInterfaceText::SiteExportReport,
                                 QKeySequence(Qt::CTRL | Qt::Key_P), &CSiteWindow::ExportReport);
-    for (QPushButton* pButton : {m_pUpload, m_pCheck, m_pStop, m_pSaveResults, m_pExportReport})
+    for (QPushButton* pButton : {m_pUpload, m_pCheck, m_pVerify, m_pStop, m_pSaveResults, m_pExportReport})
         pButtons->addWidget(pButton);
     pButtons->addStretch();
 
@@ -114,6 +116,8 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
             [this](int nPanel, const CSitePanelUpload& state) { m_model.ShowUpload(m_runRows.at(nPanel), state); });
     connect(&m_job, &CSiteJob::CheckProgress, this,
             [this](int nPanel, const CSitePanelCheck& state) { m_model.ShowCheck(m_runRows.at(nPanel), state); });
+    connect(&m_job, &CSiteJob::VerifyProgress, this,
+            [this](int nPanel, const CSitePanelVerify& state) { m_model.ShowVerify(m_runRows.at(nPanel), state); });
     connect(&m_job, &CSiteJob::Finished, this, &CSiteWindow::End);
     connect(&m_job, &CSiteJob::Traced, this, &CSiteWindow::RecordTraffic);
     m_waitCounter.setInterval(kWaitCountStep);
@@ -172,7 +176,24 @@ void CSiteWindow::UploadAll()
     }
     Begin(rows);
     m_bUploading = true;
+    m_bVerifying = false;
     m_job.StartUpload(std::move(pProjects));
+}
+
+void CSiteWindow::VerifyAll()
+{
+    if (IsRunning())
+        return;
+    const QList<int> rows = ChosenRows();
+    auto pProjects = std::make_unique<CSiteProjects>();
+    if (const std::optional<QString> strFault = pProjects->Load(PanelsOf(rows))) {
+        CInteraction::Current().ShowMessage(*strFault);
+        return;
+    }
+    Begin(rows);
+    m_bUploading = false;
+    m_bVerifying = true;
+    m_job.StartVerify(std::move(pProjects));
 }
 
 void CSiteWindow::CheckAll()
@@ -185,6 +206,7 @@ void CSiteWindow::CheckAll()
         ports << panel.m_strPortToOpen;
     Begin(rows);
     m_bUploading = false;
+    m_bVerifying = false;
     m_job.StartCheck(ports);
 }
 
@@ -277,6 +299,7 @@ void CSiteWindow::Begin(const QList<int>& rows)
     m_model.Begin(rows);
     m_pUpload->setEnabled(false);
     m_pCheck->setEnabled(false);
+    m_pVerify->setEnabled(false);
     m_pStop->setEnabled(true);
     m_pSaveResults->setEnabled(false);
     m_pExportReport->setEnabled(false);
@@ -321,7 +344,12 @@ void CSiteWindow::End()
 {
     const QList<CSitePanel> panels = PanelsOf(m_runRows);
     m_report = m_bUploading ? CSiteReport::ForUpload(panels, m_job.UploadResults(), m_session)
+        : m_bVerifying      ? CSiteReport::ForVerify(panels, m_job.VerifyResults(), m_session)
                             : CSiteReport::ForCheck(panels, m_job.CheckResults(), m_session);
+    for (size_t i = 0; m_bVerifying && i < m_job.VerifyResults().size(); ++i) {
+        if (m_job.VerifyResults()[i].m_state == CSitePanelVerify::State::Waiting)
+            m_model.ShowVerify(m_runRows.at(qsizetype(i)), m_job.VerifyResults()[i]);
+    }
     // A stop leaves the panels not yet begun without a word of their own.
     for (size_t i = 0; m_bUploading && i < m_job.UploadResults().size(); ++i) {
         if (m_job.UploadResults()[i].m_state == CSitePanelUpload::State::Waiting)
@@ -329,6 +357,7 @@ void CSiteWindow::End()
     }
     m_pUpload->setEnabled(true);
     m_pCheck->setEnabled(true);
+    m_pVerify->setEnabled(true);
     m_pStop->setEnabled(false);
     m_pSaveResults->setEnabled(true);
     m_pExportReport->setEnabled(true);

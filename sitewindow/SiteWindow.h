@@ -28,6 +28,7 @@ class CSiteWindow : public QWidget
 public:
     static inline const QString kUploadButton = QStringLiteral("UploadAll");
     static inline const QString kCheckButton = QStringLiteral("CheckAll");
+    static inline const QString kVerifyButton = QStringLiteral("VerifyAll");
     static inline const QString kStopButton = QStringLiteral("Stop");
     static inline const QString kSaveResultsButton = QStringLiteral("SaveResults");
     static inline const QString kExportReportButton = QStringLiteral("ExportReport");
@@ -52,6 +53,8 @@ public:
 
     void UploadAll();
     void CheckAll();
+    // Each chosen panel's commands read back and set against its project.
+    void VerifyAll();
     void Stop();
     // The last run as JSON (delva-cli site --json's format) or, for a name
     // ending in .csv, as CSV.
@@ -119,6 +122,7 @@ private:
     QTableView* m_pTable = nullptr;
     QPushButton* m_pUpload = nullptr;
     QPushButton* m_pCheck = nullptr;
+    QPushButton* m_pVerify = nullptr;
     QPushButton* m_pStop = nullptr;
     QPushButton* m_pSaveResults = nullptr;
     QPushButton* m_pExportReport = nullptr;
@@ -128,6 +132,7 @@ private:
     // The rows of the run that goes on (or went last), in the runner's order.
     QList<int> m_runRows;
     bool m_bUploading = false;
+    bool m_bVerifying = false;
     CSiteReport m_report;
     CSiteEditor* m_pEditor = nullptr;
     // Each button and the text it shows.

@@ -2,14 +2,25 @@
 #include "LoggingSimulator.h"
 #include "SimulatorProcess.h"
 #include "StoppedOutput.h"
+#include "KeyExchange.h"
+#include "PanelUpload.h"
+#include "ProjectFile.h"
+#include "SerialPort.h"
+#include "UploadFixtures.h"
+#include "UploadPlan.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <csignal>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,6 +38,44 @@ CCliRun RunCli(QStringList arguments, const QString& strSlave,
 {
     arguments.replaceInStrings(kSimPort, strSlave);
     return CCliRun::Run(arguments, {}, {}, environment);
+}
+
+using namespace std::chrono_literals;
+
+std::unique_ptr<QProcess> StartCli(QStringList arguments, const QString& strSlave)
+{
+    arguments.replaceInStrings(kSimPort, strSlave);
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral(DELVA_CLI_PATH), arguments);
+    process->closeWriteChannel();
+    return process;
+}
+
+bool Finished(QProcess& process)
+{
+    return process.waitForFinished(90000) && process.exitStatus() == QProcess::NormalExit;
+}
+
+// Puts a project into a simulated panel at once, without the upload's
+// pauses, as if it had been uploaded before the test.
+bool Preload(const QString& strSlave, const std::array<CKeyRecord, CPanelKeys::kCount>& keys)
+{
+    CSerialPort port;
+    if (!port.Open(strSlave))
+        return false;
+    const auto usualPause = CPanelUpload::Pause();
+    CPanelUpload::SetPause(0ms);
+    const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, keys);
+    CPanelUpload::SetPause(usualPause);
+    return last.IsAcknowledged() && last.m_nLine == CUploadPlan::kStepCount;
+}
+
+QList<QByteArray> UploadLines(const CProject& project)
+{
+    QList<QByteArray> lines;
+    for (const CUploadPlan::Step& step : CUploadPlan::Build(project))
+        lines << step.m_strLine;
+    return lines;
 }
 
 } // namespace
@@ -64,6 +113,7 @@ private Q_SLOTS:
     void resultNobodyReceivedIsAFailure();
     void replyTimeoutLimitsOnlyTheFirstByte_data();
     void replyTimeoutLimitsOnlyTheFirstByte();
+    void verifyAndPull();
     void controlBytesFromThePanelAreShown_data();
     void controlBytesFromThePanelAreShown();
 };
@@ -93,7 +143,9 @@ void TestCli::commandHelpListsWhatItHonours_data()
     QTest::addColumn<QStringList>("leftOut");
     const QStringList panelOptions = Args({"--port", "--trace", "--reply-timeout"});
     QTest::newRow("send") << QStringLiteral("send") << panelOptions + Args({"--command2"}) << QStringList();
-    QTest::newRow("upload") << QStringLiteral("upload") << panelOptions << QStringList();
+    QTest::newRow("upload") << QStringLiteral("upload") << panelOptions + Args({"--verify"}) << QStringList();
+    QTest::newRow("verify") << QStringLiteral("verify") << panelOptions + Args({"--json"}) << QStringList();
+    QTest::newRow("pull") << QStringLiteral("pull") << panelOptions + Args({"--output", "--into"}) << QStringList();
     QTest::newRow("site") << QStringLiteral("site") << Args({"--trace", "--reply-timeout", "--jobs"})
                           << Args({"--port"});
     for (const char* pszCommand : {"lines", "export", "import", "ports"})
@@ -299,6 +351,15 @@ void TestCli::exitStatus_data()
                                           << QByteArray("/dev/no\\x0Asuch");
     QTest::newRow("silent panel, send") << silent << Args({"--port", "{sim}", "send", "--key", "05", "--command", "A"})
                                         << 1 << QByteArray("Data Receiv Failed!\n");
+    const QString strSample = QStringLiteral(DELVA_TVK_FIXTURES "/default.tvk");
+    QTest::newRow("missing port, verify") << healthy << Args({"--port", "/dev/no-such-panel", "verify"}) + QStringList{strSample}
+                                          << 3 << QByteArray("Open Com Failed!\n");
+    QTest::newRow("missing project, verify") << healthy << Args({"--port", "{sim}", "verify", "/no/such/room.tvk"}) << 4
+                                             << QByteArray("room.tvk");
+    QTest::newRow("pull without -o") << healthy << Args({"--port", "{sim}", "pull"}) << 2
+                                     << QByteArray("-o FILE.tvk is required");
+    QTest::newRow("pull onto a device") << healthy << Args({"--port", "{sim}", "pull", "-o", "/dev/null"}) << 4
+                                        << QByteArray("/dev/null");
     QTest::newRow("silent panel, two commands")
         << silent << Args({"--port", "{sim}", "send", "--key", "20", "--command", "", "--command2", ""}) << 1
         << QByteArray("Send Error!\n");
@@ -504,6 +565,141 @@ void TestCli::replyTimeoutLimitsOnlyTheFirstByte()
     QCOMPARE(run.m_strErr, QByteArray());
     QCOMPARE(run.m_nExitCode, 0);
     QCOMPARE(run.m_strOut, output);
+}
+
+// The verifications and reads run side by side, each against a panel of its
+// own, so the test takes about one upload and one verification with their
+// real pauses.
+void TestCli::verifyAndPull()
+{
+    QTemporaryDir dir;
+    CProject project = CUploadFixtures::NumberedProject("VF");
+    project.m_keys[19].m_strCommand2 = "VF20b";
+    project.m_keys[20].m_strCommand2 = "VF21b";
+    const QString strProject = dir.filePath(QStringLiteral("room.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strProject, project).Succeeded());
+    CProject changed = project;
+    changed.m_keys[6].m_strCommand = "SCR HALT";
+    CProject labelled = project;
+    for (CKeyRecord& key : labelled.m_keys) {
+        key.m_strCommand = "old";
+        key.m_strCommand2 = "old";
+    }
+    labelled.m_keys[21] = project.m_keys[21];
+    labelled.m_keys[22] = project.m_keys[22];
+    const QString strLabelled = dir.filePath(QStringLiteral("labelled.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strLabelled, labelled).Succeeded());
+
+    CLoggingSimulator uploaded;
+    CLoggingSimulator differing;
+    CLoggingSimulator keyReplyForm({QStringLiteral("--key-reply-form")});
+    CLoggingSimulator pulled;
+    CLoggingSimulator silent({QStringLiteral("--silent")});
+    CLoggingSimulator interrupted({QStringLiteral("--silent")});
+    CLoggingSimulator pulledInto;
+    CLoggingSimulator silentPull({QStringLiteral("--silent")});
+    QVERIFY(Preload(pulledInto.SlavePath(), project.m_keys));
+    QVERIFY(Preload(differing.SlavePath(), changed.m_keys));
+    QVERIFY(Preload(keyReplyForm.SlavePath(), project.m_keys));
+    QVERIFY(Preload(pulled.SlavePath(), project.m_keys));
+    const QString strNew = dir.filePath(QStringLiteral("new.tvk"));
+    const QString strInto = dir.filePath(QStringLiteral("into.tvk"));
+
+    const auto upload = StartCli(Args({"--port", "{sim}", "upload", "--verify"}) << strProject, uploaded.SlavePath());
+    const auto verifyChanged = StartCli(Args({"--port", "{sim}", "verify"}) << strProject, differing.SlavePath());
+    const auto verifyJson =
+        StartCli(Args({"--port", "{sim}", "verify", "--json", "-"}) << strProject, keyReplyForm.SlavePath());
+    const auto pull = StartCli(Args({"--port", "{sim}", "pull", "-o"}) << strNew, pulled.SlavePath());
+    const auto pullInto = StartCli(Args({"--port", "{sim}", "pull", "-o"}) << strInto << QStringLiteral("--into")
+                                                                           << strLabelled,
+                                   pulledInto.SlavePath());
+    const QString strNone = dir.filePath(QStringLiteral("none.tvk"));
+    const auto pullSilent =
+        StartCli(Args({"--reply-timeout", "20", "--port", "{sim}", "pull", "-o"}) << strNone, silentPull.SlavePath());
+    const auto verifySilent =
+        StartCli(Args({"--reply-timeout", "50", "--port", "{sim}", "verify"}) << strProject, silent.SlavePath());
+    // A stop lets the question in progress have its wait, as every command
+    // does, then asks nothing more.
+    const auto stopped = StartCli(Args({"--reply-timeout", "1000", "--port", "{sim}", "verify"}) << strProject,
+                                  interrupted.SlavePath());
+    QVERIFY(QTest::qWaitFor([&] { return interrupted.ReceivedLines().size() == 1; }, 5000));
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    ::kill(pid_t(stopped->processId()), SIGINT);
+    QVERIFY(Finished(*stopped));
+    QVERIFY2(sinceStop.elapsed() < 3000, qPrintable(QString::number(sinceStop.elapsed())));
+    QCOMPARE(stopped->exitCode(), 1);
+    QVERIFY2(stopped->readAllStandardError().contains("SIGINT: stopped before line 2/23"), "no stop reported");
+    QCOMPARE(interrupted.ReceivedLines(), QList<QByteArray>{"/+2501;"});
+
+    QVERIFY(Finished(*upload));
+    const QByteArray uploadOut = upload->readAllStandardOutput();
+    QCOMPARE(upload->exitCode(), 0);
+    QVERIFY2(uploadOut.startsWith("Upload Success!\n"), uploadOut);
+    QVERIFY2(uploadOut.contains("\n23 of 23 commands match.\n"), uploadOut);
+    QVERIFY2(uploadOut.contains("not verified"), uploadOut);
+    const QList<QByteArray> uploadedLines = uploaded.ReceivedLines();
+    QCOMPARE(uploadedLines.size(), 25 + 23);
+    QCOMPARE(uploadedLines.mid(25).first(), QByteArray("/+2501;"));
+    QCOMPARE(uploadedLines.last(), QByteArray("/+2523;"));
+
+    QVERIFY(Finished(*verifyChanged));
+    QCOMPARE(verifyChanged->exitCode(), 1);
+    const QByteArray changedOut = verifyChanged->readAllStandardOutput();
+    QVERIFY2(QRegularExpression(QStringLiteral("^07 +07 +VF7 +SCR HALT +differs$"), QRegularExpression::MultilineOption)
+                 .match(QString::fromUtf8(changedOut))
+                 .hasMatch(),
+             changedOut);
+    QVERIFY2(QRegularExpression(QStringLiteral("^20 second +21 +VF20b +VF20b +match$"), QRegularExpression::MultilineOption)
+                 .match(QString::fromUtf8(changedOut))
+                 .hasMatch(),
+             changedOut);
+    QVERIFY2(changedOut.contains("\n22 of 23 commands match.\n"), changedOut);
+    const QByteArray changedErr = verifyChanged->readAllStandardError();
+    QVERIFY2(changedErr.contains("key 07: project \"VF7\", panel \"SCR HALT\"\n"), changedErr);
+
+    QVERIFY(Finished(*verifyJson));
+    QCOMPARE(verifyJson->exitCode(), 0);
+    const QJsonObject json = QJsonDocument::fromJson(verifyJson->readAllStandardOutput()).object();
+    QCOMPARE(json.value(QStringLiteral("matches")).toInt(), 23);
+    QCOMPARE(json.value(QStringLiteral("ok")).toBool(), true);
+    const QJsonArray rows = json.value(QStringLiteral("rows")).toArray();
+    QCOMPARE(rows.size(), 23);
+    QCOMPARE(rows.at(22).toObject().value(QStringLiteral("key")).toString(), QStringLiteral("21"));
+    QCOMPARE(rows.at(22).toObject().value(QStringLiteral("second")).toBool(), true);
+    QCOMPARE(rows.at(22).toObject().value(QStringLiteral("reply")).toString(), QStringLiteral("OK:23VF21b\\r\\n"));
+    QVERIFY(verifyJson->readAllStandardError().contains("23 of 23 commands match."));
+
+    QVERIFY(Finished(*pull));
+    QCOMPARE(pull->exitCode(), 0);
+    CProject pulledProject;
+    QVERIFY(CProjectFile::LoadProject(strNew, pulledProject).Succeeded());
+    const QList<QByteArray> expected = UploadLines(project);
+    for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
+        if (!CPanelKeys::SetsRate(CUploadPlan::Build(project)[size_t(i)].m_strKeyNo))
+            QCOMPARE(CUploadPlan::Build(pulledProject)[size_t(i)].m_strEchoBody,
+                     CUploadPlan::Build(project)[size_t(i)].m_strEchoBody);
+    }
+    QVERIFY(pulledProject.m_keys[0].m_strLabel.isEmpty());
+    QVERIFY(Finished(*pullInto));
+    QCOMPARE(pullInto->exitCode(), 0);
+    CProject intoProject;
+    QVERIFY(CProjectFile::LoadProject(strInto, intoProject).Succeeded());
+    QCOMPARE(UploadLines(intoProject), expected);
+    QCOMPARE(intoProject.m_keys[0].m_strLabel, labelled.m_keys[0].m_strLabel);
+
+    QVERIFY(Finished(*verifySilent));
+    QCOMPARE(verifySilent->exitCode(), 1);
+    const QByteArray silentOut = verifySilent->readAllStandardOutput();
+    QCOMPARE(silentOut.count("no reply"), 23);
+    QVERIFY2(silentOut.contains("\n0 of 23 commands match.\n"), silentOut);
+    const QByteArray silentErr = verifySilent->readAllStandardError();
+    QVERIFY2(silentErr.contains("key 01: project \"VF1\", panel \"no reply\"\n"), silentErr);
+    QVERIFY2(silentErr.contains("No reply from"), silentErr);
+    // Nothing is written from a panel that did not answer.
+    QVERIFY(Finished(*pullSilent));
+    QCOMPARE(pullSilent->exitCode(), 1);
+    QVERIFY(!QFile::exists(strNone));
 }
 
 void TestCli::controlBytesFromThePanelAreShown_data()

@@ -3,6 +3,9 @@
 #include "LoggingSimulator.h"
 #include "ProjectFile.h"
 #include "UploadFixtures.h"
+#include "PanelUpload.h"
+#include "SerialPort.h"
+#include "UploadPlan.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -76,6 +79,20 @@ bool HasRow(const QByteArray& table, const QString& strPanel, const QString& str
     return row.match(QString::fromUtf8(table)).hasMatch();
 }
 
+// Puts a project into a simulated panel at once, as if it had been uploaded
+// before the test.
+bool Preload(const QString& strSlave, const CProject& project)
+{
+    CSerialPort port;
+    if (!port.Open(strSlave))
+        return false;
+    const auto usualPause = CPanelUpload::Pause();
+    CPanelUpload::SetPause(0ms);
+    const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, project.m_keys);
+    CPanelUpload::SetPause(usualPause);
+    return last.IsAcknowledged() && last.m_nLine == CUploadPlan::kStepCount;
+}
+
 } // namespace
 
 // delva-cli's site commands against several simulated panels.
@@ -91,6 +108,7 @@ private Q_SLOTS:
     void oneDeviceIsRefusedByAnyName_data();
     void oneDeviceIsRefusedByAnyName();
     void checkAsksEveryPanel();
+    void verifyComparesEveryPanel();
     void siteFileThroughAPipe();
     void relativePortIsBesideTheSiteFile();
     void interruptStopsEveryPanelAndReports();
@@ -336,6 +354,47 @@ void TestCliSite::checkAsksEveryPanel()
 
 // Ctrl-C in the middle of an upload with the real pauses: each panel ends
 // before its next line, and the summary says where.
+// Four panels: two that hold their projects (one answering in the key-reply
+// form), one whose key changed since, one silent.
+void TestCliSite::verifyComparesEveryPanel()
+{
+    CLoggingSimulator room;
+    CLoggingSimulator hall({QStringLiteral("--key-reply-form")});
+    CLoggingSimulator changed;
+    CLoggingSimulator silent({QStringLiteral("--silent")});
+    CProject changedProject = CUploadFixtures::NumberedProject("CLS");
+    changedProject.m_keys[6].m_strCommand = "SCR HALT";
+    QVERIFY(Preload(room.SlavePath(), CUploadFixtures::NumberedProject("CLS")));
+    QVERIFY(Preload(hall.SlavePath(), CUploadFixtures::NumberedProject("HALL")));
+    QVERIFY(Preload(changed.SlavePath(), changedProject));
+    const QString strSite = WriteSite(m_dir, "verify.site",
+                                      {{"room", room.SlavePath(), QStringLiteral("classroom.tvk")},
+                                       {"hall", hall.SlavePath(), m_strHall},
+                                       {"changed", changed.SlavePath(), QStringLiteral("classroom.tvk")},
+                                       {"silent", silent.SlavePath(), QStringLiteral("classroom.tvk")}});
+    const CCliRun run = CCliRun::Run(Args({"--reply-timeout", "20", "site", "verify", "--json", "-"}) << strSite);
+    QCOMPARE(run.m_nExitCode, 1);
+    QVERIFY2(HasRow(run.m_strErr, QStringLiteral("room"), QStringLiteral("ok"),
+                    QStringLiteral("23 of 23 commands match.")),
+             run.m_strErr);
+    QVERIFY2(HasRow(run.m_strErr, QStringLiteral("hall"), QStringLiteral("ok"),
+                    QStringLiteral("23 of 23 commands match.")),
+             run.m_strErr);
+    QVERIFY2(HasRow(run.m_strErr, QStringLiteral("changed"), QStringLiteral("failed"),
+                    QStringLiteral("22 of 23 commands match. key 07: project \"CLS7\", panel \"SCR HALT\"")),
+             run.m_strErr);
+    QVERIFY2(HasRow(run.m_strErr, QStringLiteral("silent"), QStringLiteral("failed"),
+                    QStringLiteral("0 of 23 commands match. key 01: project \"CLS1\", panel \"no reply\"")),
+             run.m_strErr);
+    QVERIFY2(run.m_strErr.contains("2 of 4 panels hold all 23 commands of their projects."), run.m_strErr);
+    const QJsonArray results = QJsonDocument::fromJson(run.m_strOut).array();
+    QCOMPARE(results.size(), 4);
+    QCOMPARE(results.at(1).toObject().value(QStringLiteral("ok")), QJsonValue(true));
+    QCOMPARE(results.at(2).toObject().value(QStringLiteral("ok")), QJsonValue(false));
+    QCOMPARE(silent.ReceivedLines().size(), 23);
+    QCOMPARE(room.ReceivedLines().mid(25).size(), 23);
+}
+
 void TestCliSite::interruptStopsEveryPanelAndReports()
 {
     CLoggingSimulator panelA;

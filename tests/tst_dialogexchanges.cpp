@@ -14,11 +14,16 @@
 #include "ScriptedInteraction.h"
 #include "SerialPort.h"
 #include "TOVIKView.h"
+#include "VerifyDlg.h"
+#include "WindowSettings.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -114,6 +119,10 @@ private Q_SLOTS:
     void loadedLineEndIsNeverSent();
     void uploadOfLoadedLineEndSendsNothing();
     void uploadAllKeysChecksEveryLineFirst();
+    void verifyMarksTheChangedKeyAndTakesItsCommand();
+    void uploadThenVerifyWhenTicked();
+    void verifyCancelEndsTheWaitAtOnce();
+    void readFromPanelFillsANewProject();
 
 private:
     void StartPanel(const CSimulatorOptions& options);
@@ -169,6 +178,118 @@ void TestDialogExchanges::RunKeyDialog(CKeyRecord& key, const std::function<void
     CKeyParamDlg dialog(AppSession(), key, nullptr);
     dialog.OpenForKey();
     key = dialog.Record();
+}
+
+// The dialog fills as the panel answers; the changed key is marked, and its
+// command, taken from the panel, is an edit of the project like any other.
+void TestDialogExchanges::verifyMarksTheChangedKeyAndTakesItsCommand()
+{
+    StartPanel(Panel());
+    for (int i = 0; i < CPanelKeys::kCount; ++i) {
+        CKeyRecord key = AppSession().m_document.Key(i);
+        key.m_strCommand = "C" + key.m_strKeyNo;
+        key.m_strCommand2 = CPanelKeys::HasTwoCommands(key.m_strKeyNo) ? "D" + key.m_strKeyNo : QByteArray();
+        AppSession().m_document.ReplaceKey(i, key);
+    }
+    CProject onPanel = AppSession().m_document.Project();
+    onPanel.m_keys[20].m_strCommand2 = "PANEL";
+    {
+        CSerialPort port;
+        QVERIFY(port.Open(m_pPanel->SlavePath()));
+        QVERIFY(CPanelUpload::UploadAllKeys(port, onPanel.m_keys).IsAcknowledged());
+    }
+    QString strSummary;
+    QString strResult;
+    bool bModifiedBefore = true;
+    m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
+        auto& verify = static_cast<CVerifyDlg&>(dialog);
+        QTest::qWaitFor([&verify] { return !verify.IsRunning(); }, 20000);
+        strResult = verify.m_table->item(22, 4)->text();
+        bModifiedBefore = AppSession().m_document.IsModified();
+        verify.m_table->selectRow(22);
+        verify.TakePanelCommand();
+        strSummary = verify.m_staticSummary->text();
+        return int(QDialog::Accepted);
+    };
+    const bool bModifiedAtStart = AppSession().m_document.IsModified();
+    m_pFrame->View()->OnVerify();
+    QCOMPARE(strResult, QStringLiteral("differs"));
+    QCOMPARE(AppSession().m_document.Key(20).m_strCommand2, QByteArray("PANEL"));
+    QCOMPARE(AppSession().m_document.IsModified(), true);
+    QCOMPARE(bModifiedBefore, bModifiedAtStart);
+    QVERIFY2(strSummary.startsWith(QStringLiteral("23 of 23 commands match.")), qPrintable(strSummary));
+    QCOMPARE(m_pPanel->ReceivedLineTexts().constLast(), QByteArray("/+2523;"));
+}
+
+// The check box, remembered from the last upload, has a successful upload
+// followed by the verification of what was sent.
+void TestDialogExchanges::uploadThenVerifyWhenTicked()
+{
+    CWindowSettings::SetVerifyAfterUpload(true);
+    StartPanel(Panel());
+    CProject project;
+    for (int i = 0; i < CPanelKeys::kCount; ++i)
+        project.m_keys[i].m_strCommand = "U" + QByteArray::number(i + 1);
+    m_pInteraction->m_strOpenAnswer = SaveProject(project);
+    QString strSummary;
+    m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
+        if (auto* pVerify = qobject_cast<CVerifyDlg*>(&dialog)) {
+            QTest::qWaitFor([pVerify] { return !pVerify->IsRunning(); }, 20000);
+            strSummary = pVerify->m_staticSummary->text();
+        }
+        return int(QDialog::Accepted);
+    };
+    m_pFrame->View()->OnUpload();
+    QVERIFY(ExchangeEnds());
+    QTRY_VERIFY(!strSummary.isEmpty());
+    CWindowSettings::SetVerifyAfterUpload(false);
+    QCOMPARE(m_pInteraction->m_notices, QStringList{QStringLiteral("Upload Success!")});
+    QVERIFY2(strSummary.startsWith(QStringLiteral("23 of 23 commands match.")), qPrintable(strSummary));
+    QCOMPARE(m_pPanel->ReceivedLineTexts().size(), 25 + 23);
+}
+
+void TestDialogExchanges::verifyCancelEndsTheWaitAtOnce()
+{
+    CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
+    StartPanel(Panel(true));
+    QElapsedTimer cancelled;
+    QString strSummary;
+    m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
+        auto& verify = static_cast<CVerifyDlg&>(dialog);
+        QTest::qWaitFor([this] { return m_pPanel->ReceivedLineTexts().size() == 1; }, 5000);
+        cancelled.start();
+        verify.reject();
+        QTest::qWaitFor([&verify] { return !verify.IsRunning(); }, 30000);
+        strSummary = verify.m_staticSummary->text();
+        return int(QDialog::Rejected);
+    };
+    m_pFrame->View()->OnVerify();
+    CSerialPort::SetDefaultTimeouts(ShortTimeouts());
+    QVERIFY2(cancelled.elapsed() < 1000, qPrintable(QString::number(cancelled.elapsed())));
+    QCOMPARE(m_pPanel->ReceivedLineTexts().size(), 1);
+    QVERIFY2(strSummary.contains(QStringLiteral("Stopped")), qPrintable(strSummary));
+}
+
+void TestDialogExchanges::readFromPanelFillsANewProject()
+{
+    StartPanel(Panel());
+    CProject onPanel;
+    for (int i = 0; i < CPanelKeys::kCount; ++i)
+        onPanel.m_keys[size_t(i)].m_strCommand = "R" + QByteArray::number(i);
+    {
+        CSerialPort port;
+        QVERIFY(port.Open(m_pPanel->SlavePath()));
+        QVERIFY(CPanelUpload::UploadAllKeys(port, onPanel.m_keys).IsAcknowledged());
+    }
+    m_pInteraction->m_fnRunModal = [](QDialog& dialog) {
+        auto& read = static_cast<CVerifyDlg&>(dialog);
+        QTest::qWaitFor([&read] { return !read.IsRunning(); }, 20000);
+        return int(QDialog::Accepted);
+    };
+    m_pFrame->View()->OnReadFromPanel();
+    QCOMPARE(AppSession().m_document.Key(6).m_strCommand, QByteArray("R6"));
+    QVERIFY(AppSession().m_document.Key(6).m_strLabel.isEmpty());
+    QVERIFY(AppSession().m_document.IsModified());
 }
 
 QString TestDialogExchanges::SaveProject(const CProject& project)

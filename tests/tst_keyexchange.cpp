@@ -3,6 +3,8 @@
 #include "LanguageState.h"
 #include "PanelProtocol.h"
 #include "PanelUpload.h"
+#include "PanelVerify.h"
+#include "UploadPlan.h"
 #include "PtyPair.h"
 #include "RecordingSink.h"
 #include "SerialPort.h"
@@ -12,12 +14,15 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <thread>
+
 
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(CSimulatorOptions)
 Q_DECLARE_METATYPE(CKeyQueryResult::Outcome)
 Q_DECLARE_METATYPE(CKeyExchange::QueryButton)
+Q_DECLARE_METATYPE(CVerifyRow::State)
 
 enum class Exchange { Send, SendTwoCommands, Query };
 enum class PortFault { NoDevice, Held, WriteStopped };
@@ -90,6 +95,51 @@ CKeyRecord Key(const QByteArray& strKeyNo, const QByteArray& strCommand, int nGr
     return key;
 }
 
+CSimulatorOptions KeyReplyForm()
+{
+    CSimulatorOptions options = Instant();
+    options.m_bKeyReplyForm = true;
+    return options;
+}
+
+// A project with a command on every key, keys 20 and 21 with two each, and
+// groups and rates away from their defaults.
+std::array<CKeyRecord, CPanelKeys::kCount> VerifiedProject()
+{
+    std::array<CKeyRecord, CPanelKeys::kCount> keys = CPanelKeys::DefaultRecords();
+    for (int i = 0; i < CPanelKeys::kCount; ++i) {
+        CKeyRecord& key = keys[size_t(i)];
+        key.m_strCommand = "CMD " + key.m_strKeyNo;
+        key.m_nGroup = CPanelKeys::IsOrdinary(key.m_strKeyNo) ? 1 + i % CPanelKeys::kGroupCount : key.m_nGroup;
+        if (CPanelKeys::HasTwoCommands(key.m_strKeyNo))
+            key.m_strCommand2 = "TWO " + key.m_strKeyNo;
+    }
+    keys[6].m_strCommand = "SCR:07 STOP"; // a colon and the key's own number in the command
+    keys[26 - 13].m_strCommand.clear();   // key 14 holds nothing
+    keys[21].m_nBaudIndex = 5;
+    keys[22].m_nGroup = 3;
+    return keys;
+}
+
+// The simulator answers at once, so a short quiet gap keeps the 23
+// questions of a verification quick.
+void ShortenQuietGap(CSerialPort& port)
+{
+    CSerialTimeouts timeouts = ShortTimeouts();
+    timeouts.m_readInterval = 5ms;
+    port.SetTimeouts(timeouts);
+}
+
+// Uploads keys to the panel on an open port; every line acknowledged.
+bool Upload(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys)
+{
+    const auto usualPause = CPanelUpload::Pause();
+    CPanelUpload::SetPause(0ms);
+    const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, keys);
+    CPanelUpload::SetPause(usualPause);
+    return last.IsAcknowledged() && last.m_nLine == CUploadPlan::kStepCount;
+}
+
 void ShortenWriteTimeout(CSerialPort& port)
 {
     CSerialTimeouts timeouts = ShortTimeouts();
@@ -141,6 +191,14 @@ private Q_SLOTS:
     void queryNumber();
     void query_data();
     void query();
+    void replyCommand_data();
+    void replyCommand();
+    void verifyAllKeys_data();
+    void verifyAllKeys();
+    void verifySilentPanel();
+    void verifyStopsAtOnce();
+    void pulledProjectUploadsTheSameLines_data();
+    void pulledProjectUploadsTheSameLines();
     void exchangeOnFailingPort_data();
     void exchangeOnFailingPort();
 
@@ -420,6 +478,180 @@ void TestKeyExchange::query()
     QCOMPARE(result.m_strReply, reply);
     QVERIFY(!port.IsOpen());
     QCOMPARE(simulator.ReceivedLineTexts().constLast(), line);
+}
+
+void TestKeyExchange::replyCommand_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("bare") << QByteArray("PJ ON\r\n") << 1 << QByteArray("PJ ON");
+    QTest::newRow("bare, empty") << QByteArray("\r\n") << 5 << QByteArray();
+    QTest::newRow("bare, one byte") << QByteArray("\n") << 5 << QByteArray();
+    QTest::newRow("key-reply form") << QByteArray("OK:07SCR STOP\r\n") << 7 << QByteArray("SCR STOP");
+    QTest::newRow("key-reply form, empty") << QByteArray("OK:14\r\n") << 14 << QByteArray();
+    QTest::newRow("key-reply form, second of 21") << QByteArray("OK:23PJ VOL+\r\n") << 23 << QByteArray("PJ VOL+");
+    QTest::newRow("another number: bare") << QByteArray("VOL:10\r\n") << 5 << QByteArray("VOL:10");
+    QTest::newRow("no line end after the number") << QByteArray("A:05") << 5 << QByteArray("A:");
+    QTest::newRow("GBK") << QByteArray("\xb4\xf2\xbf\xaa\r\n") << 3 << QByteArray("\xb4\xf2\xbf\xaa");
+}
+
+void TestKeyExchange::replyCommand()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, number);
+    QFETCH(QByteArray, command);
+    QCOMPARE(CPanelVerify::ReplyCommand(reply, number), command);
+    QVERIFY(CPanelVerify::ReplyHolds(reply, number, command));
+}
+
+void TestKeyExchange::verifyAllKeys_data()
+{
+    QTest::addColumn<CSimulatorOptions>("panel");
+    QTest::addColumn<int>("changedKey"); // index in panel order, -1: none
+    QTest::addColumn<bool>("second");
+    for (const auto& [pszForm, options] : {std::pair{"bare", Instant()}, std::pair{"key-reply form", KeyReplyForm()}}) {
+        QTest::addRow("%s, all match", pszForm) << options << -1 << false;
+        QTest::addRow("%s, key 07 changed", pszForm) << options << 6 << false;
+        QTest::addRow("%s, key 21's second changed", pszForm) << options << 20 << true;
+        QTest::addRow("%s, key 20's first changed", pszForm) << options << 19 << false;
+    }
+}
+
+// Every command is asked for under its own number, and a key changed on
+// the panel after the upload is the one difference, named with both
+// commands; groups and rates never count.
+void TestKeyExchange::verifyAllKeys()
+{
+    QFETCH(CSimulatorOptions, panel);
+    QFETCH(int, changedKey);
+    QFETCH(bool, second);
+    CBackgroundSimulator simulator(panel);
+    const std::array<CKeyRecord, CPanelKeys::kCount> keys = VerifiedProject();
+    CSerialPort port;
+    ShortenQuietGap(port);
+    QVERIFY(port.Open(simulator.SlavePath()));
+    QVERIFY(Upload(port, keys));
+    if (changedKey >= 0) {
+        std::array<CKeyRecord, CPanelKeys::kCount> changed = keys;
+        (second ? changed[size_t(changedKey)].m_strCommand2 : changed[size_t(changedKey)].m_strCommand) = "CHANGED";
+        QVERIFY(Upload(port, changed));
+    }
+    const int nLinesBefore = int(simulator.ReceivedLineTexts().size());
+    std::vector<int> reported;
+    const CVerifyResult result =
+        CPanelVerify::VerifyAllKeys(port, keys, [&reported](const CVerifyRow& row) { reported.push_back(row.m_nPanelNumber); });
+    QVERIFY(result.IsComplete());
+    QVERIFY(!result.m_bStopped);
+    QCOMPARE(int(reported.size()), CPanelVerify::kQueryCount);
+    const QList<QByteArray> lines = simulator.ReceivedLineTexts().mid(nLinesBefore);
+    QCOMPARE(lines.size(), CPanelVerify::kQueryCount);
+    for (int i = 0; i < CPanelVerify::kQueryCount; ++i) {
+        const CVerifyRow& row = result.m_rows[size_t(i)];
+        QCOMPARE(row.m_nPanelNumber, i + 1);
+        QCOMPARE(lines.at(i), CPanelProtocol::KeyQueryLine(unsigned(i + 1)));
+        const bool bChanged = row.m_nKeyIndex == changedKey && row.m_bSecond == second;
+        QCOMPARE(row.m_state, bChanged ? CVerifyRow::State::Differs : CVerifyRow::State::Match);
+        QCOMPARE(row.m_strProject, CPanelProtocol::RecordBody(keys[size_t(row.m_nKeyIndex)], row.m_bSecond));
+        QCOMPARE(row.m_strPanel, bChanged ? QByteArray("CHANGED") : row.m_strProject);
+    }
+    QCOMPARE(result.m_rows[20].m_strKeyNo, QByteArray("20"));
+    QVERIFY(result.m_rows[20].m_bSecond);
+    QCOMPARE(result.m_rows[21].m_strKeyNo, QByteArray("21"));
+    QVERIFY(!result.m_rows[21].m_bSecond);
+    QCOMPARE(result.AllMatch(), changedKey < 0);
+    QCOMPARE(result.MatchCount(), CPanelVerify::kQueryCount - (changedKey < 0 ? 0 : 1));
+    if (changedKey >= 0) {
+        QCOMPARE(result.FirstDifference()->m_nKeyIndex, changedKey);
+        QCOMPARE(result.FirstDifference()->m_bSecond, second);
+    }
+}
+
+void TestKeyExchange::verifySilentPanel()
+{
+    CBackgroundSimulator simulator(Silent());
+    CSerialPort port;
+    CSerialTimeouts timeouts = ShortTimeouts();
+    timeouts.m_firstByte = 20ms;
+    port.SetTimeouts(timeouts);
+    QVERIFY(port.Open(simulator.SlavePath()));
+    const CVerifyResult result = CPanelVerify::VerifyAllKeys(port, VerifiedProject());
+    QVERIFY(result.IsComplete());
+    QCOMPARE(result.MatchCount(), 0);
+    for (const CVerifyRow& row : result.m_rows) {
+        QCOMPARE(row.m_state, CVerifyRow::State::NoReply);
+        QVERIFY(row.m_strPanel.isEmpty());
+    }
+    QCOMPARE(result.FirstDifference()->m_nPanelNumber, 1);
+}
+
+// A stop during a wait for a silent panel ends it at once and asks nothing
+// more; the question it cut short is no row.
+void TestKeyExchange::verifyStopsAtOnce()
+{
+    for (int nRun = 0; nRun < 3; ++nRun) {
+        CBackgroundSimulator simulator(Silent());
+        CSerialPort port;
+        CSerialTimeouts timeouts = ShortTimeouts();
+        timeouts.m_firstByte = 2000ms;
+        port.SetTimeouts(timeouts);
+        std::atomic_bool bStop = false;
+        port.SetAbortFlag(&bStop);
+        QVERIFY(port.Open(simulator.SlavePath()));
+        std::thread stopper([&bStop] {
+            std::this_thread::sleep_for(100ms);
+            bStop = true;
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const CVerifyResult result = CPanelVerify::VerifyAllKeys(port, VerifiedProject(), {}, &bStop);
+        stopper.join();
+        QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY(result.m_bStopped);
+        QVERIFY(result.m_rows.empty());
+        QCOMPARE(simulator.ReceivedLineTexts().size(), 1);
+    }
+}
+
+void TestKeyExchange::pulledProjectUploadsTheSameLines_data()
+{
+    QTest::addColumn<CSimulatorOptions>("panel");
+    QTest::newRow("bare") << Instant();
+    QTest::newRow("key-reply form") << KeyReplyForm();
+}
+
+// Read back into a project that has the labels, groups and rates but no
+// commands, a panel's commands make the very lines that put them there;
+// into a blank project, the same commands in every line.
+void TestKeyExchange::pulledProjectUploadsTheSameLines()
+{
+    QFETCH(CSimulatorOptions, panel);
+    CBackgroundSimulator simulator(panel);
+    const std::array<CKeyRecord, CPanelKeys::kCount> keys = VerifiedProject();
+    CSerialPort port;
+    ShortenQuietGap(port);
+    QVERIFY(port.Open(simulator.SlavePath()));
+    QVERIFY(Upload(port, keys));
+    const CVerifyResult result = CPanelVerify::ReadAllKeys(port);
+    QVERIFY(result.IsComplete());
+
+    std::array<CKeyRecord, CPanelKeys::kCount> withoutCommands = keys;
+    for (CKeyRecord& key : withoutCommands) {
+        key.m_strCommand = "?";
+        key.m_strCommand2 = "?";
+    }
+    // The baud-rate keys' commands are no part of what the panel stores.
+    withoutCommands[21].m_strCommand = keys[21].m_strCommand;
+    withoutCommands[22].m_strCommand = keys[22].m_strCommand;
+    const auto pulled = CPanelVerify::WithPanelCommands(withoutCommands, result);
+    const CUploadPlan::Steps expected = CUploadPlan::Build(keys);
+    const CUploadPlan::Steps into = CUploadPlan::Build(pulled);
+    const CUploadPlan::Steps blank = CUploadPlan::Build(CPanelVerify::WithPanelCommands(CPanelKeys::DefaultRecords(), result));
+    for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
+        QCOMPARE(into[size_t(i)].m_strLine, expected[size_t(i)].m_strLine);
+        if (!CPanelKeys::SetsRate(expected[size_t(i)].m_strKeyNo))
+            QCOMPARE(blank[size_t(i)].m_strEchoBody, expected[size_t(i)].m_strEchoBody);
+    }
 }
 
 void TestKeyExchange::exchangeOnFailingPort_data()

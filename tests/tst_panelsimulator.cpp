@@ -45,6 +45,7 @@ private Q_SLOTS:
     void replyToKeyLineIsAcknowledged();
     void keyQueryReturnsStoredCommand_data();
     void keyQueryReturnsStoredCommand();
+    void keyQueryInKeyReplyForm();
     void listingShowsWhatKeysHold();
     void listingStaysWithinOneRead();
     void faults_data();
@@ -165,6 +166,20 @@ void TestPanelSimulator::keyQueryReturnsStoredCommand()
     for (const QByteArray& line : lines)
         panel.Answer(line);
     QCOMPARE(panel.Answer(CPanelProtocol::KeyQueryLine(panelKey)), std::optional<QByteArray>(reply));
+}
+
+// Asked with --key-reply-form, a key query is answered as the key line was.
+void TestPanelSimulator::keyQueryInKeyReplyForm()
+{
+    CSimulatorOptions options;
+    options.m_bKeyReplyForm = true;
+    CPanelSimulator panel(options);
+    for (const char* pszLine : {"/2+05A1B2;", "/*+23UP;", "/+2704;"})
+        panel.Answer(pszLine);
+    QCOMPARE(panel.Answer("/+2505;"), std::optional<QByteArray>("OK:05A1B2\r\n"));
+    QCOMPARE(panel.Answer("/+2523;"), std::optional<QByteArray>("OK:23UP\r\n"));
+    QCOMPARE(panel.Answer("/+2506;"), std::optional<QByteArray>("OK:06\r\n"));
+    QCOMPARE(panel.Answer("/+2527;"), std::optional<QByteArray>("38400\r\n"));
 }
 
 void TestPanelSimulator::listingShowsWhatKeysHold()

@@ -1,4 +1,5 @@
 #include "GuiTestMain.h"
+#include "KeyExchange.h"
 #include "LoggingSimulator.h"
 #include "MainFrame.h"
 #include "MenuButton.h"
@@ -162,6 +163,7 @@ private Q_SLOTS:
     void cleanup();
     void uploadAllFromTheCommandLineAndKeyboard();
     void stopSendsNoFurtherLine();
+    void verifyAllComparesEveryPanel();
     void trafficViewListsEveryPanelUnderItsPort_data();
     void trafficViewListsEveryPanelUnderItsPort();
     void doubleClickOpensThePanelsProject();
@@ -352,6 +354,40 @@ void TestSiteWindow::stopSendsNoFurtherLine()
     QCOMPARE(simulators[0]->ReceivedLines().size(), nFirst);
     QCOMPARE(simulators[1]->ReceivedLines().size(), nSecond);
     QCOMPARE(pWindow->LastReport().OkCount(), 0);
+}
+
+// One panel holds the project, one had a key changed since, one is silent.
+void TestSiteWindow::verifyAllComparesEveryPanel()
+{
+    CKeyExchange::SetDefaultPauses(CExchangePauses{0ms, 0ms});
+    CSerialTimeouts timeouts = ShortTimeouts();
+    timeouts.m_firstByte = 20ms;
+    CSerialPort::SetDefaultTimeouts(timeouts);
+    Simulators simulators;
+    for (const QStringList& options : QList<QStringList>{{}, {}, {QStringLiteral("--silent")}})
+        simulators.push_back(std::make_unique<CLoggingSimulator>(options));
+    const CProject project = CUploadFixtures::NumberedProject("V");
+    CProject changed = project;
+    changed.m_keys[4].m_strCommand = "OTHER";
+    for (size_t i : {0, 1}) {
+        CSerialPort port;
+        QVERIFY(port.Open(simulators[i]->SlavePath()));
+        QVERIFY(CPanelUpload::UploadAllKeys(port, (i == 0 ? project : changed).m_keys).IsAcknowledged());
+    }
+    const QTemporaryDir dir;
+    const QString strSite = WriteSite(dir, simulators, project);
+    CSiteWindow* pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
+    QVERIFY(pWindow);
+    QSignalSpy finished(pWindow, &CSiteWindow::RunFinished);
+    Click(*pWindow, CSiteWindow::kVerifyButton);
+    QVERIFY(finished.wait(int(std::chrono::milliseconds(kRunLimit).count())));
+    CKeyExchange::SetDefaultPauses(CExchangePauses());
+    QCOMPARE(ResultText(*pWindow, 0).section(QStringLiteral(" ("), 0, 0), QStringLiteral("23 of 23 commands match."));
+    QCOMPARE(ResultText(*pWindow, 1), QStringLiteral("22 of 23 commands match. key 05: project \"V5\", panel \"OTHER\""));
+    QVERIFY2(ResultText(*pWindow, 2).startsWith(QStringLiteral("0 of 23 commands match. key 01")),
+             qPrintable(ResultText(*pWindow, 2)));
+    QCOMPARE(pWindow->LastReport().OkCount(), 1);
+    QCOMPARE(simulators[2]->ReceivedLines().size(), 23);
 }
 
 void TestSiteWindow::trafficViewListsEveryPanelUnderItsPort_data()

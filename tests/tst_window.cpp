@@ -531,21 +531,21 @@ void TestWindow::menuContents_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("File, English") << 1 << false << QStringList{QStringLiteral("New"), QStringLiteral("Open…"), QStringLiteral("Open Recent"), QStringLiteral("  (empty)"), QStringLiteral("Save"), QStringLiteral("Save As…"), QStringLiteral("-"), QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("-"), QStringLiteral("New Site…"), QStringLiteral("Open Site…"), QStringLiteral("Export Report…"), QStringLiteral("-"), QStringLiteral("Exit")};
-    QTest::newRow("File, Chinese") << 1 << true << QStringList{QStringLiteral("新建"), QStringLiteral("打开…"), QStringLiteral("最近打开"), QStringLiteral("  （空）"), QStringLiteral("保存"), QStringLiteral("另存为…"), QStringLiteral("-"), QStringLiteral("撤销"), QStringLiteral("重做"), QStringLiteral("-"), QStringLiteral("新建工程现场…"), QStringLiteral("打开工程现场…"), QStringLiteral("导出报告…"), QStringLiteral("-"), QStringLiteral("退出")};
+    QTest::newRow("File, English") << 1 << false << QStringList{QStringLiteral("New"), QStringLiteral("Open…"), QStringLiteral("Open Recent"), QStringLiteral("  (empty)"), QStringLiteral("Save"), QStringLiteral("Save As…"), QStringLiteral("Read From Panel…"), QStringLiteral("-"), QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("-"), QStringLiteral("New Site…"), QStringLiteral("Open Site…"), QStringLiteral("Export Report…"), QStringLiteral("-"), QStringLiteral("Exit")};
+    QTest::newRow("File, Chinese") << 1 << true << QStringList{QStringLiteral("新建"), QStringLiteral("打开…"), QStringLiteral("最近打开"), QStringLiteral("  （空）"), QStringLiteral("保存"), QStringLiteral("另存为…"), QStringLiteral("从面板读取…"), QStringLiteral("-"), QStringLiteral("撤销"), QStringLiteral("重做"), QStringLiteral("-"), QStringLiteral("新建工程现场…"), QStringLiteral("打开工程现场…"), QStringLiteral("导出报告…"), QStringLiteral("-"), QStringLiteral("退出")};
     QTest::newRow("Help, English") << 3 << false << QStringList{QStringLiteral("User Guide"), QStringLiteral("Keyboard Shortcuts…"), QStringLiteral("-"), QStringLiteral("About…")};
     QTest::newRow("Help, Chinese") << 3 << true << QStringList{QStringLiteral("用户指南"), QStringLiteral("键盘快捷键…"), QStringLiteral("-"), QStringLiteral("关于TOVIK…")};
     QTest::newRow("Function, English")
         << 2 << false
         << QStringList{QStringLiteral("Infomation"), QStringLiteral("  Version…"), QStringLiteral("  Protocol…"),
-                       QStringLiteral("-"), QStringLiteral("Upload…"), QStringLiteral("Traffic…"), QStringLiteral("Com"), QStringLiteral("  COM1"),
+                       QStringLiteral("-"), QStringLiteral("Upload…"), QStringLiteral("Verify…"), QStringLiteral("Traffic…"), QStringLiteral("Com"), QStringLiteral("  COM1"),
                        QStringLiteral("  COM2"), QStringLiteral("  COM3"), QStringLiteral("  COM4"), QStringLiteral("  COM5"), QStringLiteral("  Other…"),
                        QStringLiteral("Language"), QStringLiteral("  Chinese"), QStringLiteral("  English"),
                        QStringLiteral("-"), QStringLiteral("Font…")};
     QTest::newRow("Function, Chinese")
         << 2 << true
         << QStringList{QStringLiteral("查询"), QStringLiteral("  型号…"), QStringLiteral("  按键参数…"), QStringLiteral("-"),
-                       QStringLiteral("上传…"), QStringLiteral("通信记录…"), QStringLiteral("通信串口"), QStringLiteral("  COM1"), QStringLiteral("  COM2"),
+                       QStringLiteral("上传…"), QStringLiteral("校验…"), QStringLiteral("通信记录…"), QStringLiteral("通信串口"), QStringLiteral("  COM1"), QStringLiteral("  COM2"),
                        QStringLiteral("  COM3"), QStringLiteral("  COM4"), QStringLiteral("  COM5"), QStringLiteral("  其他…"), QStringLiteral("语言"),
                        QStringLiteral("  汉语"), QStringLiteral("  英语"), QStringLiteral("-"), QStringLiteral("字体…")};
 }

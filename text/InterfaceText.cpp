@@ -4,6 +4,7 @@
 #include "PortTexts.h"
 #include "SiteTexts.h"
 #include "WindowTexts.h"
+#include "VerifyTexts.h"
 
 #include <array>
 
@@ -166,19 +167,23 @@ static_assert(CInterfaceText::kSiteFirstOffset >= CInterfaceText::kPortFirstOffs
                          > CInterfaceText::kEnglishBase + CInterfaceText::kPortFirstOffset + CInterfaceText::kPortTextCount
                   && CInterfaceText::kSiteTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
               "site text ids must lie clear of the port texts and of each other");
-static_assert(CInterfaceText::kWindowFirstOffset >= CInterfaceText::kSiteFirstOffset + 2 * CInterfaceText::kSiteTextCount
-                  && CInterfaceText::kChineseBase + CInterfaceText::kWindowFirstOffset
-                         > CInterfaceText::kEnglishBase + CInterfaceText::kSiteFirstOffset + CInterfaceText::kSiteTextCount
-                  && CInterfaceText::kWindowTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
-              "window text ids must lie clear of the site texts and of each other");
+// A block's Chinese ids run from kChineseBase + its first offset, its
+// English ids kEnglishBase - kChineseBase further on; the next block starts
+// after both.
+constexpr bool BlockFollows(int nFirstOffset, int nCount, int nNextOffset)
+{
+    return nCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase
+        && CInterfaceText::kChineseBase + nNextOffset >= CInterfaceText::kEnglishBase + nFirstOffset + nCount;
+}
 
-static_assert(CInterfaceText::kOutcomeFirstOffset >= CInterfaceText::kSiteFirstOffset + 2 * CInterfaceText::kSiteTextCount
-                  && CInterfaceText::kChineseBase + CInterfaceText::kOutcomeFirstOffset
-                         > CInterfaceText::kEnglishBase + CInterfaceText::kSiteFirstOffset + CInterfaceText::kSiteTextCount
-                  && CInterfaceText::kOutcomeTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase
-                  && CInterfaceText::kEnglishBase + CInterfaceText::kOutcomeFirstOffset + CInterfaceText::kOutcomeTextCount
-                         <= 0xFFFF,
-              "outcome text ids must lie clear of the site texts and of each other");
+static_assert(BlockFollows(CInterfaceText::kSiteFirstOffset, CInterfaceText::kSiteTextCount,
+                           CInterfaceText::kWindowFirstOffset)
+                  && BlockFollows(CInterfaceText::kWindowFirstOffset, CInterfaceText::kWindowTextCount,
+                                  CInterfaceText::kVerifyFirstOffset)
+                  && BlockFollows(CInterfaceText::kVerifyFirstOffset, CInterfaceText::kVerifyTextCount,
+                                  CInterfaceText::kOutcomeFirstOffset)
+                  && BlockFollows(CInterfaceText::kOutcomeFirstOffset, CInterfaceText::kOutcomeTextCount, 0xFFFF),
+              "the site, window, verify and outcome text ids must lie clear of each other");
 
 const char16_t* ReportText(int nOffset, bool bChinese)
 {
@@ -229,6 +234,10 @@ const char16_t* CatalogueText(int nStringId)
         return pszWindow;
     if (const char16_t* pszWindow = WindowText(nEnglish, false))
         return pszWindow;
+    if (const char16_t* pszVerify = VerifyText(nChinese, true))
+        return pszVerify;
+    if (const char16_t* pszVerify = VerifyText(nEnglish, false))
+        return pszVerify;
     for (const FrameworkString& entry : kFrameworkStrings) {
         if (entry.nId == nStringId)
             return entry.pszText;

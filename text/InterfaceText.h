@@ -229,10 +229,10 @@ public:
     };
 
     // The outcomes of upload lines, site rows and the traffic view's waits,
-    // and the refusals of files the window will not wait for (Chinese 34648
-    // onwards, English 34761 onwards). delva-cli words them in English, so
+    // and the refusals of files the window will not wait for (Chinese 34748
+    // onwards, English 34861 onwards). delva-cli words them in English, so
     // the English wordings are what its output and scripts have always read.
-    static constexpr int kOutcomeFirstOffset = 1200;
+    static constexpr int kOutcomeFirstOffset = 1300;
     static constexpr int kOutcomeTextCount = 24;
 
     enum OutcomeOffset : int {
@@ -286,6 +286,38 @@ public:
         ShortcutsCaption,
         ShortcutsMenus,
         RecentEmpty,
+    };
+
+    // Reading back what a panel holds and verifying it against a project
+    // (Chinese 34548 onwards, English 34661 onwards).
+    static constexpr int kVerifyFirstOffset = 1100;
+    static constexpr int kVerifyTextCount = 24;
+
+    enum VerifyOffset : int {
+        VerifyItem = kVerifyFirstOffset,
+        ReadFromPanelItem,
+        VerifyCaption, // %1 the port
+        VerifyColumnKey,
+        VerifyColumnNumber,
+        VerifyColumnProject,
+        VerifyColumnPanel,
+        VerifyColumnResult,
+        VerifyMatch,
+        VerifyDiffers,
+        VerifyNoReply,
+        VerifyNotAsked,
+        VerifyNotReported,
+        VerifyProgress, // %1 commands asked, %2 of how many
+        VerifySummary, // %1 matching, %2 of how many
+        VerifyStopped,
+        VerifyTakePanelCommand,
+        VerifyAfterUpload,
+        VerifyAllItem,
+        ReadFromPanelCaption, // %1 the port
+        ReadFromPanelDone, // %1 answered, %2 of how many
+        VerifyFirstDifference, // %1 the key, %2 the project's command, %3 the panel's
+        VerifySecondCommand, // %1 the key
+        VerifyWriteFailed,
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.

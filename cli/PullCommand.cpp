@@ -1,0 +1,114 @@
+#include "PullCommand.h"
+
+#include "CliProjectFile.h"
+#include "CliSession.h"
+#include "CliStreams.h"
+#include "ExitStatus.h"
+#include "FileSave.h"
+#include "LanguageState.h"
+#include "PanelVerify.h"
+#include "SaveFailureText.h"
+#include "SerialPort.h"
+#include "VerifyReport.h"
+
+namespace {
+
+const QString kOutput = QStringLiteral("output");
+const QString kInto = QStringLiteral("into");
+
+QString ProgressLine(const CVerifyRow& row)
+{
+    const CLanguageState& language = CLanguageState::Current();
+    const QString strState = row.m_state == CVerifyRow::State::NoReply
+        ? CVerifyReport::StateText(row.m_state, language)
+        : CVerifyReport::CommandText(row.m_strPanel);
+    return QStringLiteral("command %1/%2 key %3 %4")
+        .arg(QString::number(row.m_nPanelNumber), QString::number(CPanelVerify::kQueryCount),
+             CVerifyReport::KeyName(row, language), strState);
+}
+
+} // namespace
+
+QString CPullCommand::Name() const
+{
+    return QStringLiteral("pull");
+}
+
+QString CPullCommand::Summary() const
+{
+    return QStringLiteral("Read the panel's 23 stored commands into a project file.");
+}
+
+QList<QCommandLineOption> CPullCommand::Options() const
+{
+    return {
+        {{QStringLiteral("o"), kOutput}, QStringLiteral("The project file to write (required)."),
+         QStringLiteral("FILE.tvk")},
+        {kInto,
+         QStringLiteral("Start from this project: keep its labels, groups, baud rates and font, take only the "
+                        "panel's commands."),
+         QStringLiteral("PROJECT.tvk")},
+    };
+}
+
+QStringList CPullCommand::Inputs(const QCommandLineParser& parser) const
+{
+    return parser.isSet(kInto) ? QStringList{parser.value(kInto)} : QStringList();
+}
+
+QStringList CPullCommand::Outputs(const QCommandLineParser& parser) const
+{
+    return {parser.value(kOutput)};
+}
+
+int CPullCommand::Run(const QCommandLineParser& parser, CCliSession& session)
+{
+    const QString strOutput = parser.value(kOutput);
+    if (strOutput.isEmpty())
+        return session.UsageError(QStringLiteral("-o FILE.tvk is required"));
+    if (!CCliStreams::IsStandard(strOutput)) {
+        const CFileSave::Result target = CFileSave::CheckTarget(strOutput);
+        if (!target.Succeeded()) {
+            session.PrintError(CSaveFailureText::Message(target, QStringLiteral("the project"), strOutput));
+            return kExitFileFailed;
+        }
+    }
+    std::optional<CProject> into;
+    if (parser.isSet(kInto)) {
+        into = CCliProjectFile::Load(session, parser.value(kInto));
+        if (!into)
+            return kExitFileFailed;
+    }
+    CSerialPort port;
+    session.PreparePort(port);
+    if (!port.Open(session.Port()))
+        return session.ReportOpenFailed(port.LastError());
+    const CVerifyResult result =
+        CPanelVerify::ReadAllKeys(port, [&session](const CVerifyRow& row) { session.PrintError(ProgressLine(row)); });
+    port.Close();
+    if (result.m_bStopped)
+        return session.ReportStop(int(result.m_rows.size()) + 1, CPanelVerify::kQueryCount);
+    const CLanguageState& language = CLanguageState::Current();
+    bool bAllAnswered = result.IsComplete();
+    for (const CVerifyRow& row : result.m_rows) {
+        if (row.m_state == CVerifyRow::State::NoReply) {
+            session.PrintError(QStringLiteral("key %1: %2").arg(CVerifyReport::KeyName(row, language),
+                                                                CVerifyReport::StateText(row.m_state, language)));
+            bAllAnswered = false;
+        }
+    }
+    if (!bAllAnswered) {
+        session.ReportNoReply();
+        session.PrintError(QStringLiteral("Not every command was answered; nothing was written."));
+        return kExitNotAnswered;
+    }
+    CProject project = CPanelVerify::ReadProject(result);
+    if (into) {
+        project = *into;
+        project.m_keys = CPanelVerify::WithPanelCommands(project.m_keys, result);
+    }
+    if (!CCliProjectFile::Save(session, strOutput, project))
+        return kExitFileFailed;
+    session.PrintError(language.LoadText(CInterfaceText::VerifyNotReported));
+    return kExitAnswered;
+}

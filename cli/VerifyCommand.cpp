@@ -1,0 +1,100 @@
+#include "VerifyCommand.h"
+
+#include "CliJson.h"
+#include "CliProjectFile.h"
+#include "CliSession.h"
+#include "ExitStatus.h"
+#include "LanguageState.h"
+#include "PanelVerify.h"
+#include "SerialPort.h"
+#include "VerifyReport.h"
+
+namespace {
+
+QString ProgressLine(const CVerifyRow& row)
+{
+    const CLanguageState& language = CLanguageState::Current();
+    return QStringLiteral("command %1/%2 key %3 %4")
+        .arg(QString::number(row.m_nPanelNumber), QString::number(CPanelVerify::kQueryCount),
+             CVerifyReport::KeyName(row, language), CVerifyReport::StateText(row.m_state, language));
+}
+
+} // namespace
+
+QString CVerifyCommand::Name() const
+{
+    return QStringLiteral("verify");
+}
+
+QString CVerifyCommand::Summary() const
+{
+    return QStringLiteral("Read the panel's 23 stored commands back and compare them with a project file's.");
+}
+
+QList<QCommandLineOption> CVerifyCommand::Options() const
+{
+    return {CCliJson::Option()};
+}
+
+QStringList CVerifyCommand::Inputs(const QCommandLineParser& parser) const
+{
+    return {Argument(parser, 0)};
+}
+
+QStringList CVerifyCommand::Outputs(const QCommandLineParser& parser) const
+{
+    return CCliJson::Outputs(parser);
+}
+
+QStringList CVerifyCommand::Arguments() const
+{
+    return {QStringLiteral("PROJECT.tvk")};
+}
+
+int CVerifyCommand::Run(const QCommandLineParser& parser, CCliSession& session)
+{
+    if (!CCliJson::CheckTarget(session, parser))
+        return kExitFileFailed;
+    const std::optional<CProject> project = CCliProjectFile::Load(session, Argument(parser, 0));
+    if (!project)
+        return kExitFileFailed;
+    CSerialPort port;
+    session.PreparePort(port);
+    if (!port.Open(session.Port()))
+        return session.ReportOpenFailed(port.LastError());
+    const int nExit = VerifyOnOpenPort(session, port, project->m_keys, &parser);
+    port.Close();
+    return nExit;
+}
+
+int CVerifyCommand::VerifyOnOpenPort(CCliSession& session, CSerialPort& port,
+                                     const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
+                                     const QCommandLineParser* pJsonParser)
+{
+    const CLanguageState& language = CLanguageState::Current();
+    const CVerifyResult result = CPanelVerify::VerifyAllKeys(
+        port, keys, [&session](const CVerifyRow& row) { session.PrintError(ProgressLine(row)); });
+    const QString strResult = CVerifyReport::Table(result, language) + CVerifyReport::Summary(result, language);
+    if (!pJsonParser) {
+        session.Print(strResult + QLatin1Char('\n'));
+    } else {
+        if (!CCliJson::PrintResult(session, *pJsonParser, strResult))
+            return session.OutputFailureStatus();
+        const int nWritten =
+            CCliJson::Write(session, *pJsonParser, CVerifyReport::Json(result, session.Port()), kExitAnswered);
+        if (nWritten != kExitAnswered)
+            return nWritten;
+    }
+    if (result.m_bStopped)
+        return session.ReportStop(int(result.m_rows.size()) + 1, CPanelVerify::kQueryCount);
+    bool bNoReply = false;
+    for (const CVerifyRow& row : result.m_rows) {
+        if (row.IsMatch())
+            continue;
+        session.PrintError(CVerifyReport::Difference(row, language));
+        bNoReply = bNoReply || row.m_state == CVerifyRow::State::NoReply;
+    }
+    if (bNoReply)
+        session.ReportNoReply();
+    return result.AllMatch() ? kExitAnswered : kExitNotAnswered;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "PanelVerify.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+class CLanguageState;
+
+// A verification put in words: the table delva-cli prints, the lines that
+// name each difference, the JSON scripts read, and the words of the window
+// and a site's rows.
+class CVerifyReport
+{
+public:
+    // "07", or for the two-command keys "20" and "20 second" (in the
+    // language given).
+    static QString KeyName(const CVerifyRow& row, const CLanguageState& language);
+    // "match", "differs", "no reply" in the language given.
+    static QString StateText(CVerifyRow::State state, const CLanguageState& language);
+    // A command as text: GBK decoded, control bytes shown as \xHH.
+    static QString CommandText(const QByteArray& strCommand);
+    // key 07: project "SCR STOP", panel "SCR HALT" (or no reply).
+    static QString Difference(const CVerifyRow& row, const CLanguageState& language);
+    // The rows as aligned columns (key, number, project, panel, result),
+    // the rows never asked listed as such.
+    static QString Table(const CVerifyResult& result, const CLanguageState& language);
+    // "22 of 23 commands match.", then the note that groups and baud rates
+    // are not reported.
+    static QString Summary(const CVerifyResult& result, const CLanguageState& language);
+    // What a site's row says of a panel: the count of matching commands and
+    // the first difference.
+    static QString SiteDetail(const CVerifyResult& result, const CLanguageState& language);
+    // port, complete, matches, asked, note, and rows of key, second,
+    // number, project, panel, reply, result. English words, for scripts.
+    static QJsonObject Json(const CVerifyResult& result, const QString& strPort);
+    static QByteArray JsonBytes(const CVerifyResult& result, const QString& strPort);
+};
