@@ -5,6 +5,7 @@
 // a whole site should take hardly longer than one panel. The tool's CPU time
 // shows that the waiting is sleeping, not polling.
 
+#include "BenchQuick.h"
 #include "BenchProject.h"
 #include "ProjectFile.h"
 #include "SimulatorProcesses.h"
@@ -16,6 +17,7 @@
 #include <QTextStream>
 
 #include <chrono>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -29,6 +31,7 @@ namespace {
 using Milliseconds = CBenchProject::Milliseconds;
 
 constexpr int kPanelCounts[] = {1, 8, 32, 100};
+constexpr int kQuickPanels = 2;
 constexpr double kWallGoal = 1.03;
 constexpr auto kCpuGoal = std::chrono::seconds(1);
 
@@ -99,6 +102,8 @@ QString Ms(Milliseconds value)
 
 int main(int argc, char* argv[])
 {
+    const bool bQuick = TakeQuickOption(argc, argv);
+    const std::vector<int> panelCounts = bQuick ? std::vector<int>{kQuickPanels} : std::vector<int>(std::begin(kPanelCounts), std::end(kPanelCounts));
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;
@@ -108,7 +113,7 @@ int main(int argc, char* argv[])
     const Milliseconds floor = CBenchProject::UploadFloor(project);
     out << "site upload of a 25-line project, each panel a tovik-sim with 9600 baud wire emulation\n"
         << "floor of one upload: " << Ms(floor) << Qt::endl;
-    for (int nPanels : kPanelCounts) {
+    for (int nPanels : panelCounts) {
         CSimulatorProcesses simulators;
         const QString strSite = dir.filePath(QStringLiteral("site-%1.site").arg(nPanels));
         if (!simulators.Start(nPanels) || !simulators.WriteSite(strSite, QStringLiteral("room.tvk"))) {

@@ -19,19 +19,10 @@ QString CInfoQueryCommand::Summary() const
 
 int CInfoQueryCommand::Run(const QCommandLineParser&, CCliSession& session)
 {
-    CSerialPort port;
-    session.PreparePort(port);
+    CSerialPort port(session.BeginExchange());
     const CKeyQueryResult result = CKeyExchange::QueryInformation(port, session.Port(), m_what);
-    switch (result.m_outcome) {
-    case CKeyQueryResult::Outcome::PortNotOpened:
-        return session.ReportOpenFailed(result.m_portError);
-    case CKeyQueryResult::Outcome::Failed:
-        if (port.HeldBack())
-            return session.ReportStopByLinesWritten(1);
-        return session.Report(CInterfaceText::InquireFailed, kExitNotAnswered);
-    case CKeyQueryResult::Outcome::Answered:
-        break;
-    }
+    if (const std::optional<int> nFailed = session.ReportQueryFailure(port, result))
+        return *nFailed;
     // The reply is shown, not obeyed: a control byte becomes \\xHH.
     QString strText = CVisibleText::Shown(CCodePage::ToUnicode(result.m_strReply));
     if (!strText.endsWith(QLatin1Char('\n')))

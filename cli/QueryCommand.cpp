@@ -49,19 +49,10 @@ int CQueryCommand::Run(const QCommandLineParser& parser, CCliSession& session)
 
     using Button = CKeyExchange::QueryButton;
     const Button button = !bTwoCommands ? Button::Key : parser.isSet(kSecond) ? Button::Second : Button::First;
-    CSerialPort port;
-    session.PreparePort(port);
+    CSerialPort port(session.BeginExchange());
     const CKeyQueryResult result = CKeyExchange::Query(port, session.Port(), *strKeyNo, button);
-    switch (result.m_outcome) {
-    case CKeyQueryResult::Outcome::PortNotOpened:
-        return session.ReportOpenFailed(result.m_portError);
-    case CKeyQueryResult::Outcome::Failed:
-        if (port.HeldBack())
-            return session.ReportStopByLinesWritten(1);
-        return session.Report(CInterfaceText::InquireFailed, kExitNotAnswered);
-    case CKeyQueryResult::Outcome::Answered:
-        break;
-    }
+    if (const std::optional<int> nFailed = session.ReportQueryFailure(port, result))
+        return *nFailed;
     session.Print(CVisibleText::Shown(CCodePage::ToUnicode(result.m_strReply)) + QLatin1Char('\n'));
     return kExitAnswered;
 }

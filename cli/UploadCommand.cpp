@@ -34,22 +34,24 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
         session.PrintError(CKeyExchange::LineEndRefusal(steps[*nSplit].m_strKeyNo));
         return kExitUsage;
     }
-    CSerialPort port;
-    session.PreparePort(port);
-    if (!port.Open(session.Port()))
-        return session.ReportOpenFailed(port.LastError());
+    CSerialPort port(session.BeginExchange());
     const auto fnProgress = [&session](const CUploadLineResult& result) {
         session.PrintError(CUploadLineText::ProgressLine(result));
     };
-    const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, project->m_keys, fnProgress);
-    port.Close();
-    if (port.HeldBack())
+    const CUploadRun run = CPanelUpload::OpenAndUpload(port, session.Port(), project->m_keys, fnProgress);
+    if (!run.m_bOpened)
+        return session.ReportOpenFailed(run.m_openError);
+    session.ReportNotices(run.m_notices);
+    const CUploadLineResult& last = run.m_last;
+    if (run.m_bReplyNotAwaited)
+        return session.ReportReplyNotAwaited(last.m_nLine + 1, CUploadPlan::kStepCount);
+    if (run.m_bStopped)
         return session.ReportStop(last.m_nLine + 1, CUploadPlan::kStepCount);
     if (last.IsAcknowledged())
         return session.Report(CInterfaceText::UploadSuccess, kExitAnswered);
     session.PrintError(CLanguageState::Current().LoadText(CInterfaceText::UploadError) + QLatin1Char(' ')
                        + CUploadLineText::ProgressLine(last));
-    if (last.m_outcome == CUploadLineResult::Outcome::NoReply)
+    if (last.m_outcome == CUploadLineResult::Outcome::NoReply && !last.m_portError.IsError())
         session.ReportNoReply();
     return kExitNotAnswered;
 }

@@ -288,13 +288,11 @@ void CTOVIKView::StartUpload(const QString& strPort)
         });
     };
     auto pRun = std::make_shared<UploadRun>();
-    const auto upload = [pRun, strPort, keys, reportLine, pStop = &exchanges.AbandonFlag()](CSerialPort& port) {
-        if (!port.Open(strPort)) {
-            pRun->openError = port.LastError();
-            return;
-        }
-        pRun->bOpened = true;
-        pRun->last = CPanelUpload::UploadAllKeys(port, keys, reportLine, pStop);
+    const auto upload = [pRun, strPort, keys, reportLine](CSerialPort& port) {
+        const CUploadRun run = CPanelUpload::OpenAndUpload(port, strPort, keys, reportLine);
+        pRun->bOpened = run.m_bOpened;
+        pRun->openError = run.m_openError;
+        pRun->last = run.m_last;
     };
     if (!exchanges.Start(this, upload, [this, pRun] { EndUpload(*pRun); }))
         return;

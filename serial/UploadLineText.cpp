@@ -2,6 +2,7 @@
 
 #include "KeyExchange.h"
 #include "PanelUpload.h"
+#include "PortFailureText.h"
 #include "TraceText.h"
 #include "UploadPlan.h"
 
@@ -10,6 +11,9 @@ namespace {
 QString OutcomeText(const CUploadLineResult& result)
 {
     using Outcome = CUploadLineResult::Outcome;
+    // The line itself failed: that is the reason, not the write or the reply.
+    if (result.m_portError.IsError() && !result.IsAcknowledged())
+        return CPortFailureText::Reason(result.m_portError);
     switch (result.m_outcome) {
     case Outcome::Acknowledged:
         break;
@@ -32,4 +36,12 @@ QString CUploadLineText::ProgressLine(const CUploadLineResult& result)
     return QStringLiteral("line %1/%2 %3 %4")
         .arg(QString::number(result.m_nLine), QString::number(CUploadPlan::kStepCount),
              CTraceText::Escaped(result.m_strLine), OutcomeText(result));
+}
+
+QString CUploadLineText::Stopped(int nLine, int nLines, bool bReplyNotAwaited)
+{
+    const QString strLine = QString::number(nLine) + QLatin1Char('/') + QString::number(nLines);
+    if (bReplyNotAwaited)
+        return QStringLiteral("line %1 was sent; its reply was not awaited").arg(strLine);
+    return QStringLiteral("stopped before line %1").arg(strLine);
 }

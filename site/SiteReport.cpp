@@ -197,8 +197,7 @@ QString CSiteReport::UploadDetail(const CSitePanelUpload& state)
     case State::Stopped:
         break;
     }
-    return QStringLiteral("stopped before line %1/%2")
-        .arg(QString::number(state.m_last.m_nLine + 1), QString::number(CUploadPlan::kStepCount));
+    return CUploadLineText::Stopped(state.m_last.m_nLine + 1, CUploadPlan::kStepCount, state.m_bReplyNotAwaited);
 }
 
 QString CSiteReport::CheckDetail(const CSitePanelCheck& state)

@@ -4,7 +4,6 @@
 #include "PanelProtocol.h"
 #include "PanelUpload.h"
 #include "PtyPair.h"
-#include "RecordingSink.h"
 #include "SerialPort.h"
 #include "StopGate.h"
 #include "StoppedOutput.h"
@@ -145,14 +144,12 @@ private Q_SLOTS:
     void exchangeOnFailingPort();
 
 private:
-    CRecordingSink m_sink;
 };
 
 void TestKeyExchange::init()
 {
     CSerialPort::SetDefaultTimeouts(ShortTimeouts());
     CKeyExchange::SetDefaultPauses(CExchangePauses{0ms, kShortBetweenLines});
-    m_sink.m_messages.clear();
 }
 
 void TestKeyExchange::cleanupTestCase()
@@ -216,7 +213,7 @@ void TestKeyExchange::sendSingle()
     QVERIFY(!port.IsOpen());
     QCOMPARE(simulator.ReceivedLineTexts(), QList<QByteArray>{line});
     QCOMPARE(key.m_strCommand, commandAfter);
-    QVERIFY(m_sink.m_messages.isEmpty());
+    QVERIFY(port.Notices().isEmpty());
 }
 
 void TestKeyExchange::sendSingleAtTheWireSpeed()
@@ -259,7 +256,7 @@ void TestKeyExchange::sendTwoCommands()
     QCOMPARE(CKeyExchange::SendTwoCommands(port, simulator.SlavePath(), key), CInterfaceText::Offset(outcome));
     QVERIFY(!port.IsOpen());
     QCOMPARE(simulator.ReceivedLineTexts(), lines);
-    QVERIFY(m_sink.m_messages.isEmpty());
+    QVERIFY(port.Notices().isEmpty());
 }
 
 void TestKeyExchange::sendTwoCommandsPausesBetweenLines()
@@ -319,7 +316,7 @@ void TestKeyExchange::closedStopGateSendsNothing()
     QVERIFY(opened.Open(simulator.SlavePath()));
     QVERIFY(!opened.SendLine("/1+05A;"));
     QVERIFY(opened.HeldBack());
-    QVERIFY(m_sink.m_messages.isEmpty());
+    QVERIFY(port.Notices().isEmpty() && opened.Notices().isEmpty());
     QVERIFY(simulator.ReceivedLineTexts().isEmpty());
 }
 
@@ -480,7 +477,7 @@ void TestKeyExchange::exchangeOnFailingPort()
     const CKeyRecord before = key;
     QCOMPARE(RunExchange(exchange, port, strPort, key), outcome);
     QVERIFY(!port.IsOpen());
-    QCOMPARE(m_sink.m_messages, messages);
+    QCOMPARE(port.Notices(), messages);
     QVERIFY(key == before);
     QVERIFY(simulator.ReceivedLineTexts().isEmpty());
 }

@@ -137,7 +137,7 @@ public:
     // 33848 onwards, English 33961 onwards). The reasons follow "Open Com
     // Failed!" on a line of their own; %1 is the port.
     static constexpr int kPortFirstOffset = 400;
-    static constexpr int kPortTextCount = 28;
+    static constexpr int kPortTextCount = 31;
 
     enum PortOffset : int {
         PortMissing = kPortFirstOffset, // %2 the ports present
@@ -168,6 +168,9 @@ public:
         PortChecking,
         PortNoReply,
         PortNoPermissionOwner, // %2 the device's owner
+        PortHeldHere, // %2 which of this program's windows or runs
+        PortHolderPanelWindow,
+        PortHolderSiteRun, // %1 the site file
     };
 
     // The site window's texts (Chinese 34148 onwards, English 34261 onwards).
