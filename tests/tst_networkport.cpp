@@ -378,7 +378,7 @@ void TestNetworkPort::cutReplyIsAFailure_data()
     }
 }
 
-// The device server passes a few bytes of the reply on, then drops the
+// The device server passes the first byte of the reply on, then drops the
 // connection: half a reply is no answer, and the reason is the dropped
 // connection, not silence.
 void TestNetworkPort::cutReplyIsAFailure()
@@ -389,7 +389,7 @@ void TestNetworkPort::cutReplyIsAFailure()
         QSKIP("python3 is not installed (scripts/setup installs it)");
     CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(rfc2217));
     const QString strPanelPort = QString::number(QUrl(simulator.SlavePath()).port());
-    CMisbehavingServer server(QStringLiteral("cut"), {strPanelPort, QStringLiteral("1"), QStringLiteral("8")});
+    CMisbehavingServer server(QStringLiteral("cut"), {strPanelPort, QStringLiteral("1"), QStringLiteral("1")});
     const QString strAddress = server.Address(Scheme(rfc2217));
     QVERIFY(!strAddress.isEmpty());
     const CCliRun run = CCliRun::Run(QStringList{QStringLiteral("--port"), strAddress} + command);

@@ -55,8 +55,10 @@ def cut(client, port, lines, budget):
             else:
                 client.sendall(data)
         if seen >= lines and budget == 0:
-            # The line's answer, if any, is given no further.
-            time.sleep(0.05)
+            # The line's answer, if any, is given no further: the end of the
+            # connection follows its last byte at once, as when a device
+            # server's link drops.
+            client.shutdown(socket.SHUT_WR)
             break
     server.close()
 
