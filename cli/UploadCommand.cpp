@@ -30,8 +30,8 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     if (!project)
         return kExitUsage;
     const CUploadPlan::Steps steps = CUploadPlan::Build(*project);
-    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
-        session.PrintError(CKeyExchange::LineEndRefusal(steps[*nSplit].m_strKeyNo));
+    if (const std::optional<QString> strRefusal = CUploadPlan::LineEndRefusal(steps)) {
+        session.PrintError(*strRefusal);
         return kExitUsage;
     }
     CSerialPort port(session.BeginExchange());

@@ -266,8 +266,8 @@ void CTOVIKView::OnUpload()
     if (strPath.isEmpty() || !LoadProject(strPath))
         return;
     const CUploadPlan::Steps steps = CUploadPlan::Build(m_session.m_document.Project());
-    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
-        ShowNotice(CKeyExchange::LineEndRefusal(steps[*nSplit].m_strKeyNo));
+    if (const std::optional<QString> strRefusal = CUploadPlan::LineEndRefusal(steps)) {
+        ShowNotice(*strRefusal);
         return;
     }
     StartUpload(strPort);
