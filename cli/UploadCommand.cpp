@@ -35,13 +35,20 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
         return kExitUsage;
     }
     CSerialPort port(session.BeginExchange());
-    const auto fnProgress = [&session](const CUploadLineResult& result) {
+    // What the port has to tell comes before the line it concerns.
+    qsizetype nNoticesShown = 0;
+    const auto fnShowNotices = [&] {
+        session.ReportNotices(port.Notices().mid(nNoticesShown));
+        nNoticesShown = port.Notices().size();
+    };
+    const auto fnProgress = [&](const CUploadLineResult& result) {
+        fnShowNotices();
         session.PrintError(CUploadLineText::ProgressLine(result));
     };
     const CUploadRun run = CPanelUpload::OpenAndUpload(port, session.Port(), project->m_keys, fnProgress);
     if (!run.m_bOpened)
         return session.ReportOpenFailed(run.m_openError);
-    session.ReportNotices(run.m_notices);
+    fnShowNotices();
     const CUploadLineResult& last = run.m_last;
     if (run.m_bReplyNotAwaited)
         return session.ReportReplyNotAwaited(last.m_nLine + 1, CUploadPlan::kStepCount);
