@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -110,6 +112,7 @@ private Q_SLOTS:
     void cutReplyIsAFailure();
     void uploadNamesTheClosedConnection_data();
     void uploadNamesTheClosedConnection();
+    void siteRowNamesTheClosedConnection();
     void ser2NetPortInUseIsHeld_data();
     void ser2NetPortInUseIsHeld();
     void silentNameServerWithinConnectLimit();
@@ -426,6 +429,40 @@ void TestNetworkPort::uploadNamesTheClosedConnection()
     QVERIFY2(run.m_strErr.contains("line 4/25 "), run.m_strErr);
     QVERIFY2(run.m_strErr.contains(": the device server closed the connection."), run.m_strErr);
     QVERIFY2(!run.m_strErr.contains("write failed") && !run.m_strErr.contains("no reply"), run.m_strErr);
+}
+
+// A site of two panels, one behind a device server that drops the
+// connection after line 3: its row fails with the reason, the other panel
+// is uploaded whole.
+void TestNetworkPort::siteRowNamesTheClosedConnection()
+{
+    if (CMisbehavingServer::Python().isEmpty())
+        QSKIP("python3 is not installed (scripts/setup installs it)");
+    QTemporaryDir dir;
+    const QString strProject = dir.filePath(QStringLiteral("p.tvk"));
+    QCOMPARE(CCliRun::Run(Args({"import", "-", "-o"}) << strProject, CCliProjects::EditedProjectText()).m_nExitCode, 0);
+    CSimulatorProcess healthy(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(false));
+    CSimulatorProcess dropped(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(false));
+    CMisbehavingServer server(QStringLiteral("cut"), {QString::number(QUrl(dropped.SlavePath()).port()),
+                                                     QStringLiteral("4"), QStringLiteral("0")});
+    const QString strAddress = server.Address(QStringLiteral("tcp"));
+    QVERIFY(!strAddress.isEmpty());
+    const QString strSite = dir.filePath(QStringLiteral("two.site"));
+    QFile site(strSite);
+    QVERIFY(site.open(QIODevice::WriteOnly));
+    site.write("[healthy]\nport = " + healthy.SlavePath().toUtf8() + "\nproject = p.tvk\n\n[dropped]\nport = "
+               + strAddress.toUtf8() + "\nproject = p.tvk\n");
+    site.close();
+    const CCliRun run = CCliRun::Run({QStringLiteral("site"), QStringLiteral("upload"), strSite});
+    QCOMPARE(run.m_nExitCode, 1);
+    const QList<QByteArray> rows = run.m_strOut.split('\n');
+    QVERIFY2(run.m_strOut.contains("1 of 2 panels acknowledged all 25 lines."), run.m_strOut);
+    const auto droppedRow = std::find_if(rows.cbegin(), rows.cend(), [](const QByteArray& row) {
+        return row.startsWith("dropped");
+    });
+    QVERIFY2(droppedRow != rows.cend(), run.m_strOut);
+    QVERIFY2(droppedRow->contains("line 4/25") && droppedRow->contains("the device server closed the connection"),
+             droppedRow->constData());
 }
 
 void TestNetworkPort::ser2NetPortInUseIsHeld_data()
