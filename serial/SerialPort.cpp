@@ -102,7 +102,10 @@ bool CSerialPort::Try(const QString& strPort, const QList<CSerialDevice>& presen
         Close();
     m_lastError = CPortError();
     m_lastError.m_strPort = strPort;
-    const bool bOpened = OpenTarget(CPortMap::Resolve(strPort, present, m_lastError));
+    const QString strTarget = CPortMap::Resolve(strPort, present, m_lastError);
+    const bool bOpened = OpenTarget(strTarget);
+    if (!bOpened)
+        NameHolderHere(strTarget);
     Close();
     return bOpened;
 }
