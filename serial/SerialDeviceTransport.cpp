@@ -320,11 +320,16 @@ void CSerialDeviceTransport::GatherBurst(qsizetype nMax, const QDeadlineTimer& d
     const std::chrono::nanoseconds settle = WireTime(kBurstBytes, m_port.baudRate());
     while (m_port.bytesAvailable() < nMax && !deadline.hasExpired()) {
         const qint64 nBefore = m_port.bytesAvailable();
+        const auto sleptFrom = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::min(settle, deadline.remainingTimeAsDuration()));
         m_port.waitForReadyRead(0);
         const qint64 nCame = m_port.bytesAvailable() - nBefore;
+        // The burst went on at the line's pace: its last byte came as many
+        // byte times after the sleep began as bytes came, and no later than
+        // now.
         if (nCame > 0)
-            m_lastByte = std::chrono::steady_clock::now();
+            m_lastByte = std::min(std::chrono::steady_clock::now(),
+                                  sleptFrom + WireTime(int(nCame), m_port.baudRate()));
         // Fewer bytes than the line carries meanwhile: the burst has ended.
         if (nCame < kBurstBytes)
             return;
