@@ -30,6 +30,7 @@ CTOVIKApp::CTOVIKApp(int& argc, char** argv)
     // Exit, the last window closed and the desktop session ending all end
     // the main loop here.
     connect(this, &QCoreApplication::aboutToQuit, &m_session.m_exchanges, &CExchangeController::Shutdown);
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] { m_session.AbandonRuns(); });
     // Exit ends the loop without closing the window, which keeps its place
     // when it closes.
     connect(this, &QCoreApplication::aboutToQuit, this, [this] {

@@ -3,6 +3,7 @@
 // files read and checksummed, the summary and eight project reports painted
 // and the PDF saved. The goal is well under 2 s.
 
+#include "BenchQuick.h"
 #include "ProjectFile.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,8 @@ bool WriteSite(const QTemporaryDir& dir, const QString& strSite)
 
 int main(int argc, char* argv[])
 {
+    const bool bQuick = TakeQuickOption(argc, argv);
+    const int nRuns = bQuick ? 1 : kRuns;
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;
@@ -66,7 +69,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::vector<qint64> times;
-    for (int nRun = 0; nRun < kRuns; ++nRun) {
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
         QElapsedTimer timer;
         timer.start();
         QProcess process;
@@ -81,7 +84,7 @@ int main(int argc, char* argv[])
     }
     std::sort(times.begin(), times.end());
     out << "report of a " << kPanels << "-panel site with " << kProjects << " distinct projects: median "
-        << times[kRuns / 2] << " ms, best " << times.front() << " ms, worst " << times.back() << " ms over "
-        << kRuns << " runs (goal under 2000 ms); the PDF is " << QFileInfo(strPdf).size() / 1024 << " KiB\n";
+        << times[nRuns / 2] << " ms, best " << times.front() << " ms, worst " << times.back() << " ms over "
+        << nRuns << " runs (goal under 2000 ms); the PDF is " << QFileInfo(strPdf).size() / 1024 << " KiB\n";
     return 0;
 }

@@ -3,6 +3,7 @@
 // protocol allows: the pause before the exchange, the wire time of the line
 // and of the reply, and the quiet gap that ends a read.
 
+#include "BenchQuick.h"
 #include "BackgroundSimulator.h"
 #include "KeyExchange.h"
 #include "LanguageState.h"
@@ -65,6 +66,8 @@ QString Ms(Milliseconds value)
 
 int main(int argc, char* argv[])
 {
+    const bool bQuick = TakeQuickOption(argc, argv);
+    const int nRuns = bQuick ? 1 : kRuns;
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     CBackgroundSimulator simulator;
@@ -76,7 +79,7 @@ int main(int argc, char* argv[])
     out << "Send of key 05 (\"" << kCommand << "\") to the simulated panel, 9600 baud 8N1 wire emulation\n"
         << "protocol floor " << Ms(floor) << " = 500 ms pause + line and reply on the wire + 50 ms quiet gap\n";
     std::vector<double> beyond;
-    for (int nRun = 1; nRun <= kRuns; ++nRun) {
+    for (int nRun = 1; nRun <= nRuns; ++nRun) {
         QString strOutcome;
         const Milliseconds measured = TimeOneSend(simulator.SlavePath(), strOutcome);
         beyond.push_back((measured - floor).count());

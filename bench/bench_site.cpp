@@ -9,6 +9,7 @@
 // the same panels, which hold the project by then, against one panel's
 // verify.
 
+#include "BenchQuick.h"
 #include "BenchProject.h"
 #include "ProjectFile.h"
 #include "SimulatorProcesses.h"
@@ -20,6 +21,7 @@
 #include <QTextStream>
 
 #include <chrono>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -33,6 +35,7 @@ namespace {
 using Milliseconds = CBenchProject::Milliseconds;
 
 constexpr int kPanelCounts[] = {1, 8, 32, 100};
+constexpr int kQuickPanels = 2;
 constexpr double kWallGoal = 1.03;
 constexpr auto kCpuGoal = std::chrono::seconds(1);
 
@@ -104,6 +107,8 @@ QString Ms(Milliseconds value)
 
 int main(int argc, char* argv[])
 {
+    const bool bQuick = TakeQuickOption(argc, argv);
+    const std::vector<int> panelCounts = bQuick ? std::vector<int>{kQuickPanels} : std::vector<int>(std::begin(kPanelCounts), std::end(kPanelCounts));
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;
@@ -116,7 +121,7 @@ int main(int argc, char* argv[])
     const Milliseconds verifyFloor = CBenchProject::VerifyFloor(project);
     QList<QString> verifyLines;
     Milliseconds oneVerify{0};
-    for (int nPanels : kPanelCounts) {
+    for (int nPanels : panelCounts) {
         CSimulatorProcesses simulators;
         const QString strSite = dir.filePath(QStringLiteral("site-%1.site").arg(nPanels));
         if (!simulators.Start(nPanels) || !simulators.WriteSite(strSite, QStringLiteral("room.tvk"))) {

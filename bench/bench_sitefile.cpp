@@ -3,6 +3,7 @@
 // 16 MiB limit. Reading should cost in proportion to the size, well under a
 // second for the first.
 
+#include "BenchQuick.h"
 #include "SiteFile.h"
 
 #include <QCoreApplication>
@@ -66,6 +67,8 @@ Measured TimeLoad(const QString& strPath, CSiteFileError& error, qsizetype& nPan
 
 int main(int argc, char* argv[])
 {
+    // One load each is all there is: quick is the same run.
+    TakeQuickOption(argc, argv);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;

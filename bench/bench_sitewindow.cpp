@@ -6,6 +6,8 @@
 // port is traced) and open (every panel's events cross to the window as
 // rows). Then one panel's upload, closed against open, a few times each.
 
+#include "BenchQuick.h"
+#include "PanelUpload.h"
 #include "BenchProject.h"
 #include "ProjectFile.h"
 #include "Session.h"
@@ -31,6 +33,8 @@ using Milliseconds = CBenchProject::Milliseconds;
 
 constexpr int kPanelCounts[] = {8, 32};
 constexpr int kSingleRuns = 3;
+constexpr int kQuickPanels = 2;
+constexpr auto kQuickPause = std::chrono::milliseconds(5);
 constexpr auto kTick = std::chrono::milliseconds(5);
 constexpr double kWallGoal = 1.05;
 constexpr auto kLatenessGoal = std::chrono::milliseconds(20);
@@ -112,6 +116,11 @@ bool StartSite(CSimulatorProcesses& simulators, int nPanels, const QString& strS
 
 int main(int argc, char* argv[])
 {
+    const bool bQuick = TakeQuickOption(argc, argv);
+    const std::vector<int> panelCounts = bQuick ? std::vector<int>{kQuickPanels} : std::vector<int>(std::begin(kPanelCounts), std::end(kPanelCounts));
+    const int nSingleRuns = bQuick ? 1 : kSingleRuns;
+    if (bQuick)
+        CPanelUpload::SetPause(kQuickPause);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -124,7 +133,7 @@ int main(int argc, char* argv[])
     CSession session;
     out << "site window Upload All of a 25-line project, each panel a tovik-sim with 9600 baud wire emulation, "
         << QGuiApplication::platformName() << "\nfloor of one upload: " << Ms(floor) << Qt::endl;
-    for (int nPanels : kPanelCounts) {
+    for (int nPanels : panelCounts) {
         CSimulatorProcesses simulators;
         const QString strSite = dir.filePath(QStringLiteral("site-%1.site").arg(nPanels));
         if (!StartSite(simulators, nPanels, strSite))
@@ -138,11 +147,11 @@ int main(int argc, char* argv[])
         return 1;
     std::vector<double> closed;
     std::vector<double> open;
-    for (int nRun = 0; nRun < kSingleRuns; ++nRun) {
+    for (int nRun = 0; nRun < nSingleRuns; ++nRun) {
         closed.push_back(UploadAll(session, strSite, false).wall.count());
         open.push_back(UploadAll(session, strSite, true).wall.count());
     }
-    out << "one panel, " << kSingleRuns << " runs each: traffic view closed " << Summary(closed) << "; open "
+    out << "one panel, " << nSingleRuns << " runs each: traffic view closed " << Summary(closed) << "; open "
         << Summary(open) << Qt::endl;
     return 0;
 }

@@ -3,6 +3,7 @@
 // reply crosses to the window's thread as a row), against the simulated
 // panel on a 9600-baud line with the real pause and time-outs.
 
+#include "BenchQuick.h"
 #include "BackgroundSimulator.h"
 #include "KeyExchange.h"
 #include "SerialPort.h"
@@ -62,6 +63,8 @@ void Report(QTextStream& out, const char* pszCase, std::vector<double> runs)
 
 int main(int argc, char* argv[])
 {
+    const bool bQuick = TakeQuickOption(argc, argv);
+    const int nRuns = bQuick ? 1 : kRuns;
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     CBackgroundSimulator simulator;
@@ -71,11 +74,11 @@ int main(int argc, char* argv[])
     }
     CSession session;
     session.m_strPort = simulator.SlavePath();
-    out << "Send of key 05 through the exchange controller, " << kRuns
+    out << "Send of key 05 through the exchange controller, " << nRuns
         << " runs each, 9600 baud 8N1 wire emulation\n";
     std::vector<double> closed;
     std::vector<double> open;
-    for (int nRun = 0; nRun < kRuns; ++nRun) {
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
         session.RecordTraffic(false);
         closed.push_back(TimeOneSend(session).count());
         session.RecordTraffic(true);

@@ -3,6 +3,7 @@
 // allows: the pause before each of the 25 lines, every line and reply on the
 // wire, and the quiet gap that ends each read.
 
+#include "BenchQuick.h"
 #include "BackgroundSimulator.h"
 #include "PanelUpload.h"
 #include "Project.h"
@@ -20,6 +21,7 @@ namespace {
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr int kRuns = 3;
+constexpr auto kQuickPause = std::chrono::milliseconds(5);
 
 // A meeting room as installers set one up: a command on every key.
 CProject RoomProject()
@@ -41,6 +43,10 @@ QString Ms(Milliseconds value)
 
 int main(int argc, char* argv[])
 {
+    const bool bQuick = TakeQuickOption(argc, argv);
+    const int nRuns = bQuick ? 1 : kRuns;
+    if (bQuick)
+        CPanelUpload::SetPause(kQuickPause);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     CBackgroundSimulator simulator;
@@ -50,7 +56,7 @@ int main(int argc, char* argv[])
     }
     const CProject project = RoomProject();
     out << "upload of a 25-line project to the simulated panel, 9600 baud 8N1 wire emulation\n";
-    for (int nRun = 1; nRun <= kRuns; ++nRun) {
+    for (int nRun = 1; nRun <= nRuns; ++nRun) {
         Milliseconds floor{0};
         const auto addToFloor = [&floor](const CUploadLineResult& line) {
             floor += CPanelUpload::Pause() + CWireTiming::ByteTime(line.m_strLine.size())

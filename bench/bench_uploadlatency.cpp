@@ -6,6 +6,7 @@
 // plain upload of the same project first.
 
 #include "BackgroundSimulator.h"
+#include "BenchQuick.h"
 #include "BenchProject.h"
 #include "Interaction.h"
 #include "MainFrame.h"
@@ -31,6 +32,7 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr auto kTick = std::chrono::milliseconds(10);
 constexpr int kRuns = 3;
+constexpr auto kQuickPause = std::chrono::milliseconds(5);
 
 // Answers the file dialog with the project and keeps the notices.
 class CBenchInteraction : public CInteraction
@@ -68,6 +70,10 @@ QString Ms(double dValue)
 
 int main(int argc, char* argv[])
 {
+    const bool bQuick = TakeQuickOption(argc, argv);
+    const int nRuns = bQuick ? 1 : kRuns;
+    if (bQuick)
+        CPanelUpload::SetPause(kQuickPause);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -91,12 +97,14 @@ int main(int argc, char* argv[])
     const Milliseconds floor = UploadFloor(simulator.SlavePath(), project);
 
     CSession session;
+    // The port the upload talks through, as the user would have chosen it.
+    session.SelectComPort(1);
     CMainFrame frame(session);
     CInteraction::SetWindow(&frame);
     frame.show();
     out << "window upload of a 25-line project, 9600 baud 8N1 wire emulation, " << QGuiApplication::platformName()
         << "\n";
-    for (int nRun = 1; nRun <= kRuns; ++nRun) {
+    for (int nRun = 1; nRun <= nRuns; ++nRun) {
         CTickLateness lateness(kTick);
         QElapsedTimer elapsed;
         elapsed.start();
@@ -105,6 +113,13 @@ int main(int argc, char* argv[])
         QObject::connect(&session.m_exchanges, &CExchangeController::Finished, &uploading, &QEventLoop::quit,
                          Qt::QueuedConnection);
         frame.View()->OnUpload();
+        // Refused before it began (no port, the project asked about): say
+        // so rather than wait for an end that never comes.
+        if (!session.IsBusy()) {
+            QTextStream(stderr) << "bench_uploadlatency: the upload did not start: " << interaction.m_strNotice
+                                << Qt::endl;
+            return 1;
+        }
         uploading.exec();
         lateness.Stop();
         const double dMeasured = elapsed.nsecsElapsed() / 1e6;

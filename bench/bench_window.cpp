@@ -2,6 +2,7 @@
 // Qt window of the same size that shows text, started the same way. Prints
 // figures only.
 
+#include "BenchQuick.h"
 #include "MainFrame.h"
 #include "TOVIKApp.h"
 #include "TOVIKView.h"
@@ -164,6 +165,8 @@ double MeasureRepaintMs(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    const bool bQuick = TakeQuickOption(argc, argv);
+    const int nStartRuns = bQuick ? 1 : kStartRuns;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     for (int n = 1; n <= 5; ++n)
         qputenv(qPrintable(QStringLiteral("DELVA_COM%1").arg(n)), "");
@@ -175,7 +178,7 @@ int main(int argc, char** argv)
     // favouring one of them.
     StartFigures bare;
     StartFigures delva;
-    for (int i = 0; i < kStartRuns; ++i) {
+    for (int i = 0; i < nStartRuns; ++i) {
         if (!MeasureStart(strSelf, QStringLiteral("bare"), bare) || !MeasureStart(strSelf, QStringLiteral("delva"), delva))
             return 1;
     }
@@ -188,7 +191,7 @@ int main(int argc, char** argv)
     const double dBarePeak = StartFigures::Median(bare.peakKb);
     const double dDelvaPeak = StartFigures::Median(delva.peakKb);
     QTextStream out(stdout);
-    out << "start-up, bare Qt window showing Latin and Chinese text against DELVA (medians of " << kStartRuns
+    out << "start-up, bare Qt window showing Latin and Chinese text against DELVA (medians of " << nStartRuns
         << " runs each, alternating)\n";
     out << "  CPU to first full paint:   bare " << ms(dBareCpu) << ", DELVA " << ms(dDelvaCpu) << ", ratio "
         << QString::number(dDelvaCpu / dBareCpu, 'f', 2) << " (goal: within 1.5)\n";

@@ -5,6 +5,7 @@
 #include "PortFailureText.h"
 #include "SerialPort.h"
 #include "TraceLine.h"
+#include "UploadLineText.h"
 #include "VisibleText.h"
 
 #include <cerrno>
@@ -15,8 +16,15 @@ CCliSession::CCliSession(const QString& strCommand, const QString& strPort, bool
     : m_strCommand(strCommand)
     , m_strPort(strPort)
     , m_bTrace(bTrace)
+    , m_context(CLanguageState::Current().m_nLangBase)
     , m_err(stderr)
 {
+    m_context.SetTrace([this](const CSerialPort::TraceNote& note) {
+        if (note.m_event == CSerialPort::TraceEvent::LineWritten)
+            ++m_nLinesWritten;
+        if (m_bTrace)
+            QTextStream(stderr) << TraceLine(note) << Qt::endl;
+    });
 }
 
 CCliSession::~CCliSession()
@@ -26,36 +34,31 @@ CCliSession::~CCliSession()
 
 void CCliSession::SetReplyTimeout(std::chrono::milliseconds replyTimeout)
 {
-    m_replyTimeout = replyTimeout;
+    CSerialTimeouts timeouts = CSerialPort::DefaultTimeouts();
+    timeouts.m_firstByte = replyTimeout;
+    m_context.SetTimeouts(timeouts);
 }
 
-void CCliSession::PreparePort(CSerialPort& port)
+const CExchangeContext& CCliSession::BeginExchange()
 {
-    if (m_replyTimeout) {
-        CSerialTimeouts timeouts = CSerialPort::DefaultTimeouts();
-        timeouts.m_firstByte = *m_replyTimeout;
-        port.SetTimeouts(timeouts);
-    }
-    // A site's panels name their ports themselves.
     if (m_bTrace && !m_strPort.isEmpty())
         QTextStream(stderr) << CTraceLine::Port(QTime::currentTime(), CPortFailureText::Where(m_strPort))
                             << Qt::endl;
-    port.SetStopGate(&m_stopGate);
-    port.SetTrace([this](const CSerialPort::TraceNote& note) {
-        if (note.m_event == CSerialPort::TraceEvent::LineWritten)
-            ++m_nLinesWritten;
-        if (m_bTrace)
-            QTextStream(stderr) << TraceLine(note) << Qt::endl;
-    });
+    return m_context;
 }
 
 void CCliSession::RequestStop(CStopSignals::Cause cause)
 {
     m_stopCause = cause;
-    m_stopGate.Request();
+    m_context.RequestStop();
     const std::lock_guard lock(m_listenerMutex);
     if (m_fnStopListener)
         m_fnStopListener();
+}
+
+void CCliSession::Abandon()
+{
+    m_context.Abandon();
 }
 
 void CCliSession::ListenForStop(std::function<void()> fnListener)
@@ -66,22 +69,29 @@ void CCliSession::ListenForStop(std::function<void()> fnListener)
         m_fnStopListener();
 }
 
-QString CCliSession::StoppedBeforeLine(int nLine, int nLines)
-{
-    return QStringLiteral("stopped before line %1/%2").arg(QString::number(nLine), QString::number(nLines));
-}
-
 int CCliSession::ReportStop(int nLine, int nLines)
 {
     PrintError(QStringLiteral("%1: %2; nothing more was sent.")
-                   .arg(QString::fromLatin1(CStopSignals::CauseName(m_stopCause)), StoppedBeforeLine(nLine, nLines)));
+                   .arg(QString::fromLatin1(CStopSignals::CauseName(m_stopCause)),
+                        CUploadLineText::Stopped(nLine, nLines)));
     m_bStopReported = true;
     return kExitStopped;
 }
 
-int CCliSession::ReportStopByLinesWritten(int nLines)
+int CCliSession::ReportStopOf(const CSerialPort& port, int nLines)
 {
+    if (port.StoppedWaiting())
+        return ReportReplyNotAwaited(m_nLinesWritten, nLines);
     return ReportStop(m_nLinesWritten + 1, nLines);
+}
+
+int CCliSession::ReportReplyNotAwaited(int nLine, int nLines)
+{
+    PrintError(QStringLiteral("%1: %2; nothing more was sent.")
+                   .arg(QString::fromLatin1(CStopSignals::CauseName(m_stopCause)),
+                        CUploadLineText::Stopped(nLine, nLines, true)));
+    m_bStopReported = true;
+    return kExitNotAnswered;
 }
 
 QString CCliSession::TraceLine(const CSerialPort::TraceNote& note, const QString& strSource)
@@ -137,6 +147,43 @@ void CCliSession::ReportNoReply()
 {
     PrintError(CPortFailureText::NoReply(CVisibleText::OneLine(m_strPort)));
     PrintError(QStringLiteral("See \"When the panel does not answer\" in delva-cli(1) or the README."));
+}
+
+void CCliSession::ReportNoReply(const CPortError& lineError)
+{
+    if (lineError.IsError())
+        PrintError(CVisibleText::Shown(CPortFailureText::Reason(lineError)));
+    else
+        ReportNoReply();
+}
+
+int CCliSession::ReportFailed(CInterfaceText::Offset nOffset, const CPortError& lineError)
+{
+    PrintError(CLanguageState::Current().LoadText(nOffset));
+    ReportNoReply(lineError);
+    return kExitNotAnswered;
+}
+
+std::optional<int> CCliSession::ReportQueryFailure(const CSerialPort& port, const CKeyQueryResult& result)
+{
+    ReportNotices(port.Notices());
+    switch (result.m_outcome) {
+    case CKeyQueryResult::Outcome::PortNotOpened:
+        return ReportOpenFailed(result.m_portError);
+    case CKeyQueryResult::Outcome::Failed:
+        if (port.Stopped())
+            return ReportStopOf(port, 1);
+        return ReportFailed(CInterfaceText::InquireFailed, result.m_portError);
+    case CKeyQueryResult::Outcome::Answered:
+        break;
+    }
+    return std::nullopt;
+}
+
+void CCliSession::ReportNotices(const QStringList& notices)
+{
+    for (const QString& strNotice : notices)
+        PrintError(strNotice);
 }
 
 int CCliSession::ReportOpenFailed(const CPortError& error)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ExchangeContext.h"
 #include "InterfaceText.h"
+#include "KeyExchange.h"
 #include "SerialPort.h"
 #include "SerialTimeouts.h"
-#include "StopGate.h"
 #include "StopSignals.h"
 
 #include <QByteArray>
@@ -15,9 +16,10 @@
 #include <mutex>
 #include <optional>
 
-// What every command of one delva-cli run shares: the port to open, how each
-// port object is set up (trace, time-outs), and where results and messages
-// go. Results go to standard output, failures and messages to standard error.
+// What every command of one delva-cli run shares: the port to open, the
+// exchange context every port is made from (the stop, the trace, the
+// time-outs), and where results and messages go. Results go to standard
+// output, failures and messages to standard error.
 class CCliSession
 {
 public:
@@ -27,14 +29,20 @@ public:
     const QString& Port() const { return m_strPort; }
     // How long a read waits for a panel that does not answer at all.
     void SetReplyTimeout(std::chrono::milliseconds replyTimeout);
-    // Gives a new port object the session's trace, time-outs and stop gate.
-    void PreparePort(CSerialPort& port);
+    // The context of the session's port, for CSerialPort's constructor;
+    // traced, it first names the port and what it stands for.
+    const CExchangeContext& BeginExchange();
+    // The context of the session's runs, without naming a port (a site's
+    // panels name theirs).
+    const CExchangeContext& Context() const { return m_context; }
 
     // A stop (a signal, a closed pipe) from the watcher's thread: every port
-    // of the session finishes the line it is on and sends no more, and
-    // fnListener, if one is set, hears of it.
+    // of the session sends no further line, a wait for a reply with nothing
+    // arriving ends at once, and fnListener, if one is set, hears of it.
     void RequestStop(CStopSignals::Cause cause);
-    bool StopRequested() const { return m_stopGate.IsRequested(); }
+    // A second signal: a reply being read ends at once too.
+    void Abandon();
+    bool StopRequested() const { return m_context.StopRequested(); }
     // Who is told of a stop besides the ports; called at once when one has
     // come already. An empty function stops listening.
     void ListenForStop(std::function<void()> fnListener);
@@ -42,11 +50,13 @@ public:
     // error, nLine being the first line not sent, nLines how many there were
     // to send. Returns kExitStopped.
     int ReportStop(int nLine, int nLines);
-    // The same for a command that counts its lines by what its ports wrote.
-    int ReportStopByLinesWritten(int nLines);
+    // The same for a command that counts its lines by what its ports wrote;
+    // when the stop ended the wait for a line's reply: "SIGINT: line 1/1
+    // was sent; its reply was not awaited. Nothing more was sent."
+    int ReportStopOf(const CSerialPort& port, int nLines);
+    // "SIGINT: line 3/25 was sent; its reply was not awaited. ..."
+    int ReportReplyNotAwaited(int nLine, int nLines);
     bool StopReported() const { return m_bStopReported; }
-    // "stopped before line 3/25"
-    static QString StoppedBeforeLine(int nLine, int nLines);
     bool Traces() const { return m_bTrace; }
     // A time-stamped trace line; strSource, when given, names the panel.
     static QString TraceLine(const CSerialPort::TraceNote& note, const QString& strSource = {});
@@ -69,6 +79,18 @@ public:
     int Report(CInterfaceText::Offset nOffset, int nExitStatus);
     // "No reply from COM1 (/dev/ttyS0).", on standard error.
     void ReportNoReply();
+    // Why an exchange got no reply: the line's failure when it failed (a
+    // device server that closed the connection), else no reply.
+    void ReportNoReply(const CPortError& lineError);
+    // The failed exchange's text (Inquire Failed!) and why, on standard
+    // error; returns kExitNotAnswered.
+    int ReportFailed(CInterfaceText::Offset nOffset, const CPortError& lineError);
+    // A query's result handled as every command handles it: nothing when it
+    // was answered; else the port that did not open, the stop, or the failed
+    // query and why, and the exit status.
+    std::optional<int> ReportQueryFailure(const CSerialPort& port, const CKeyQueryResult& result);
+    // What the port had to tell (Data Send Failed!), on standard error.
+    void ReportNotices(const QStringList& notices);
     // "Open Com Failed!" and why, on standard error; returns kExitPortNotOpened.
     int ReportOpenFailed(const CPortError& error);
     // Says what is wrong with the command line and returns kExitUsage.
@@ -78,8 +100,7 @@ private:
     QString m_strCommand;
     QString m_strPort;
     bool m_bTrace = false;
-    std::optional<std::chrono::milliseconds> m_replyTimeout;
-    CStopGate m_stopGate;
+    CExchangeContext m_context;
     std::atomic<CStopSignals::Cause> m_stopCause = CStopSignals::Cause::None;
     std::mutex m_listenerMutex;
     std::function<void()> m_fnStopListener;

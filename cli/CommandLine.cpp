@@ -213,7 +213,8 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
 
 int CCommandLine::RunToStop(CCliCommand& command, const QCommandLineParser& parser, CCliSession& session)
 {
-    const CStopSignals stopSignals([&session](CStopSignals::Cause cause) { session.RequestStop(cause); });
+    const CStopSignals stopSignals([&session](CStopSignals::Cause cause) { session.RequestStop(cause); },
+                                   [&session] { session.Abandon(); });
     const int nStatus = command.Run(parser, session);
     if (!session.StopRequested())
         return nStatus;

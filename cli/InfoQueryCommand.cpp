@@ -31,8 +31,7 @@ int CInfoQueryCommand::Run(const QCommandLineParser& parser, CCliSession& sessio
 {
     if (!CCliJson::CheckTarget(session, parser))
         return kExitFileFailed;
-    CSerialPort port;
-    session.PreparePort(port);
+    CSerialPort port(session.BeginExchange());
     const CKeyQueryResult result = CKeyExchange::QueryInformation(port, session.Port(), m_what);
     return CQueryOutcome::Show(parser, session, port, result, false, CCliJson::Begin(Name(), session.Port()));
 }

@@ -49,8 +49,8 @@ int CLinesCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     }
     session.Print(strLines);
     // The listing is for checking before an upload, which refuses the file.
-    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
-        session.PrintError(CKeyExchange::LineEndRefusal(steps[size_t(*nSplit)].m_strKeyNo));
+    if (const std::optional<QString> strRefusal = CUploadPlan::LineEndRefusal(steps)) {
+        session.PrintError(*strRefusal);
         return kExitFileFailed;
     }
     return kExitAnswered;

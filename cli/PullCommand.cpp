@@ -79,13 +79,15 @@ int CPullCommand::Run(const QCommandLineParser& parser, CCliSession& session)
         if (!into)
             return kExitFileFailed;
     }
-    CSerialPort port;
-    session.PreparePort(port);
+    CSerialPort port(session.BeginExchange());
     if (!port.Open(session.Port()))
         return session.ReportOpenFailed(port.LastError());
     const CVerifyResult result =
         CPanelVerify::ReadAllKeys(port, [&session](const CVerifyRow& row) { session.PrintError(ProgressLine(row)); });
     port.Close();
+    session.ReportNotices(port.Notices());
+    if (result.m_bStopped && port.StoppedWaiting())
+        return session.ReportReplyNotAwaited(int(result.m_rows.size()) + 1, CPanelVerify::kQueryCount);
     if (result.m_bStopped)
         return session.ReportStop(int(result.m_rows.size()) + 1, CPanelVerify::kQueryCount);
     const CLanguageState& language = CLanguageState::Current();

@@ -57,8 +57,7 @@ int CQueryCommand::Run(const QCommandLineParser& parser, CCliSession& session)
         return kExitFileFailed;
     using Button = CKeyExchange::QueryButton;
     const Button button = !bTwoCommands ? Button::Key : parser.isSet(kSecond) ? Button::Second : Button::First;
-    CSerialPort port;
-    session.PreparePort(port);
+    CSerialPort port(session.BeginExchange());
     const CKeyQueryResult result = CKeyExchange::Query(port, session.Port(), *strKeyNo, button);
     QJsonObject object = CCliJson::Begin(Name(), session.Port());
     object.insert(QStringLiteral("key"), QString::fromLatin1(*strKeyNo));

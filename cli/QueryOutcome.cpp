@@ -10,19 +10,18 @@ namespace {
 
 const QString kResult = QStringLiteral("result");
 
-int Failed(CCliSession& session, const CSerialPort& port, const CKeyQueryResult& result, QJsonObject& object)
+// What the JSON says of a query that failed; the session has said it on
+// standard error already.
+void DescribeFailure(const CSerialPort& port, const CKeyQueryResult& result, QJsonObject& object)
 {
-    if (result.m_outcome == CKeyQueryResult::Outcome::PortNotOpened) {
+    if (result.m_outcome == CKeyQueryResult::Outcome::PortNotOpened)
         object.insert(kResult, QStringLiteral("port not opened"));
-        object.insert(QStringLiteral("reason"), CPortFailureText::Reason(result.m_portError));
-        return session.ReportOpenFailed(result.m_portError);
-    }
-    if (port.HeldBack()) {
+    else if (port.Stopped())
         object.insert(kResult, QStringLiteral("stopped"));
-        return session.ReportStopByLinesWritten(1);
-    }
-    object.insert(kResult, QStringLiteral("no reply"));
-    return session.Report(CInterfaceText::InquireFailed, kExitNotAnswered);
+    else
+        object.insert(kResult, QStringLiteral("no reply"));
+    if (result.m_portError.IsError())
+        object.insert(QStringLiteral("reason"), CPortFailureText::Reason(result.m_portError));
 }
 
 } // namespace
@@ -30,11 +29,11 @@ int Failed(CCliSession& session, const CSerialPort& port, const CKeyQueryResult&
 int CQueryOutcome::Show(const QCommandLineParser& parser, CCliSession& session, const CSerialPort& port,
                         const CKeyQueryResult& result, bool bEndDropped, QJsonObject object)
 {
-    const bool bAnswered = result.m_outcome == CKeyQueryResult::Outcome::Answered;
-    object.insert(QStringLiteral("ok"), bAnswered);
-    if (!bAnswered) {
-        const int nExit = Failed(session, port, result, object);
-        return CCliJson::Write(session, parser, object, nExit);
+    const std::optional<int> nFailed = session.ReportQueryFailure(port, result);
+    object.insert(QStringLiteral("ok"), !nFailed);
+    if (nFailed) {
+        DescribeFailure(port, result, object);
+        return CCliJson::Write(session, parser, object, *nFailed);
     }
     object.insert(kResult, QStringLiteral("answered"));
     const QJsonObject reply = CCliJson::Reply(result.m_strReply, bEndDropped);

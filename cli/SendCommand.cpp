@@ -159,20 +159,27 @@ bool CSendCommand::TakeCommands(const QCommandLineParser& parser, CKeyRecord& ke
 
 int CSendCommand::Send(CCliSession& session, const CKeyRecord& key)
 {
-    CSerialPort port;
-    session.PreparePort(port);
+    CSerialPort port(session.BeginExchange());
     const CKeySendResult result = CKeyExchange::Send(port, session.Port(), key);
-    if (port.HeldBack())
-        return session.ReportStopByLinesWritten(CPanelKeys::HasTwoCommands(key.m_strKeyNo) ? 2 : 1);
-    // A failed write has already shown its own message.
-    if (!result.m_outcome)
+    session.ReportNotices(port.Notices());
+    if (port.Stopped())
+        return session.ReportStopOf(port, CPanelKeys::HasTwoCommands(key.m_strKeyNo) ? 2 : 1);
+    // A failed write has said so in its notice, and why the line failed.
+    if (!result.m_outcome) {
+        if (result.m_portError.IsError())
+            session.ReportNoReply(result.m_portError);
         return kExitNotAnswered;
+    }
     switch (*result.m_outcome) {
     case CInterfaceText::SendSuccessed:
         return session.Report(*result.m_outcome, kExitAnswered);
     case CInterfaceText::OpenComFailed:
         return session.ReportOpenFailed(result.m_portError);
+    case CInterfaceText::DataReceiveFailed:
+        return session.ReportFailed(*result.m_outcome, result.m_portError);
     default:
+        if (result.m_portError.IsError())
+            return session.ReportFailed(*result.m_outcome, result.m_portError);
         return session.Report(*result.m_outcome, kExitNotAnswered);
     }
 }

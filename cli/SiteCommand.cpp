@@ -5,7 +5,6 @@
 #include "CliSiteFile.h"
 #include "ExitStatus.h"
 #include "FileSave.h"
-#include "MessageSink.h"
 #include "PortFailureText.h"
 #include "SaveFailureText.h"
 #include "SiteCheck.h"
@@ -35,21 +34,6 @@ const QString kJobs = QStringLiteral("jobs");
 const QString kJson = QStringLiteral("json");
 const QString kStandardOutput = QStringLiteral("-");
 
-// The library's messages (a refused write) would otherwise cut through the
-// panels' lines.
-class ConsoleSink : public CMessageSink
-{
-public:
-    explicit ConsoleSink(CSiteConsole& console) : m_console(console), m_pPrevious(Install(this)) {}
-    ~ConsoleSink() override { Install(m_pPrevious); }
-
-    void ShowMessage(const QString& strText) override { m_console.Note(strText); }
-
-private:
-    CSiteConsole& m_console;
-    CMessageSink* m_pPrevious;
-};
-
 // A signal or a closed pipe stops the runner while the panels run.
 class StopListener
 {
@@ -72,23 +56,29 @@ QStringList Names(const QList<CSitePanel>& panels)
     return names;
 }
 
-// Each port gets the session's time-outs; a trace names the panel and
-// starts with the device or address its port means.
-auto PortPreparer(CCliSession& session, const QList<CSitePanel>& panels, CSiteConsole& console)
+// The session's context for every panel; traced, each panel's trace names
+// the panel and starts with the device or address its port means.
+void TracePanels(CSiteRunner& runner, const CCliSession& session, const QList<CSitePanel>& panels,
+                 CSiteConsole& console)
 {
-    return [&session, &panels, &console](int nPanel, CSerialPort& port) {
-        session.PreparePort(port);
-        if (session.Traces()) {
-            const CSitePanel& panel = panels.at(nPanel);
-            console.Note(CTraceLine::Port(QTime::currentTime(), CPortFailureText::Where(panel.m_strPortToOpen),
-                                          panel.m_strName));
-            port.SetTrace([&console, strName = panel.m_strName](const CSerialPort::TraceNote& note) {
-                console.Note(CCliSession::TraceLine(note, strName));
-            });
-        }
-    };
+    if (!session.Traces())
+        return;
+    runner.SetPanelTrace([&panels, &console](int nPanel) -> CSerialPort::TraceFunction {
+        const CSitePanel& panel = panels.at(nPanel);
+        console.Note(CTraceLine::Port(QTime::currentTime(), CPortFailureText::Where(panel.m_strPortToOpen),
+                                      panel.m_strName));
+        return [&console, strName = panel.m_strName](const CSerialPort::TraceNote& note) {
+            console.Note(CCliSession::TraceLine(note, strName));
+        };
+    });
 }
 
+// What a panel's port had to tell, once its line is done, under its name.
+void NoteNotices(CSiteConsole& console, const QString& strPanel, const QStringList& notices)
+{
+    for (const QString& strNotice : notices)
+        console.Note(QStringLiteral("[%1] %2").arg(strPanel, strNotice));
+}
 
 QString UploadEvent(const CSitePanelUpload& state)
 {
@@ -131,6 +121,17 @@ int PanelStatus(const CSitePanelCheck& state)
     switch (state.m_state) {
     case State::Answered: return kExitAnswered;
     case State::OpenFailed: return kExitPortNotOpened;
+    default: return kExitNotAnswered;
+    }
+}
+
+int PanelStatus(const CSitePanelVerify& state)
+{
+    using State = CSitePanelVerify::State;
+    switch (state.m_state) {
+    case State::Done: return state.AllMatch() ? kExitAnswered : kExitNotAnswered;
+    case State::OpenFailed: return kExitPortNotOpened;
+    case State::Stopped: return kExitStopped;
     default: return kExitNotAnswered;
     }
 }
@@ -263,15 +264,17 @@ int CSiteCommand::Upload(const Setup& setup, CCliSession& session)
     CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
     std::vector<CSitePanelUpload> results;
     {
-        const ConsoleSink sink(console);
-        CSiteRunner runner(setup.m_nJobs);
+        CSiteRunner runner(setup.m_nJobs, session.Context());
+        TracePanels(runner, session, setup.m_panels, console);
         console.Begin(QStringLiteral("waiting"));
         const StopListener listener(session, [&runner, &console] {
             runner.RequestStop();
             console.Note(QStringLiteral("Stopping: each panel ends the line it is on and sends no more."));
         });
-        results = CSiteUpload::Run(projects.Panels(), runner, PortPreparer(session, setup.m_panels, console),
-                                   [&console](int nPanel, const CSitePanelUpload& state) {
+        results = CSiteUpload::Run(projects.Panels(), runner,
+                                   [&console, &setup](int nPanel, const CSitePanelUpload& state) {
+                                       if (state.IsFinished())
+                                           NoteNotices(console, setup.m_panels.at(nPanel).m_strName, state.m_notices);
                                        const QString strReason = CPortFailureText::Reason(state.m_openError);
                                        console.Show(nPanel, CSiteReport::DetailLine(CSiteReport::UploadDetail(state), strReason),
                                                     CSiteReport::DetailLine(UploadEvent(state), strReason));
@@ -293,15 +296,16 @@ int CSiteCommand::Check(const Setup& setup, CCliSession& session)
     CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
     std::vector<CSitePanelCheck> results;
     {
-        const ConsoleSink sink(console);
-        CSiteRunner runner(setup.m_nJobs);
+        CSiteRunner runner(setup.m_nJobs, session.Context());
+        TracePanels(runner, session, setup.m_panels, console);
         console.Begin(QStringLiteral("asking"));
         const StopListener listener(session, [&runner, &console] {
             runner.RequestStop();
             console.Note(QStringLiteral("Stopping: panels not yet asked are left out."));
         });
-        results = CSiteCheck::Run(ports, runner, PortPreparer(session, setup.m_panels, console),
-                                  [&console](int nPanel, const CSitePanelCheck& state) {
+        results = CSiteCheck::Run(ports, runner,
+                                  [&console, &setup](int nPanel, const CSitePanelCheck& state) {
+                                      NoteNotices(console, setup.m_panels.at(nPanel).m_strName, state.m_notices);
                                       const QString strLine = CSiteReport::DetailLine(
                                           CSiteReport::CheckDetail(state), CPortFailureText::Reason(state.m_openError));
                                       console.Show(nPanel, strLine, strLine);
@@ -319,20 +323,22 @@ int CSiteCommand::Verify(const Setup& setup, CCliSession& session)
     CSiteProjects projects;
     if (const std::optional<QString> strFault = projects.Load(setup.m_panels)) {
         session.PrintError(*strFault);
-        return kExitUsage;
+        return kExitFileFailed;
     }
     CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
     std::vector<CSitePanelVerify> results;
     {
-        const ConsoleSink sink(console);
-        CSiteRunner runner(setup.m_nJobs);
+        CSiteRunner runner(setup.m_nJobs, session.Context());
+        TracePanels(runner, session, setup.m_panels, console);
         console.Begin(QStringLiteral("waiting"));
         const StopListener listener(session, [&runner, &console] {
             runner.RequestStop();
             console.Note(QStringLiteral("Stopping: each panel ends the question it is on and asks no more."));
         });
-        results = CSiteVerify::Run(projects.Panels(), runner, PortPreparer(session, setup.m_panels, console),
-                                   [&console](int nPanel, const CSitePanelVerify& state) {
+        results = CSiteVerify::Run(projects.Panels(), runner,
+                                   [&console, &setup](int nPanel, const CSitePanelVerify& state) {
+                                       if (state.IsFinished())
+                                           NoteNotices(console, setup.m_panels.at(nPanel).m_strName, state.m_notices);
                                        const QString strLine = CSiteReport::DetailLine(
                                            CSiteReport::VerifyDetail(state), CPortFailureText::Reason(state.m_openError));
                                        console.Show(nPanel, strLine, strLine);
@@ -344,8 +350,7 @@ int CSiteCommand::Verify(const Setup& setup, CCliSession& session)
                                             "Groups and baud rates are not reported by the panel and were not verified.")
                                  .arg(QString::number(report.OkCount()), QString::number(results.size()),
                                       QString::number(CPanelVerify::kQueryCount));
-    return Finish(setup, session, report, QStringLiteral("verification"), strTotal,
-                  report.AllOk() ? kExitAnswered : kExitNotAnswered);
+    return Finish(setup, session, report, QStringLiteral("verification"), strTotal, WorstOf(results));
 }
 
 int CSiteCommand::Finish(const Setup& setup, CCliSession& session, const CSiteReport& report,

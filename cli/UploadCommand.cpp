@@ -46,34 +46,43 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     if (!project)
         return kExitFileFailed;
     const CUploadPlan::Steps steps = CUploadPlan::Build(*project);
-    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
-        session.PrintError(CKeyExchange::LineEndRefusal(steps[*nSplit].m_strKeyNo));
+    if (const std::optional<QString> strRefusal = CUploadPlan::LineEndRefusal(steps)) {
+        session.PrintError(*strRefusal);
         return kExitFileFailed;
     }
-    CSerialPort port;
-    session.PreparePort(port);
-    if (!port.Open(session.Port()))
-        return session.ReportOpenFailed(port.LastError());
-    const auto fnProgress = [&session](const CUploadLineResult& result) {
+    CSerialPort port(session.BeginExchange());
+    // What the port has to tell comes before the line it concerns.
+    qsizetype nNoticesShown = 0;
+    const auto fnShowNotices = [&] {
+        session.ReportNotices(port.Notices().mid(nNoticesShown));
+        nNoticesShown = port.Notices().size();
+    };
+    const auto fnProgress = [&](const CUploadLineResult& result) {
+        fnShowNotices();
         session.PrintError(CUploadLineText::ProgressLine(result));
     };
-    const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, project->m_keys, fnProgress);
-    if (port.HeldBack()) {
-        port.Close();
+    const CUploadRun run = CPanelUpload::OpenAndUpload(port, session.Port(), project->m_keys, fnProgress);
+    if (!run.m_bOpened)
+        return session.ReportOpenFailed(run.m_openError);
+    fnShowNotices();
+    const CUploadLineResult& last = run.m_last;
+    if (run.m_bReplyNotAwaited)
+        return session.ReportReplyNotAwaited(last.m_nLine + 1, CUploadPlan::kStepCount);
+    if (run.m_bStopped)
         return session.ReportStop(last.m_nLine + 1, CUploadPlan::kStepCount);
-    }
     if (last.IsAcknowledged()) {
         const int nExit = session.Report(CInterfaceText::UploadSuccess, kExitAnswered);
         if (!parser.isSet(kVerify))
             return nExit;
+        if (!port.Open(session.Port()))
+            return session.ReportOpenFailed(port.LastError());
         const int nVerified = CVerifyCommand::VerifyOnOpenPort(session, port, project->m_keys, nullptr);
         port.Close();
         return nVerified;
     }
-    port.Close();
     session.PrintError(CLanguageState::Current().LoadText(CInterfaceText::UploadError) + QLatin1Char(' ')
                        + CUploadLineText::ProgressLine(last));
-    if (last.m_outcome == CUploadLineResult::Outcome::NoReply)
+    if (last.m_outcome == CUploadLineResult::Outcome::NoReply && !last.m_portError.IsError())
         session.ReportNoReply();
     return kExitNotAnswered;
 }

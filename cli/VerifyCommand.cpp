@@ -58,8 +58,7 @@ int CVerifyCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     const std::optional<CProject> project = CCliProjectFile::Load(session, Argument(parser, 0));
     if (!project)
         return kExitFileFailed;
-    CSerialPort port;
-    session.PreparePort(port);
+    CSerialPort port(session.BeginExchange());
     if (!port.Open(session.Port()))
         return session.ReportOpenFailed(port.LastError());
     const int nExit = VerifyOnOpenPort(session, port, project->m_keys, &parser);
@@ -85,6 +84,9 @@ int CVerifyCommand::VerifyOnOpenPort(CCliSession& session, CSerialPort& port,
         if (nWritten != kExitAnswered)
             return nWritten;
     }
+    session.ReportNotices(port.Notices());
+    if (result.m_bStopped && port.StoppedWaiting())
+        return session.ReportReplyNotAwaited(int(result.m_rows.size()) + 1, CPanelVerify::kQueryCount);
     if (result.m_bStopped)
         return session.ReportStop(int(result.m_rows.size()) + 1, CPanelVerify::kQueryCount);
     bool bNoReply = false;

@@ -89,7 +89,12 @@ void CInfoDlg::ShowOutcome(const CKeyQueryResult& result)
         ShowOwnText(CPortFailureText::Message(result.m_portError));
         break;
     case CKeyQueryResult::Outcome::Failed:
-        ShowOwnText(Text(CInterfaceText::InquireFailed));
+        // A line that failed (a device server that closed the connection,
+        // even mid-reply) says so under the usual text.
+        ShowOwnText(result.m_portError.IsError()
+                        ? Text(CInterfaceText::InquireFailed) + QLatin1Char('\n')
+                            + CPortFailureText::Reason(result.m_portError)
+                        : Text(CInterfaceText::InquireFailed));
         break;
     case CKeyQueryResult::Outcome::Answered:
         m_editResult->setPlainText(CCodePage::ToUnicode(result.m_strReply));

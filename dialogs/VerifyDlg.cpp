@@ -124,15 +124,14 @@ void CVerifyDlg::Start()
         });
     };
     auto pOutcome = std::make_shared<RunOutcome>();
-    const auto run = [pOutcome, keys, fnRow, bVerify = m_mode == Mode::Verify, strPort = m_session.m_strPort,
-                      pStop = &exchanges.AbandonFlag()](CSerialPort& port) {
+    const auto run = [pOutcome, keys, fnRow, bVerify = m_mode == Mode::Verify, strPort = m_session.m_strPort](CSerialPort& port) {
         if (!port.Open(strPort)) {
             pOutcome->m_openError = port.LastError();
             return;
         }
         pOutcome->m_bOpened = true;
-        pOutcome->m_result = bVerify ? CPanelVerify::VerifyAllKeys(port, keys, fnRow, pStop)
-                                     : CPanelVerify::ReadAllKeys(port, fnRow, pStop);
+        pOutcome->m_result = bVerify ? CPanelVerify::VerifyAllKeys(port, keys, fnRow)
+                                     : CPanelVerify::ReadAllKeys(port, fnRow);
         port.Close();
     };
     const auto done = [this, pOutcome] {

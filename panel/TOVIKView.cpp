@@ -366,8 +366,8 @@ void CTOVIKView::OnUpload()
     if (strPath.isEmpty() || !LoadProject(strPath))
         return;
     const CUploadPlan::Steps steps = CUploadPlan::Build(m_session.m_document.Project());
-    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
-        ShowNotice(CKeyExchange::LineEndRefusal(steps[*nSplit].m_strKeyNo));
+    if (const std::optional<QString> strRefusal = CUploadPlan::LineEndRefusal(steps)) {
+        ShowNotice(*strRefusal);
         return;
     }
     StartUpload(strPort);
@@ -388,13 +388,11 @@ void CTOVIKView::StartUpload(const QString& strPort)
         });
     };
     auto pRun = std::make_shared<UploadRun>();
-    const auto upload = [pRun, strPort, keys, reportLine, pStop = &exchanges.AbandonFlag()](CSerialPort& port) {
-        if (!port.Open(strPort)) {
-            pRun->openError = port.LastError();
-            return;
-        }
-        pRun->bOpened = true;
-        pRun->last = CPanelUpload::UploadAllKeys(port, keys, reportLine, pStop);
+    const auto upload = [pRun, strPort, keys, reportLine](CSerialPort& port) {
+        const CUploadRun run = CPanelUpload::OpenAndUpload(port, strPort, keys, reportLine);
+        pRun->bOpened = run.m_bOpened;
+        pRun->openError = run.m_openError;
+        pRun->last = run.m_last;
     };
     if (!exchanges.Start(this, upload, [this, pRun] { EndUpload(*pRun); }))
         return;

@@ -56,8 +56,9 @@ int WatchedOutput(int nFd)
 
 } // namespace
 
-CStopSignals::CStopSignals(std::function<void(Cause)> fnStop)
+CStopSignals::CStopSignals(std::function<void(Cause)> fnStop, std::function<void()> fnSecond)
     : m_fnStop(std::move(fnStop))
+    , m_fnSecond(std::move(fnSecond))
 {
     if (::pipe2(m_wake, O_CLOEXEC) != 0) {
         m_wake[0] = m_wake[1] = -1;
@@ -120,8 +121,21 @@ void CStopSignals::Watch()
         unsigned char chEvent = kDone;
         if (::read(m_wake[0], &chEvent, 1) != 1 || chEvent == kDone)
             return;
-        Stop(CauseOf(chEvent));
+        if (m_cause.load() != Cause::None && m_fnSecond)
+            Second();
+        else
+            Stop(CauseOf(chEvent));
     }
+}
+
+// Only signals come here: the watcher's own thread reads them one by one.
+void CStopSignals::Second()
+{
+    if (m_bSecondCame)
+        return;
+    m_bSecondCame = true;
+    SetHandlers(SIG_DFL);
+    m_fnSecond();
 }
 
 void CStopSignals::Stop(Cause cause)
@@ -129,7 +143,8 @@ void CStopSignals::Stop(Cause cause)
     Cause none = Cause::None;
     if (!m_cause.compare_exchange_strong(none, cause))
         return;
-    SetHandlers(SIG_DFL);
+    if (!m_fnSecond)
+        SetHandlers(SIG_DFL);
     const unsigned char chStopped = 1;
     const ssize_t nWritten = ::write(m_stopped[1], &chStopped, 1);
     (void)nWritten;

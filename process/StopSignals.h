@@ -9,13 +9,15 @@
 // away (a closed pipe, a dropped connection), become one stop. The first stop
 // makes Descriptor() readable, for a server waiting in poll(), and calls
 // fnStop on a thread of the watcher's own, for work that blocks elsewhere. A
-// second signal then ends the program at once, as usual. One at a time.
+// second signal then ends the program at once, as usual; or, given
+// fnSecond, calls that instead (for a program that must still close its
+// port in order), and a third ends it. One at a time.
 class CStopSignals
 {
 public:
     enum class Cause { None, Interrupt, Terminate, HangUp, BrokenPipe };
 
-    explicit CStopSignals(std::function<void(Cause)> fnStop = {});
+    explicit CStopSignals(std::function<void(Cause)> fnStop = {}, std::function<void()> fnSecond = {});
     ~CStopSignals();
 
     CStopSignals(const CStopSignals&) = delete;
@@ -31,8 +33,11 @@ public:
 private:
     void Watch();
     void Stop(Cause cause);
+    void Second();
 
     std::function<void(Cause)> m_fnStop;
+    std::function<void()> m_fnSecond;
+    bool m_bSecondCame = false;
     std::atomic<Cause> m_cause = Cause::None;
     // Written by the signal handler (the signal's number) and by the
     // destructor (0) to wake the watcher.

@@ -44,7 +44,7 @@ CKeySendResult CKeyExchange::Send(CSerialPort& port, const QString& strPort, con
         result.m_outcome = SendTwoCommands(port, strPort, key);
     else
         result.m_outcome = SendSingle(port, strPort, result.m_key);
-    if (result.m_outcome == CInterfaceText::OpenComFailed)
+    if (result.m_outcome != CInterfaceText::SendSuccessed && port.LastError().IsError())
         result.m_portError = port.LastError();
     return result;
 }
@@ -131,6 +131,7 @@ CKeyQueryResult CKeyExchange::Query(CSerialPort& port, const QString& strPort, c
         result.m_outcome = CKeyQueryResult::Outcome::Answered;
         result.m_strReply = CPanelProtocol::WithoutLineEnd(strReply);
     }
+    result.m_portError = port.LastError();
     return result;
 }
 
@@ -149,6 +150,7 @@ CKeyQueryResult CKeyExchange::QueryInformation(CSerialPort& port, const QString&
         result.m_outcome = CKeyQueryResult::Outcome::Answered;
     else
         result.m_strReply.clear();
+    result.m_portError = port.LastError();
     return result;
 }
 

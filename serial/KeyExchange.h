@@ -30,7 +30,8 @@ struct CKeyQueryResult
     // The reply less the two characters that end it (a key query's) or whole
     // (an information query's); empty unless answered.
     QByteArray m_strReply;
-    // Why the port did not open (PortNotOpened).
+    // Why the port did not open (PortNotOpened), or why the line failed
+    // (Failed: a device server that closed the connection, even mid-reply).
     CPortError m_portError;
 };
 
@@ -38,12 +39,13 @@ struct CKeyQueryResult
 struct CKeySendResult
 {
     // SendSuccessed, SendError, DataReceiveFailed or OpenComFailed; nothing
-    // when the write failed, which has then shown its own message.
+    // when the write failed, which the port's Notices() tell.
     std::optional<CInterfaceText::Offset> m_outcome;
     // The record as the key keeps it afterwards: a baud-rate key that got a
     // reply keeps the reply text it was checked against as its command.
     CKeyRecord m_key;
-    // Why the port did not open (OpenComFailed).
+    // Why the port did not open (OpenComFailed), or why the line failed
+    // (a device server that closed the connection).
     CPortError m_portError;
 };
 

@@ -1,5 +1,7 @@
 #include "PanelProtocol.h"
 
+#include "PanelKeys.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -57,13 +59,12 @@ QByteArray CPanelProtocol::PanelKeyNumber(const CKeyRecord& key, bool bSecond)
     const int nKey = KeyNumberValue(key.m_strKeyNo);
     if (!IsTwoCommandRange(nKey))
         return key.m_strKeyNo;
-    if (!bSecond)
-        return nKey == 21 ? QByteArray("22") : key.m_strKeyNo;
-    if (nKey == 20)
-        return "21";
-    if (nKey == 21)
-        return "23";
-    return QByteArray::number(nKey + 1);
+    // The pairs are the key table's; a second command goes right after the
+    // first.
+    const unsigned int nFirst = CPanelKeys::FirstPanelNumber(nKey);
+    if (bSecond)
+        return QByteArray::number(nFirst + 1);
+    return nFirst == unsigned(nKey) ? key.m_strKeyNo : QByteArray::number(nFirst);
 }
 
 const QByteArray& CPanelProtocol::RecordBody(const CKeyRecord& key, bool bSecond)

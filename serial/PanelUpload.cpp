@@ -21,7 +21,7 @@ CUploadLineResult::Outcome UploadLine(CSerialPort& port, const CUploadPlan::Step
 
 CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
                                               const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
-                                              const ProgressFunction& fnProgress, const std::atomic_bool* pStop)
+                                              const ProgressFunction& fnProgress)
 {
     const CUploadPlan::Steps steps = CUploadPlan::Build(keys);
     CUploadLineResult result;
@@ -34,29 +34,48 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
     }
     for (int i = 0; i < CUploadPlan::kStepCount; ++i) {
         const CUploadPlan::Step& step = steps[i];
-        if (!port.Pause(g_pause) || (pStop && pStop->load()))
+        if (!port.Pause(g_pause))
             break;
         QByteArray strReply;
         const CUploadLineResult::Outcome outcome = UploadLine(port, step, strReply);
-        // Held back by a stop, the line was never sent: the result stays the
-        // last line that was.
-        if (port.HeldBack())
-            break;
-        // A stop that cut the wait for the reply short is no failure of the
-        // line: the upload ends as if it had stopped before it.
-        if (outcome != CUploadLineResult::Outcome::Acknowledged && pStop && pStop->load())
+        // Held back by a stop, the line was never sent; a stop that cut the
+        // wait for its reply short is no failure of the line. Either way the
+        // result stays the last line acknowledged.
+        if (port.Stopped())
             break;
         result.m_nLine = i + 1;
         result.m_strLine = step.m_strLine;
         result.m_strKeyNo = step.m_strKeyNo;
         result.m_strReply = strReply;
         result.m_outcome = outcome;
+        if (outcome != CUploadLineResult::Outcome::Acknowledged)
+            result.m_portError = port.LastError();
         if (fnProgress)
             fnProgress(result);
         if (!result.IsAcknowledged())
             break;
     }
     return result;
+}
+
+CUploadRun CPanelUpload::OpenAndUpload(CSerialPort& port, const QString& strPort,
+                                       const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
+                                       const ProgressFunction& fnProgress, const std::function<void()>& fnOpened)
+{
+    CUploadRun run;
+    run.m_bOpened = port.Open(strPort);
+    if (!run.m_bOpened) {
+        run.m_openError = port.LastError();
+        return run;
+    }
+    if (fnOpened)
+        fnOpened();
+    run.m_last = UploadAllKeys(port, keys, fnProgress);
+    port.Close();
+    run.m_bStopped = port.Stopped();
+    run.m_bReplyNotAwaited = port.StoppedWaiting();
+    run.m_notices = port.Notices();
+    return run;
 }
 
 void CPanelUpload::SetPause(std::chrono::milliseconds pause)

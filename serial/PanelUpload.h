@@ -2,12 +2,13 @@
 
 #include "KeyRecord.h"
 #include "PanelKeys.h"
+#include "PortError.h"
 #include "UploadPlan.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -27,8 +28,29 @@ struct CUploadLineResult
     QByteArray m_strKeyNo;
     Outcome m_outcome = Outcome::Acknowledged;
     QByteArray m_strReply;
+    // WriteFailed or NoReply because the line itself failed (a device server
+    // that closed the connection): why.
+    CPortError m_portError;
 
     bool IsAcknowledged() const { return m_outcome == Outcome::Acknowledged; }
+};
+
+// What became of an upload from the port's opening to its closing.
+struct CUploadRun
+{
+    bool m_bOpened = false;
+    // Not opened: why.
+    CPortError m_openError;
+    // The last line attempted, as UploadAllKeys returns it.
+    CUploadLineResult m_last;
+    // A stop ended it before line m_last.m_nLine + 1; m_bReplyNotAwaited
+    // when that line went out and the stop ended the wait for its reply.
+    bool m_bStopped = false;
+    bool m_bReplyNotAwaited = false;
+    // What the port had to tell ("Data Send Failed!"), for the caller to show.
+    QStringList m_notices;
+
+    bool IsAcknowledged() const { return m_bOpened && m_last.IsAcknowledged() && m_last.m_nLine == CUploadPlan::kStepCount; }
 };
 
 // Programs a whole project into the panel: the 25 lines of the upload plan,
@@ -43,20 +65,26 @@ public:
 
     // On an open port. Reports every line as it is done and returns the last
     // line attempted: line 25, acknowledged, when the whole upload went in.
-    // Once the port's stop gate closes (CSerialPort::SetStopGate), or
-    // *pStop turns true, the upload stops before its next line; the result
-    // is then the last line acknowledged (line 0 when none was). The gate
-    // ends the pause before a line at once; *pStop is seen when the pause
-    // ends. The same flag set as the port's abort flag also ends a wait for
-    // a reply, and the line that waited counts as not sent. This is the one
-    // upload: the window, delva-cli's upload and every panel of a site run it.
+    // Once the port's stop gate closes (its run's CExchangeContext stops),
+    // the upload stops before its next line; the result is then the last
+    // line acknowledged (line 0 when none was). The stop ends the pause
+    // before a line at once, and a wait for a reply; a line whose reply the
+    // stop cut short is not reported (the port is then StoppedWaiting()).
+    // This is the one upload: the window, delva-cli's upload and every panel
+    // of a site run it.
     // Touches nothing but the port and its arguments, so it may run on any
     // thread that owns the port.
     // A project with a line that a ";" would split sends nothing and returns
     // that line.
     static CUploadLineResult UploadAllKeys(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
-                                           const ProgressFunction& fnProgress = {},
-                                           const std::atomic_bool* pStop = nullptr);
+                                           const ProgressFunction& fnProgress = {});
+    // The whole of it, as the window, delva-cli and each panel of a site do
+    // it: opens strPort on the port (fnOpened hears when it has), uploads,
+    // closes the port.
+    static CUploadRun OpenAndUpload(CSerialPort& port, const QString& strPort,
+                                    const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
+                                    const ProgressFunction& fnProgress = {},
+                                    const std::function<void()>& fnOpened = {});
     // The pause before each line; tests shorten it.
     static void SetPause(std::chrono::milliseconds pause);
     static std::chrono::milliseconds Pause();

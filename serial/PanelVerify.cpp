@@ -41,11 +41,6 @@ std::optional<QByteArray> KeyReplyCommand(const QByteArray& strReply, int nPanel
     return CPanelProtocol::WithoutLineEnd(strRest);
 }
 
-bool Stopped(const CSerialPort& port, const std::atomic_bool* pStop)
-{
-    return port.HeldBack() || (pStop && pStop->load());
-}
-
 // Whether every answer came in the key-reply form. A panel answers in one
 // form, and a bare command fits the other only where it happens to hold
 // ":" and its own number, which no whole panel does; so the panel's form is
@@ -79,12 +74,11 @@ void ReadInPanelsForm(CVerifyResult& result, bool bCompare)
 using CompareFunction = std::function<void(CVerifyRow&)>;
 
 CVerifyResult AskAll(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
-                     const CompareFunction& fnCompare, const CPanelVerify::ProgressFunction& fnProgress,
-                     const std::atomic_bool* pStop)
+                     const CompareFunction& fnCompare, const CPanelVerify::ProgressFunction& fnProgress)
 {
     CVerifyResult result;
     for (const CPanelVerify::Step& step : CPanelVerify::Plan()) {
-        if (!CKeyExchange::PauseBeforeExchange(port) || (pStop && pStop->load())) {
+        if (!CKeyExchange::PauseBeforeExchange(port) || port.Stopped()) {
             result.m_bStopped = true;
             break;
         }
@@ -101,7 +95,7 @@ CVerifyResult AskAll(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys:
         }
         const bool bAnswered = port.Read(row.m_strReply) > 0;
         // A wait the stop cut short tells nothing about the panel.
-        if (!bAnswered && Stopped(port, pStop)) {
+        if (!bAnswered && port.Stopped()) {
             result.m_bStopped = true;
             break;
         }
@@ -160,7 +154,7 @@ bool CPanelVerify::ReplyHolds(const QByteArray& strReply, int nPanelNumber, cons
 }
 
 CVerifyResult CPanelVerify::VerifyAllKeys(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
-                                          const ProgressFunction& fnProgress, const std::atomic_bool* pStop)
+                                          const ProgressFunction& fnProgress)
 {
     const auto fnCompare = [](CVerifyRow& row) {
         if (ReplyHolds(row.m_strReply, row.m_nPanelNumber, row.m_strProject)) {
@@ -171,19 +165,18 @@ CVerifyResult CPanelVerify::VerifyAllKeys(CSerialPort& port, const std::array<CK
             row.m_state = CVerifyRow::State::Differs;
         }
     };
-    CVerifyResult result = AskAll(port, keys, fnCompare, fnProgress, pStop);
+    CVerifyResult result = AskAll(port, keys, fnCompare, fnProgress);
     ReadInPanelsForm(result, true);
     return result;
 }
 
-CVerifyResult CPanelVerify::ReadAllKeys(CSerialPort& port, const ProgressFunction& fnProgress,
-                                        const std::atomic_bool* pStop)
+CVerifyResult CPanelVerify::ReadAllKeys(CSerialPort& port, const ProgressFunction& fnProgress)
 {
     const auto fnTake = [](CVerifyRow& row) {
         row.m_strPanel = ReplyCommand(row.m_strReply, row.m_nPanelNumber);
         row.m_state = CVerifyRow::State::Match;
     };
-    CVerifyResult result = AskAll(port, {}, fnTake, fnProgress, pStop);
+    CVerifyResult result = AskAll(port, {}, fnTake, fnProgress);
     ReadInPanelsForm(result, false);
     return result;
 }

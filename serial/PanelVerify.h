@@ -85,16 +85,14 @@ public:
 
     // On an open port: every panel number in turn, each after the pause a
     // key dialog's Inquire keeps, each row reported as it is done. A stop
-    // through the port's stop gate, or *pStop turning true, ends it before
-    // the next question (a question whose wait the stop cut short is left
-    // out). Touches nothing but the port and its arguments.
+    // of the port's exchange ends it before the next question (a question
+    // whose wait the stop cut short is left out). Touches nothing but the
+    // port and its arguments.
     static CVerifyResult VerifyAllKeys(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
-                                       const ProgressFunction& fnProgress = {},
-                                       const std::atomic_bool* pStop = nullptr);
+                                       const ProgressFunction& fnProgress = {});
     // The same questions with nothing to compare: the rows' m_strPanel are
     // what the panel holds (m_state Match where it answered).
-    static CVerifyResult ReadAllKeys(CSerialPort& port, const ProgressFunction& fnProgress = {},
-                                     const std::atomic_bool* pStop = nullptr);
+    static CVerifyResult ReadAllKeys(CSerialPort& port, const ProgressFunction& fnProgress = {});
     // The project's records with the panel's commands put in: labels,
     // groups, rates and fonts stay as they were. Unanswered rows change
     // nothing.

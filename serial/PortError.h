@@ -53,6 +53,8 @@ struct CPortError
     // Held: the holder's process id (0 when unknown) and name.
     qint64 m_nHolderPid = 0;
     QString m_strHolderName;
+    // Held by this program itself: which of its windows or runs.
+    QString m_strHolderHere;
     // LockKept: the lock file, and whether this user may remove it.
     QString m_strLockFile;
     bool m_bLockRemovable = false;

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 // What carries the bytes of a CSerialPort: a serial device, or a device
@@ -40,4 +41,7 @@ public:
     // Why the transport failed (HasFailed), for the reason line of an
     // exchange that ended so; leaves error as it is when it cannot tell.
     virtual void DescribeFailure(CPortError& error) const = 0;
+    // How long ago the last byte ReadSome handed over arrived, as far as the
+    // transport can tell (nothing: it was handed over as it came).
+    virtual std::chrono::nanoseconds SinceLastByte() const { return std::chrono::nanoseconds::zero(); }
 };

@@ -305,24 +305,40 @@ QByteArray CSerialDeviceTransport::ReadSome(qsizetype nMax, const QDeadlineTimer
     if (m_port.bytesAvailable() == 0
         && (deadline.hasExpired() || !m_port.waitForReadyRead(RemainingMs(deadline))))
         return {};
+    m_lastByte = std::chrono::steady_clock::now();
     GatherBurst(nMax, deadline);
     return m_port.read(nMax);
 }
 
 // A reply comes at the line's pace, a byte every millisecond at 9600 baud.
 // Taking it a few bytes at a time rather than waking for every byte costs a
-// fraction of the processor time, and ends a reply at most a few byte times
-// later; the quiet gap that ends it still follows its last byte.
+// fraction of the processor time. The quiet gap that ends a reply counts
+// from when its last bytes were seen coming (SinceLastByte), so waiting here
+// for the rest of a burst does not make the reply end later.
 void CSerialDeviceTransport::GatherBurst(qsizetype nMax, const QDeadlineTimer& deadline)
 {
     const std::chrono::nanoseconds settle = WireTime(kBurstBytes, m_port.baudRate());
     while (m_port.bytesAvailable() < nMax && !deadline.hasExpired()) {
         const qint64 nBefore = m_port.bytesAvailable();
+        const auto sleptFrom = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::min(settle, deadline.remainingTimeAsDuration()));
+        m_port.waitForReadyRead(0);
+        const qint64 nCame = m_port.bytesAvailable() - nBefore;
+        // The burst went on at the line's pace: its last byte came as many
+        // byte times after the sleep began as bytes came, and no later than
+        // now.
+        if (nCame > 0)
+            m_lastByte = std::min(std::chrono::steady_clock::now(),
+                                  sleptFrom + WireTime(int(nCame), m_port.baudRate()));
         // Fewer bytes than the line carries meanwhile: the burst has ended.
-        if (!m_port.waitForReadyRead(0) || m_port.bytesAvailable() - nBefore < kBurstBytes)
+        if (nCame < kBurstBytes)
             return;
     }
+}
+
+std::chrono::nanoseconds CSerialDeviceTransport::SinceLastByte() const
+{
+    return std::chrono::steady_clock::now() - m_lastByte;
 }
 
 bool CSerialDeviceTransport::HasFailed() const

@@ -23,6 +23,7 @@ public:
     bool Discard() override;
     void Close() override;
     void DescribeFailure(CPortError& error) const override;
+    std::chrono::nanoseconds SinceLastByte() const override;
 
 private:
     bool CheckDevice(CPortError& error) const;
@@ -35,4 +36,6 @@ private:
     QString m_strDevice;
     QSerialPort m_port;
     bool m_bExclusive = false;
+    // When bytes were last seen coming in: no earlier than the last of them.
+    std::chrono::steady_clock::time_point m_lastByte;
 };

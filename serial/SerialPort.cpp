@@ -1,8 +1,7 @@
 #include "SerialPort.h"
 
+#include "ExchangeContext.h"
 #include "InterfaceText.h"
-#include "LanguageState.h"
-#include "MessageSink.h"
 #include "PanelProtocol.h"
 #include "PortFailureText.h"
 #include "PortMap.h"
@@ -10,7 +9,10 @@
 #include "PortTransport.h"
 #include "StopGate.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHash>
+#include <QMutex>
 #include <QReadWriteLock>
 
 #include <thread>
@@ -21,13 +23,31 @@ CSerialTimeouts g_defaultTimeouts;
 // Held by every Try while its port is open; an Open waits for them.
 QReadWriteLock g_tries;
 
-// How often a read that can be abandoned looks at its abort flag.
-constexpr std::chrono::milliseconds kAbortPollInterval{20};
+// How often a read that a stop can end looks at the stop.
+constexpr std::chrono::milliseconds kStopPollInterval{20};
+
+// The targets this program's ports hold open, and which of its windows or
+// runs holds each, so that another of them is told which rather than "another
+// program: delva".
+QMutex g_heldMutex;
+QHash<QString, QString> g_heldTargets;
+
+const QString kPurgeFailed = QStringLiteral("purgecom  -- read");
 
 } // namespace
 
+CSerialPort::CSerialPort(const CExchangeContext& context)
+    : m_timeouts(context.Timeouts())
+    , m_fnTrace(context.Trace())
+    , m_pStopGate(context.Stop())
+    , m_nLangBase(context.LangBase())
+    , m_strHolder(context.Holder())
+{
+}
+
 CSerialPort::CSerialPort()
     : m_timeouts(g_defaultTimeouts)
+    , m_nLangBase(CInterfaceText::kEnglishBase)
 {
 }
 
@@ -46,10 +66,33 @@ bool CSerialPort::Open(const QString& strPort)
         Close();
     m_lastError = CPortError();
     m_lastError.m_strPort = strPort;
-    if (OpenTarget(CPortMap::Resolve(strPort, m_lastError)))
+    const QString strTarget = CPortMap::Resolve(strPort, m_lastError);
+    if (OpenTarget(strTarget)) {
+        HoldPort(strTarget);
         return true;
+    }
+    NameHolderHere(strTarget);
     TraceFailure();
     return false;
+}
+
+void CSerialPort::HoldPort(const QString& strTarget)
+{
+    const QMutexLocker lock(&g_heldMutex);
+    m_strHeldTarget = strTarget;
+    g_heldTargets.insert(strTarget, m_strHolder);
+}
+
+// Our own lock on the port: which of this program's windows or runs has it.
+void CSerialPort::NameHolderHere(const QString& strTarget)
+{
+    if (m_lastError.m_kind != CPortError::Kind::Held
+        || m_lastError.m_nHolderPid != QCoreApplication::applicationPid())
+        return;
+    const QMutexLocker lock(&g_heldMutex);
+    const auto held = g_heldTargets.constFind(strTarget);
+    if (held != g_heldTargets.cend())
+        m_lastError.m_strHolderHere = *held;
 }
 
 bool CSerialPort::Try(const QString& strPort, const QList<CSerialDevice>& present)
@@ -59,7 +102,10 @@ bool CSerialPort::Try(const QString& strPort, const QList<CSerialDevice>& presen
         Close();
     m_lastError = CPortError();
     m_lastError.m_strPort = strPort;
-    const bool bOpened = OpenTarget(CPortMap::Resolve(strPort, present, m_lastError));
+    const QString strTarget = CPortMap::Resolve(strPort, present, m_lastError);
+    const bool bOpened = OpenTarget(strTarget);
+    if (!bOpened)
+        NameHolderHere(strTarget);
     Close();
     return bOpened;
 }
@@ -118,39 +164,47 @@ quint32 CSerialPort::Read(QByteArray& strReply)
     const QDeadlineTimer firstByte = m_timeouts.m_firstByte ? qMin(total, QDeadlineTimer(*m_timeouts.m_firstByte)) : total;
     QByteArray received;
     while (received.size() < kReadRequest) {
-        QDeadlineTimer wait = firstByte;
-        if (!received.isEmpty())
-            wait = qMin(total, QDeadlineTimer(m_timeouts.m_readInterval));
-        const QByteArray chunk = ReadSome(kReadRequest - received.size(), wait);
+        const QDeadlineTimer wait = received.isEmpty() ? firstByte : qMin(total, QuietGapEnd());
+        const QByteArray chunk = ReadSome(kReadRequest - received.size(), wait, !received.isEmpty());
         if (chunk.isEmpty())
             break;
         received += chunk;
     }
-    if (!received.isEmpty() || !m_hComm->HasFailed()) {
-        const qsizetype nZero = received.indexOf('\0');
-        strReply = nZero < 0 ? received : received.first(nZero);
-    }
+    const bool bFailed = m_hComm->HasFailed();
+    m_bStoppedWaiting = StopEndsWait(!received.isEmpty());
     if (!received.isEmpty())
         Trace(TraceEvent::ReplyRead, received);
-    else if (!m_hComm->HasFailed())
+    else if (!bFailed)
         TraceNothingRead();
-    if (m_hComm->HasFailed()) {
+    if (bFailed) {
         m_hComm->DescribeFailure(m_lastError);
         TraceFailure();
     }
     const bool bPurged = m_hComm->Discard();
     Trace(bPurged ? TraceEvent::Purged : TraceEvent::PurgeFailed);
     if (!bPurged)
-        CMessageSink::Current().ShowMessage(QStringLiteral("purgecom  -- read"));
+        m_notices.append(kPurgeFailed);
+    // A reply the line lost, or the stop cut, before its end is no reply.
+    if (bFailed || m_bStoppedWaiting)
+        return 0;
+    const qsizetype nZero = received.indexOf('\0');
+    strReply = nZero < 0 ? received : received.first(nZero);
     return static_cast<quint32>(received.size());
 }
 
-QByteArray CSerialPort::ReadSome(qsizetype nMax, const QDeadlineTimer& wait)
+// The quiet gap that ends a reply counts from its last byte, not from when
+// the transport handed the bytes over.
+QDeadlineTimer CSerialPort::QuietGapEnd() const
 {
-    if (!m_pAbort)
+    return QDeadlineTimer(std::chrono::nanoseconds(m_timeouts.m_readInterval) - m_hComm->SinceLastByte());
+}
+
+QByteArray CSerialPort::ReadSome(qsizetype nMax, const QDeadlineTimer& wait, bool bReplyBegun)
+{
+    if (!m_pStopGate)
         return m_hComm->ReadSome(nMax, wait);
-    while (!IsAborted() && !wait.hasExpired()) {
-        const QDeadlineTimer slice = qMin(wait, QDeadlineTimer(kAbortPollInterval));
+    while (!StopEndsWait(bReplyBegun) && !wait.hasExpired()) {
+        const QDeadlineTimer slice = qMin(wait, QDeadlineTimer(kStopPollInterval));
         QByteArray chunk = m_hComm->ReadSome(nMax, slice);
         if (!chunk.isEmpty() || m_hComm->HasFailed())
             return chunk;
@@ -158,9 +212,11 @@ QByteArray CSerialPort::ReadSome(qsizetype nMax, const QDeadlineTimer& wait)
     return {};
 }
 
-bool CSerialPort::IsAborted() const
+// A stop ends a wait for a reply while nothing has come; abandoned, it ends
+// a reply being read too.
+bool CSerialPort::StopEndsWait(bool bReplyBegun) const
 {
-    return m_pAbort && m_pAbort->load();
+    return m_pStopGate && (m_pStopGate->IsAbandoned() || (!bReplyBegun && m_pStopGate->IsRequested()));
 }
 
 bool CSerialPort::Close()
@@ -168,6 +224,11 @@ bool CSerialPort::Close()
     if (m_hComm) {
         m_hComm->Close();
         m_hComm.reset();
+    }
+    if (!m_strHeldTarget.isEmpty()) {
+        const QMutexLocker lock(&g_heldMutex);
+        g_heldTargets.remove(m_strHeldTarget);
+        m_strHeldTarget.clear();
     }
     return true;
 }
@@ -212,10 +273,8 @@ bool CSerialPort::SendLine(const QByteArray& strLine)
 {
     if (Write(strLine))
         return true;
-    if (m_bHeldBack)
-        return false;
-    CMessageSink::Current().ShowMessage(
-        CLanguageState::Current().LoadText(CInterfaceText::DataSendFailed));
+    if (!m_bHeldBack)
+        m_notices.append(CInterfaceText::Load(m_nLangBase + CInterfaceText::DataSendFailed));
     return false;
 }
 
@@ -229,14 +288,9 @@ void CSerialPort::SetTrace(TraceFunction fnTrace)
     m_fnTrace = std::move(fnTrace);
 }
 
-void CSerialPort::SetAbortFlag(const std::atomic_bool* pAbort)
-{
-    m_pAbort = pAbort;
-}
-
 void CSerialPort::SetStopGate(CStopGate* pGate)
 {
-    m_pStopGate = pGate;
+    m_pStopGate = std::shared_ptr<CStopGate>(std::shared_ptr<CStopGate>(), pGate);
 }
 
 bool CSerialPort::Pause(std::chrono::milliseconds pause)
@@ -286,7 +340,7 @@ void CSerialPort::TraceWait(TraceEvent event, std::chrono::milliseconds duration
 void CSerialPort::TraceFailure() const
 {
     if (m_fnTrace)
-        m_fnTrace({TraceEvent::PortFailed, {}, {}, CPortFailureText::Reason(m_lastError)});
+        m_fnTrace({TraceEvent::PortFailed, {}, {}, CPortFailureText::Reason(m_lastError, m_nLangBase)});
 }
 
 // A read that ended with nothing: abandoned, or the panel stayed silent for
@@ -295,7 +349,7 @@ void CSerialPort::TraceNothingRead() const
 {
     if (!m_fnTrace)
         return;
-    if (IsAborted()) {
+    if (m_bStoppedWaiting) {
         Trace(TraceEvent::Stopped);
         return;
     }

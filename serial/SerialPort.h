@@ -8,12 +8,14 @@
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 
+class CExchangeContext;
 class CPortTransport;
 class CStopGate;
 class QDeadlineTimer;
@@ -45,6 +47,10 @@ public:
     };
     using TraceFunction = std::function<void(const TraceNote&)>;
 
+    // A port of a run: its stop, trace, time-outs, language and holder.
+    explicit CSerialPort(const CExchangeContext& context);
+    // A port of no run (a probe's try, a test): English, the default
+    // time-outs, no stop and no trace.
     CSerialPort();
     virtual ~CSerialPort();
 
@@ -66,7 +72,10 @@ public:
     // stop gate is closed nothing more is written: false, and HeldBack().
     bool Write(const QByteArray& strText);
     // Collects one reply; strReply gets it up to its first zero byte, while
-    // the count covers every byte received. 0 when nothing arrived.
+    // the count covers every byte received. 0 when nothing arrived, when the
+    // line failed before the reply was whole (a device server that hung up:
+    // LastError() says so) and when a stop ended the wait
+    // (StoppedWaiting()).
     quint32 Read(QByteArray& strReply);
     bool Close();
     bool IsOpen() const;
@@ -74,8 +83,14 @@ public:
     // write or read finds the line gone (a device server that hung up).
     const CPortError& LastError() const;
 
+    // What the user is to be told of this port's failures, in the run's
+    // language, in order: "Data Send Failed!" for a line that could not be
+    // written, "purgecom  -- read" for a purge that failed. Nothing here is
+    // shown: the exchange's caller shows them on its own thread.
+    const QStringList& Notices() const { return m_notices; }
+
     // The panel protocol. The sends only write; their callers read the reply.
-    // A line that cannot be written is reported through the message sink.
+    // A line that cannot be written adds "Data Send Failed!" to Notices().
     bool SendLine(const QByteArray& strLine);
     bool SendKeyCommand(qint32 nBaudIndex, const QByteArray& strCommand, const QByteArray& strKeyNo,
                         qint32 nGroup);
@@ -85,17 +100,19 @@ public:
     bool QueryKey(QByteArray& strReply, unsigned int nPanelKey);
 
     void SetTrace(TraceFunction fnTrace);
-    // Once *pAbort turns true, a read waiting for the panel ends as if
-    // nothing had arrived. The flag is watched every few milliseconds; it
-    // must outlive the port's use.
-    void SetAbortFlag(const std::atomic_bool* pAbort);
-    // The stop that ends this port's pauses and holds back its next line; it
-    // must outlive the port's use.
+    // The stop that ends this port's pauses, holds back its next line and
+    // ends its waits for a reply (see CStopGate); it must outlive the port's
+    // use. The gate is watched every few milliseconds while a read waits.
     void SetStopGate(CStopGate* pGate);
     // The pause a line needs before it; false, at once, on a stop.
     bool Pause(std::chrono::milliseconds pause);
     // A pause or a line was cut short by the stop gate, not by the line.
     bool HeldBack() const { return m_bHeldBack; }
+    // A wait for a reply was ended by the stop: the line went out, its reply
+    // was not awaited (or, abandoned, not read to its end).
+    bool StoppedWaiting() const { return m_bStoppedWaiting; }
+    // Either: the exchange ended because of the stop.
+    bool Stopped() const { return m_bHeldBack || m_bStoppedWaiting; }
     void SetTimeouts(const CSerialTimeouts& timeouts);
     // The time-outs that new port objects start with.
     static void SetDefaultTimeouts(const CSerialTimeouts& timeouts);
@@ -104,8 +121,11 @@ public:
 private:
     bool OpenTarget(const QString& strTarget);
     bool Query(const QByteArray& strLine, QByteArray& strReply);
-    QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& wait);
-    bool IsAborted() const;
+    QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& wait, bool bReplyBegun);
+    bool StopEndsWait(bool bReplyBegun) const;
+    QDeadlineTimer QuietGapEnd() const;
+    void HoldPort(const QString& strTarget);
+    void NameHolderHere(const QString& strTarget);
     bool IsTraced() const { return bool(m_fnTrace); }
     void Trace(TraceEvent event, const QByteArray& strData = {}) const;
     void TraceWait(TraceEvent event, std::chrono::milliseconds duration) const;
@@ -116,9 +136,14 @@ private:
     CPortError m_lastError;
     CSerialTimeouts m_timeouts;
     TraceFunction m_fnTrace;
-    const std::atomic_bool* m_pAbort = nullptr;
-    CStopGate* m_pStopGate = nullptr;
+    std::shared_ptr<CStopGate> m_pStopGate;
+    int m_nLangBase;
+    QString m_strHolder;
+    // The target this port holds open, as other runs of this program find it.
+    QString m_strHeldTarget;
+    QStringList m_notices;
     bool m_bHeldBack = false;
+    bool m_bStoppedWaiting = false;
 };
 
 Q_DECLARE_METATYPE(CSerialPort::TraceNote)

@@ -10,9 +10,20 @@ void CStopGate::Request()
     m_stopped.wakeAll();
 }
 
+void CStopGate::Abandon()
+{
+    m_bAbandon = true;
+    Request();
+}
+
 bool CStopGate::IsRequested() const
 {
     return m_bStop.load();
+}
+
+bool CStopGate::IsAbandoned() const
+{
+    return m_bAbandon.load();
 }
 
 bool CStopGate::Pause(std::chrono::milliseconds pause)

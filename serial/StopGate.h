@@ -6,20 +6,25 @@
 #include <atomic>
 #include <chrono>
 
-// One stop for the exchanges of a run: once it is requested, every pause
-// ends at once and no port that shares the gate writes another line, while a
-// line already on its way is finished (its reply read). Safe from any thread,
-// not from a signal handler.
+// The stop of the exchanges of a run, in two steps. Requested, every pause
+// ends at once, no port that shares the gate writes another line, and a wait
+// for a reply ends at once while nothing is arriving; a reply already
+// arriving is read to its end. Abandoned, a reply being read ends at once
+// too. Safe from any thread, not from a signal handler.
 class CStopGate
 {
 public:
     void Request();
+    // Requests too.
+    void Abandon();
     bool IsRequested() const;
+    bool IsAbandoned() const;
     // Waits the whole pause unless a stop comes first; false on a stop.
     bool Pause(std::chrono::milliseconds pause);
 
 private:
     std::atomic<bool> m_bStop = false;
+    std::atomic<bool> m_bAbandon = false;
     QMutex m_mutex;
     QWaitCondition m_stopped;
 };

@@ -2,6 +2,7 @@
 
 #include "KeyExchange.h"
 #include "PanelUpload.h"
+#include "PortFailureText.h"
 #include "TraceText.h"
 #include "UploadPlan.h"
 
@@ -10,6 +11,9 @@ namespace {
 QString OutcomeText(const CUploadLineResult& result, const CLanguageState& language)
 {
     using Outcome = CUploadLineResult::Outcome;
+    // The line itself failed: that is the reason, not the write or the reply.
+    if (result.m_portError.IsError() && !result.IsAcknowledged())
+        return CPortFailureText::Reason(result.m_portError, language.m_nLangBase);
     switch (result.m_outcome) {
     case Outcome::Acknowledged:
         break;
@@ -32,4 +36,10 @@ QString CUploadLineText::ProgressLine(const CUploadLineResult& result, const CLa
     return language.LoadText(CInterfaceText::UploadLineReport)
         .arg(QString::number(result.m_nLine), QString::number(CUploadPlan::kStepCount),
              CTraceText::Escaped(result.m_strLine), OutcomeText(result, language));
+}
+
+QString CUploadLineText::Stopped(int nLine, int nLines, bool bReplyNotAwaited, const CLanguageState& language)
+{
+    return language.LoadText(bReplyNotAwaited ? CInterfaceText::LineReplyNotAwaited : CInterfaceText::SiteStoppedBefore)
+        .arg(QString::number(nLine), QString::number(nLines));
 }

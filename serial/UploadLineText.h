@@ -14,4 +14,9 @@ class CUploadLineText
 public:
     static QString ProgressLine(const CUploadLineResult& result,
                                 const CLanguageState& language = CLanguageState::Current());
+    // Where a stop ended an upload or an exchange of nLines lines: "stopped
+    // before line 3/25", or, when line nLine went out and the stop ended the
+    // wait for its reply, "line 3/25 was sent; its reply was not awaited".
+    static QString Stopped(int nLine, int nLines, bool bReplyNotAwaited = false,
+                           const CLanguageState& language = CLanguageState::Current());
 };

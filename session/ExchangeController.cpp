@@ -1,23 +1,11 @@
 #include "ExchangeController.h"
 
+#include "ExchangeContext.h"
+#include "LanguageState.h"
 #include "MessageSink.h"
 #include "SerialPort.h"
-#include "StopGate.h"
 
 #include <QElapsedTimer>
-
-namespace {
-
-// Keeps the worker's messages for the window's thread.
-class CCollectingSink : public CMessageSink
-{
-public:
-    void ShowMessage(const QString& strText) override { m_messages.append(strText); }
-
-    QStringList m_messages;
-};
-
-} // namespace
 
 CExchangeController::CExchangeController(QObject* pParent)
     : QObject(pParent)
@@ -40,39 +28,35 @@ bool CExchangeController::Start(QObject* pContext, Work work, Done done)
         return false;
     m_bRunning = true;
     m_bShutDown = false;
-    m_bAbandon = false;
-    m_pStop = std::make_shared<CStopGate>();
+    m_pContext = std::make_shared<CExchangeContext>(CLanguageState::Current().m_nLangBase);
+    m_pContext->SetHolder(m_pContext->LoadText(CInterfaceText::PortHolderPanelWindow));
+    if (m_bRecording)
+        TraceTo(*m_pContext);
     StartWorker();
     Q_EMIT Started();
     QMetaObject::invokeMethod(
         &m_onWorker,
         [this, work = std::move(work), done = std::move(done), pContext = QPointer<QObject>(pContext),
-         pStop = m_pStop, bRecording = m_bRecording] {
-            CCollectingSink messages;
-            CMessageSink::InstallForThisThread(&messages);
+         pExchange = m_pContext] {
+            QStringList notices;
             {
-                CSerialPort port;
-                port.SetAbortFlag(&m_bAbandon);
-                port.SetStopGate(pStop.get());
-                if (bRecording)
-                    TraceTo(port);
+                CSerialPort port(*pExchange);
                 work(port);
                 port.Close();
+                notices = port.Notices();
             }
-            CMessageSink::InstallForThisThread(nullptr);
             QMetaObject::invokeMethod(
-                this, [this, shown = messages.m_messages, pContext, done] { End(shown, pContext, done); },
-                Qt::QueuedConnection);
+                this, [this, notices, pContext, done] { End(notices, pContext, done); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     return true;
 }
 
-void CExchangeController::TraceTo(CSerialPort& port)
+void CExchangeController::TraceTo(CExchangeContext& context)
 {
     QElapsedTimer began;
     began.start();
-    port.SetTrace([this, began](const CSerialPort::TraceNote& note) {
+    context.SetTrace([this, began](const CSerialPort::TraceNote& note) {
         CTrafficRow row = CTrafficRow::FromTrace(note);
         row.m_time = QTime::currentTime();
         row.m_nSinceStart = began.elapsed();
@@ -107,9 +91,8 @@ void CExchangeController::PostToWindow(std::function<void()> fn)
 
 void CExchangeController::Abandon()
 {
-    m_bAbandon = true;
-    if (m_pStop)
-        m_pStop->Request();
+    if (m_pContext)
+        m_pContext->Abandon();
 }
 
 void CExchangeController::Shutdown()

@@ -7,20 +7,21 @@
 #include <QStringList>
 #include <QThread>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
+class CExchangeContext;
 class CSerialPort;
-class CStopGate;
 
 // Runs the window's exchanges with the panel, one at a time, on one
 // long-lived worker thread. Start hands the work over and returns at once;
 // the end comes back to the window's thread as a queued call, so nothing
-// waits in a nested event loop. The port object is made, used and closed on
-// the worker; the window's thread never touches it. Messages the port reports
-// on the worker are collected there and shown on the window's thread when
-// the exchange has ended.
+// waits in a nested event loop. Each exchange gets a CExchangeContext of its
+// own, made here on the window's thread (its stop, its trace while
+// recording, the time-outs, the window's language of the moment); the port
+// object is made from it, used and closed on the worker, and the window's
+// thread never touches it. What the port has to tell (a write or purge that
+// failed) comes back with the end and is shown on the window's thread.
 class CExchangeController : public QObject
 {
     Q_OBJECT
@@ -37,15 +38,13 @@ public:
     // on this thread, unless pContext has gone meanwhile. Refused (false)
     // while another exchange runs.
     bool Start(QObject* pContext, Work work, Done done);
-    // Ends a wait for the panel as if nothing had arrived, and a pause at
-    // once; the exchange goes on from there as after a failed read, but
-    // writes no further line, and an upload stops before its next line.
+    // Ends a wait for the panel, a reply being read and a pause at once;
+    // the exchange goes on from there as after a failed read, but writes no
+    // further line, and an upload stops before its next line.
     void Abandon();
     bool IsRunning() const { return m_bRunning; }
     // Whether the worker thread is there; Shutdown ends it.
     bool IsWorkerRunning() const { return m_worker.isRunning(); }
-    // Read by the exchange on the worker: an upload stops once it is set.
-    const std::atomic_bool& AbandonFlag() const { return m_bAbandon; }
     // Runs fn on this thread as a queued call, from any thread; for the
     // progress an exchange reports on its way.
     void PostToWindow(std::function<void()> fn);
@@ -70,15 +69,14 @@ private:
     void End(const QStringList& messages, const QPointer<QObject>& pContext, const Done& done);
 
     void StartWorker();
-    void TraceTo(CSerialPort& port);
+    void TraceTo(CExchangeContext& context);
 
     QThread m_worker;
     // Lives on the worker while it runs; the exchanges are queued calls to it.
     QObject m_onWorker;
-    std::atomic_bool m_bAbandon = false;
-    // The running exchange's: it ends the port's pauses and holds back its
-    // next line. A new one for each exchange.
-    std::shared_ptr<CStopGate> m_pStop;
+    // The running exchange's: its stop ends the port's waits and holds back
+    // its next line. A new one for each exchange.
+    std::shared_ptr<CExchangeContext> m_pContext;
     bool m_bRunning = false;
     bool m_bShutDown = false;
     bool m_bRecording = false;

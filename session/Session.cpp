@@ -25,6 +25,13 @@ CSession::CSession()
 CSession::~CSession()
 {
     m_pProbe->disconnect();
+    AbandonRuns();
+}
+
+void CSession::AbandonRuns()
+{
+    for (QObject* pRun : m_runs.children())
+        QMetaObject::invokeMethod(pRun, "Abandon", Qt::DirectConnection);
 }
 
 void CSession::RecordTraffic(bool bRecording)

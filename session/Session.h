@@ -41,6 +41,14 @@ public:
     // Every exchange with the panel runs here, one at a time; the input gate
     // keeps the user's clicks and keys out while one runs.
     CExchangeController m_exchanges;
+    // The runs of other windows (a site's Upload All or Check All), owned
+    // here, below the windows: a window that goes during a run leaves its
+    // run here to end in the background, and quitting abandons every run
+    // (AbandonRuns) and joins them when the session goes, so their ports
+    // and locks are released before the program exits. Each child answers
+    // an invokable Abandon().
+    QObject m_runs;
+    void AbandonRuns();
     // What the exchanges wrote and read while the traffic view was open.
     CTrafficLog m_traffic{*this};
     // The keys' records and the font and colour of their labels. The keys

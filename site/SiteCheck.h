@@ -20,8 +20,11 @@ struct CSitePanelCheck
     State m_state = State::Waiting;
     // The reply whole, as the information dialog shows it.
     QByteArray m_strReply;
-    // OpenFailed: why.
+    // OpenFailed: why; NoAnswer: why, when the line itself failed (a device
+    // server that closed the connection).
     CPortError m_openError;
+    // What the port had to tell ("Data Send Failed!").
+    QStringList m_notices;
 
     bool IsAnswered() const { return m_state == State::Answered; }
 };
@@ -30,9 +33,8 @@ struct CSitePanelCheck
 class CSiteCheck
 {
 public:
-    using PrepareFunction = std::function<void(int nPanel, CSerialPort& port)>;
     using ProgressFunction = std::function<void(int nPanel, const CSitePanelCheck& state)>;
 
     static std::vector<CSitePanelCheck> Run(const QStringList& ports, CSiteRunner& runner,
-                                            const PrepareFunction& fnPrepare, const ProgressFunction& fnProgress);
+                                            const ProgressFunction& fnProgress);
 };

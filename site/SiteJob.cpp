@@ -11,53 +11,60 @@ CSiteJob::~CSiteJob()
 {
     if (!m_pThread)
         return;
-    m_pRunner->RequestStop();
+    m_pRunner->Abandon();
     m_pThread->wait();
 }
 
-bool CSiteJob::StartUpload(std::unique_ptr<CSiteProjects> pProjects)
+bool CSiteJob::StartUpload(std::unique_ptr<CSiteProjects> pProjects, const CExchangeContext& context)
 {
     if (IsRunning())
         return false;
     m_pProjects = std::move(pProjects);
     m_uploads.clear();
-    return Start([this, fnPrepare = Preparer()] {
-        m_uploads = CSiteUpload::Run(m_pProjects->Panels(), *m_pRunner, fnPrepare,
-                                     [this](int nPanel, const CSitePanelUpload& state) {
-                                         Q_EMIT UploadProgress(nPanel, state);
-                                     });
+    return Start(context, [this] {
+        m_uploads = CSiteUpload::Run(m_pProjects->Panels(), *m_pRunner, [this](int nPanel, const CSitePanelUpload& state) {
+            Q_EMIT UploadProgress(nPanel, state);
+        });
     });
 }
 
-bool CSiteJob::StartCheck(const QStringList& ports)
+bool CSiteJob::StartCheck(const QStringList& ports, const CExchangeContext& context)
 {
     if (IsRunning())
         return false;
     m_checks.clear();
-    return Start([this, ports, fnPrepare = Preparer()] {
-        m_checks = CSiteCheck::Run(ports, *m_pRunner, fnPrepare, [this](int nPanel, const CSitePanelCheck& state) {
+    return Start(context, [this, ports] {
+        m_checks = CSiteCheck::Run(ports, *m_pRunner, [this](int nPanel, const CSitePanelCheck& state) {
             Q_EMIT CheckProgress(nPanel, state);
         });
     });
 }
 
-bool CSiteJob::StartVerify(std::unique_ptr<CSiteProjects> pProjects)
+bool CSiteJob::StartVerify(std::unique_ptr<CSiteProjects> pProjects, const CExchangeContext& context)
 {
     if (IsRunning())
         return false;
     m_pProjects = std::move(pProjects);
     m_verifies.clear();
-    return Start([this, fnPrepare = Preparer()] {
-        m_verifies = CSiteVerify::Run(m_pProjects->Panels(), *m_pRunner, fnPrepare,
-                                      [this](int nPanel, const CSitePanelVerify& state) {
-                                          Q_EMIT VerifyProgress(nPanel, state);
-                                      });
+    return Start(context, [this] {
+        m_verifies = CSiteVerify::Run(m_pProjects->Panels(), *m_pRunner, [this](int nPanel, const CSitePanelVerify& state) {
+            Q_EMIT VerifyProgress(nPanel, state);
+        });
     });
 }
 
-bool CSiteJob::Start(const std::function<void()>& fnRun)
+bool CSiteJob::Start(const CExchangeContext& context, const std::function<void()>& fnRun)
 {
-    m_pRunner = std::make_unique<CSiteRunner>();
+    m_pRunner = std::make_unique<CSiteRunner>(0, context);
+    if (m_bTraced) {
+        m_pRunner->SetPanelTrace([this](int nPanel) -> CSerialPort::TraceFunction {
+            QElapsedTimer began;
+            began.start();
+            return [this, nPanel, began](const CSerialPort::TraceNote& note) {
+                Q_EMIT Traced(nPanel, QTime::currentTime(), began.elapsed(), note);
+            };
+        });
+    }
     m_pThread.reset(QThread::create([this, fnRun] {
         fnRun();
         // After every progress signal the panels' threads have posted.
@@ -67,23 +74,28 @@ bool CSiteJob::Start(const std::function<void()>& fnRun)
     return true;
 }
 
-std::function<void(int, CSerialPort&)> CSiteJob::Preparer()
-{
-    if (!m_bTraced)
-        return {};
-    return [this](int nPanel, CSerialPort& port) {
-        QElapsedTimer began;
-        began.start();
-        port.SetTrace([this, nPanel, began](const CSerialPort::TraceNote& note) {
-            Q_EMIT Traced(nPanel, QTime::currentTime(), began.elapsed(), note);
-        });
-    };
-}
-
 void CSiteJob::Stop()
 {
     if (m_pRunner)
         m_pRunner->RequestStop();
+}
+
+void CSiteJob::Abandon()
+{
+    if (m_pRunner)
+        m_pRunner->Abandon();
+}
+
+void CSiteJob::Release()
+{
+    // Whoever listened has gone; the end only deletes.
+    disconnect();
+    m_bReleased = true;
+    if (!IsRunning()) {
+        deleteLater();
+        return;
+    }
+    Abandon();
 }
 
 void CSiteJob::End()
@@ -91,5 +103,9 @@ void CSiteJob::End()
     m_pThread->wait();
     m_pThread.reset();
     m_pProjects.reset();
+    if (m_bReleased) {
+        deleteLater();
+        return;
+    }
     Q_EMIT Finished();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExchangeContext.h"
 #include "SerialPort.h"
 #include "SiteCheck.h"
 #include "SiteProjects.h"
@@ -20,24 +21,36 @@
 // thread of their own, so the caller's thread goes on serving its events.
 // Every change of a panel's state arrives as a queued signal on the job's
 // thread, and Finished after the last of them. Traced, every panel's port
-// reports what it writes, reads and waits for the same way.
+// reports what it writes, reads and waits for the same way. A window that
+// goes during a run gives its job up (Release) to the object that owns it
+// below the windows (the session): the panels end in the background and the
+// window's thread never waits for them.
 class CSiteJob : public QObject
 {
     Q_OBJECT
 
 public:
     explicit CSiteJob(QObject* pParent = nullptr);
-    // Stops a run and waits for it: each panel ends the line it is on.
+    // Abandons a run and waits for it: each panel ends at once and closes
+    // its port.
     ~CSiteJob() override;
 
     // The projects were loaded and checked before; the job keeps them for
-    // the run. Refused (false) while a run goes on.
-    bool StartUpload(std::unique_ptr<CSiteProjects> pProjects);
-    bool StartCheck(const QStringList& ports);
+    // the run. The context is the run's: its stop, time-outs, language and
+    // holder (its trace is the job's, see SetTraced). Refused (false) while
+    // a run goes on.
+    bool StartUpload(std::unique_ptr<CSiteProjects> pProjects, const CExchangeContext& context);
+    bool StartCheck(const QStringList& ports, const CExchangeContext& context);
     // Each panel's commands read back and set against its project.
-    bool StartVerify(std::unique_ptr<CSiteProjects> pProjects);
-    // Ends every pause at once; no panel sends a further line.
+    bool StartVerify(std::unique_ptr<CSiteProjects> pProjects, const CExchangeContext& context);
+    // Ends every pause and every wait for a reply with nothing arriving at
+    // once; no panel sends a further line.
     void Stop();
+    // A reply being read ends at once too.
+    Q_INVOKABLE void Abandon();
+    // Given up by its window: abandoned, and deleted once the run has ended
+    // (at once when none runs). Nothing is reported from then on.
+    void Release();
     // Whether the runs started from now on trace their ports; untraced, a
     // port has no trace at all.
     void SetTraced(bool bTraced) { m_bTraced = bTraced; }
@@ -59,8 +72,7 @@ Q_SIGNALS:
     void Finished();
 
 private:
-    bool Start(const std::function<void()>& fnRun);
-    std::function<void(int, CSerialPort&)> Preparer();
+    bool Start(const CExchangeContext& context, const std::function<void()>& fnRun);
     void End();
 
     std::unique_ptr<CSiteRunner> m_pRunner;
@@ -70,4 +82,5 @@ private:
     std::vector<CSitePanelCheck> m_checks;
     std::vector<CSitePanelVerify> m_verifies;
     bool m_bTraced = false;
+    bool m_bReleased = false;
 };

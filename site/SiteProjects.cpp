@@ -36,8 +36,7 @@ std::optional<QString> CSiteProjects::ProjectFault(const QString& strPath, CProj
     if (!result.Succeeded())
         return result.Message();
     const CUploadPlan::Steps steps = CUploadPlan::Build(project);
-    if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps))
-        return CKeyExchange::LineEndRefusal(steps[size_t(*nSplit)].m_strKeyNo) + QLatin1Char('\n')
-            + QDir::toNativeSeparators(strPath);
+    if (const std::optional<QString> strRefusal = CUploadPlan::LineEndRefusal(steps))
+        return *strRefusal + QLatin1Char('\n') + QDir::toNativeSeparators(strPath);
     return std::nullopt;
 }

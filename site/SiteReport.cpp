@@ -209,7 +209,8 @@ QString CSiteReport::UploadDetail(const CSitePanelUpload& state, const CLanguage
     case State::Stopped:
         break;
     }
-    return language.LoadText(CInterfaceText::SiteStoppedBefore).arg(QString::number(state.m_last.m_nLine + 1), strCount);
+    return CUploadLineText::Stopped(state.m_last.m_nLine + 1, CUploadPlan::kStepCount, state.m_bReplyNotAwaited,
+                                    language);
 }
 
 QString CSiteReport::CheckDetail(const CSitePanelCheck& state, const CLanguageState& language)

@@ -5,8 +5,9 @@
 #include <memory>
 #include <vector>
 
-CSiteRunner::CSiteRunner(int nJobs)
+CSiteRunner::CSiteRunner(int nJobs, CExchangeContext context)
     : m_nJobs(nJobs)
+    , m_context(std::move(context))
 {
 }
 
@@ -30,15 +31,22 @@ void CSiteRunner::Run(int nCount, const std::function<void(int)>& fnWork)
 
 void CSiteRunner::RequestStop()
 {
-    m_gate.Request();
+    m_context.RequestStop();
+}
+
+void CSiteRunner::Abandon()
+{
+    m_context.Abandon();
 }
 
 bool CSiteRunner::StopRequested() const
 {
-    return m_gate.IsRequested();
+    return m_context.StopRequested();
 }
 
-CStopGate& CSiteRunner::Gate()
+CExchangeContext CSiteRunner::PanelContext(int nPanel) const
 {
-    return m_gate;
+    if (!m_fnPanelTrace)
+        return m_context;
+    return m_context.WithTrace(m_fnPanelTrace(nPanel));
 }

@@ -5,28 +5,15 @@
 #include "UploadPlan.h"
 
 std::vector<CSitePanelUpload> CSiteUpload::Run(const std::vector<Panel>& panels, CSiteRunner& runner,
-                                               const PrepareFunction& fnPrepare,
                                                const ProgressFunction& fnProgress)
 {
     std::vector<CSitePanelUpload> results(panels.size());
     runner.Run(int(panels.size()), [&](int nPanel) {
-        CSitePanelUpload& result = results[size_t(nPanel)];
-        const auto fnReport = [&](const CSitePanelUpload& state) {
+        CSerialPort port(runner.PanelContext(nPanel));
+        results[size_t(nPanel)] = UploadPanel(port, panels[size_t(nPanel)], [&](const CSitePanelUpload& state) {
             if (fnProgress)
                 fnProgress(nPanel, state);
-        };
-        CSerialPort port;
-        if (fnPrepare)
-            fnPrepare(nPanel, port);
-        port.SetStopGate(&runner.Gate());
-        if (!port.Open(panels[size_t(nPanel)].m_strPort)) {
-            result.m_state = CSitePanelUpload::State::OpenFailed;
-            result.m_openError = port.LastError();
-            fnReport(result);
-            return;
-        }
-        result = UploadPanel(port, *panels[size_t(nPanel)].m_pProject, fnReport);
-        port.Close();
+        });
     });
     return results;
 }
@@ -45,23 +32,34 @@ CSitePanelUpload::State StateAfter(const CUploadLineResult& line)
 
 } // namespace
 
-CSitePanelUpload CSiteUpload::UploadPanel(CSerialPort& port, const CProject& project,
+CSitePanelUpload CSiteUpload::UploadPanel(CSerialPort& port, const Panel& panel,
                                           const std::function<void(const CSitePanelUpload&)>& fnProgress)
 {
     CSitePanelUpload state;
-    state.m_state = CSitePanelUpload::State::Running;
-    fnProgress(state);
     const auto fnLineDone = [&](const CUploadLineResult& line) {
         state.m_last = line;
         state.m_state = StateAfter(line);
         fnProgress(state);
     };
-    const CUploadLineResult last = CPanelUpload::UploadAllKeys(port, project.m_keys, fnLineDone);
+    const auto fnOpened = [&] {
+        state.m_state = CSitePanelUpload::State::Running;
+        fnProgress(state);
+    };
+    const CUploadRun run = CPanelUpload::OpenAndUpload(port, panel.m_strPort, panel.m_pProject->m_keys, fnLineDone,
+                                                       fnOpened);
+    state.m_notices = run.m_notices;
+    state.m_bReplyNotAwaited = run.m_bReplyNotAwaited;
+    if (!run.m_bOpened) {
+        state.m_state = CSitePanelUpload::State::OpenFailed;
+        state.m_openError = run.m_openError;
+        fnProgress(state);
+        return state;
+    }
     if (state.IsFinished())
         return state;
     // Stopped before a line, or refused before the first.
-    state.m_last = last;
-    state.m_state = last.IsAcknowledged() ? CSitePanelUpload::State::Stopped : CSitePanelUpload::State::Failed;
+    state.m_last = run.m_last;
+    state.m_state = run.m_last.IsAcknowledged() ? CSitePanelUpload::State::Stopped : CSitePanelUpload::State::Failed;
     fnProgress(state);
     return state;
 }

@@ -5,6 +5,7 @@
 #include "Project.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -28,6 +29,12 @@ struct CSitePanelUpload
     CUploadLineResult m_last;
     // OpenFailed: why.
     CPortError m_openError;
+    // Stopped: line m_last.m_nLine + 1 went out, and the stop ended the wait
+    // for its reply.
+    bool m_bReplyNotAwaited = false;
+    // What the port had to tell ("Data Send Failed!"): the row's, shown by
+    // whoever shows the row.
+    QStringList m_notices;
 
     bool IsAcknowledged() const { return m_state == State::Acknowledged; }
     bool IsFinished() const { return m_state != State::Waiting && m_state != State::Running; }
@@ -45,16 +52,15 @@ public:
         const CProject* m_pProject = nullptr;
     };
 
-    // Sets up a new port object (time-outs, trace) for panel nPanel.
-    using PrepareFunction = std::function<void(int nPanel, CSerialPort& port)>;
     // Called on the panel's own thread at every change of its state.
     using ProgressFunction = std::function<void(int nPanel, const CSitePanelUpload& state)>;
 
+    // Each panel's port is made from the runner's PanelContext.
     static std::vector<CSitePanelUpload> Run(const std::vector<Panel>& panels, CSiteRunner& runner,
-                                             const PrepareFunction& fnPrepare, const ProgressFunction& fnProgress);
+                                             const ProgressFunction& fnProgress);
 
-    // One panel on its open port: the single upload itself. A stop comes
-    // through the port's stop gate, which Run() sets to the runner's.
-    static CSitePanelUpload UploadPanel(CSerialPort& port, const CProject& project,
+    // One panel: the single upload itself (CPanelUpload::OpenAndUpload),
+    // its state reported at every change.
+    static CSitePanelUpload UploadPanel(CSerialPort& port, const Panel& panel,
                                         const std::function<void(const CSitePanelUpload&)>& fnProgress);
 };

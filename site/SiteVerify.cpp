@@ -4,7 +4,7 @@
 #include "SiteRunner.h"
 
 std::vector<CSitePanelVerify> CSiteVerify::Run(const std::vector<CSiteUpload::Panel>& panels, CSiteRunner& runner,
-                                               const PrepareFunction& fnPrepare, const ProgressFunction& fnProgress)
+                                               const ProgressFunction& fnProgress)
 {
     std::vector<CSitePanelVerify> results(panels.size());
     runner.Run(int(panels.size()), [&](int nPanel) {
@@ -13,10 +13,7 @@ std::vector<CSitePanelVerify> CSiteVerify::Run(const std::vector<CSiteUpload::Pa
             if (fnProgress)
                 fnProgress(nPanel, state);
         };
-        CSerialPort port;
-        if (fnPrepare)
-            fnPrepare(nPanel, port);
-        port.SetStopGate(&runner.Gate());
+        CSerialPort port(runner.PanelContext(nPanel));
         if (!port.Open(panels[size_t(nPanel)].m_strPort)) {
             state.m_state = CSitePanelVerify::State::OpenFailed;
             state.m_openError = port.LastError();
@@ -31,6 +28,7 @@ std::vector<CSitePanelVerify> CSiteVerify::Run(const std::vector<CSiteUpload::Pa
                 fnReport();
             });
         port.Close();
+        state.m_notices = port.Notices();
         state.m_result = result;
         state.m_state = result.m_bStopped ? CSitePanelVerify::State::Stopped : CSitePanelVerify::State::Done;
         fnReport();

@@ -24,6 +24,8 @@ struct CSitePanelVerify
     State m_state = State::Waiting;
     CVerifyResult m_result;
     CPortError m_openError;
+    // What the port had to tell ("Data Send Failed!").
+    QStringList m_notices;
 
     bool AllMatch() const { return m_state == State::Done && m_result.AllMatch(); }
     bool IsFinished() const { return m_state != State::Waiting && m_state != State::Running; }
@@ -34,10 +36,9 @@ struct CSitePanelVerify
 class CSiteVerify
 {
 public:
-    using PrepareFunction = std::function<void(int nPanel, CSerialPort& port)>;
     // Called on the panel's own thread at every change of its state.
     using ProgressFunction = std::function<void(int nPanel, const CSitePanelVerify& state)>;
 
     static std::vector<CSitePanelVerify> Run(const std::vector<CSiteUpload::Panel>& panels, CSiteRunner& runner,
-                                             const PrepareFunction& fnPrepare, const ProgressFunction& fnProgress);
+                                             const ProgressFunction& fnProgress);
 };

@@ -57,8 +57,8 @@ CSiteWindow* CSiteWindow::NewSite(CSession& session)
 CSiteWindow* CSiteWindow::Show(CSiteWindow* pWindow)
 {
     pWindow->setAttribute(Qt::WA_DeleteOnClose);
-    // Quitting from the panel window stops the site's run and waits for the
-    // lines the panels are on, as closing this window does.
+    // Quitting from the panel window closes this window too; its run, if
+    // one goes on, is abandoned and ends in the background.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, pWindow,
                      [pWindow] { delete pWindow; });
     pWindow->show();
@@ -69,6 +69,7 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
     : QWidget(nullptr, Qt::Window)
     , m_session(session)
     , m_model(session)
+    , m_pJob(new CSiteJob(&session.m_runs))
 {
     m_model.SetPanels(draft.Panels(), {});
     m_pEditor = new CSiteEditor(session, std::move(draft), m_model, [this] { return IsRunning(); }, this);
@@ -112,14 +113,14 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
     pLayout->addWidget(m_pTable);
     resize(kInitialSize);
 
-    connect(&m_job, &CSiteJob::UploadProgress, this,
+    connect(m_pJob, &CSiteJob::UploadProgress, this,
             [this](int nPanel, const CSitePanelUpload& state) { m_model.ShowUpload(m_runRows.at(nPanel), state); });
-    connect(&m_job, &CSiteJob::CheckProgress, this,
+    connect(m_pJob, &CSiteJob::CheckProgress, this,
             [this](int nPanel, const CSitePanelCheck& state) { m_model.ShowCheck(m_runRows.at(nPanel), state); });
-    connect(&m_job, &CSiteJob::VerifyProgress, this,
+    connect(m_pJob, &CSiteJob::VerifyProgress, this,
             [this](int nPanel, const CSitePanelVerify& state) { m_model.ShowVerify(m_runRows.at(nPanel), state); });
-    connect(&m_job, &CSiteJob::Finished, this, &CSiteWindow::End);
-    connect(&m_job, &CSiteJob::Traced, this, &CSiteWindow::RecordTraffic);
+    connect(m_pJob, &CSiteJob::Finished, this, &CSiteWindow::End);
+    connect(m_pJob, &CSiteJob::Traced, this, &CSiteWindow::RecordTraffic);
     m_waitCounter.setInterval(kWaitCountStep);
     connect(&m_waitCounter, &QTimer::timeout, &m_model, &CSiteTableModel::CountWaits);
     connect(m_pTable, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -150,6 +151,12 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
     WatchSite();
 }
 
+CSiteWindow::~CSiteWindow()
+{
+    if (m_pJob)
+        m_pJob->Release();
+}
+
 QPushButton* CSiteWindow::AddButton(const QString& strName, int nText, const QKeySequence& shortcut,
                                     void (CSiteWindow::*pfnCommand)())
 {
@@ -177,7 +184,7 @@ void CSiteWindow::UploadAll()
     Begin(rows);
     m_bUploading = true;
     m_bVerifying = false;
-    m_job.StartUpload(std::move(pProjects));
+    m_pJob->StartUpload(std::move(pProjects), RunContext());
 }
 
 void CSiteWindow::VerifyAll()
@@ -186,14 +193,14 @@ void CSiteWindow::VerifyAll()
         return;
     const QList<int> rows = ChosenRows();
     auto pProjects = std::make_unique<CSiteProjects>();
-    if (const std::optional<QString> strFault = pProjects->Load(PanelsOf(rows))) {
+    if (const std::optional<QString> strFault = pProjects->Load(PanelsOf(rows), CFileOpen::Accept::RegularFileOnly)) {
         CInteraction::Current().ShowMessage(*strFault);
         return;
     }
     Begin(rows);
     m_bUploading = false;
     m_bVerifying = true;
-    m_job.StartVerify(std::move(pProjects));
+    m_pJob->StartVerify(std::move(pProjects), RunContext());
 }
 
 void CSiteWindow::CheckAll()
@@ -207,12 +214,22 @@ void CSiteWindow::CheckAll()
     Begin(rows);
     m_bUploading = false;
     m_bVerifying = false;
-    m_job.StartCheck(ports);
+    m_pJob->StartCheck(ports, RunContext());
 }
 
 void CSiteWindow::Stop()
 {
-    m_job.Stop();
+    if (m_pJob)
+        m_pJob->Stop();
+}
+
+// The run's language is the window's as the run starts; a port another of
+// this program's runs finds held names this window's site.
+CExchangeContext CSiteWindow::RunContext() const
+{
+    CExchangeContext context(m_session.m_nLangBase);
+    context.SetHolder(m_session.LoadText(CInterfaceText::PortHolderSiteRun).arg(ShownSiteFile()));
+    return context;
 }
 
 void CSiteWindow::SaveResults()
@@ -267,8 +284,10 @@ void CSiteWindow::closeEvent(QCloseEvent* pEvent)
         pEvent->ignore();
         return;
     }
-    // The job's end stops the panels and waits for the lines they are on.
-    m_job.Stop();
+    // The run ends in the background: the window's thread never waits for
+    // a panel.
+    if (m_pJob)
+        m_pJob->Abandon();
     QWidget::closeEvent(pEvent);
 }
 
@@ -312,7 +331,7 @@ void CSiteWindow::Begin(const QList<int>& rows)
 void CSiteWindow::TraceRunIfRecording()
 {
     const bool bRecording = m_session.m_exchanges.IsRecording();
-    m_job.SetTraced(bRecording);
+    m_pJob->SetTraced(bRecording);
     if (!bRecording)
         return;
     for (const CSitePanel& panel : PanelsOf(m_runRows)) {
@@ -343,17 +362,17 @@ void CSiteWindow::RecordTraffic(int nPanel, const QTime& time, qint64 nSinceStar
 void CSiteWindow::End()
 {
     const QList<CSitePanel> panels = PanelsOf(m_runRows);
-    m_report = m_bUploading ? CSiteReport::ForUpload(panels, m_job.UploadResults(), m_session)
-        : m_bVerifying      ? CSiteReport::ForVerify(panels, m_job.VerifyResults(), m_session)
-                            : CSiteReport::ForCheck(panels, m_job.CheckResults(), m_session);
-    for (size_t i = 0; m_bVerifying && i < m_job.VerifyResults().size(); ++i) {
-        if (m_job.VerifyResults()[i].m_state == CSitePanelVerify::State::Waiting)
-            m_model.ShowVerify(m_runRows.at(qsizetype(i)), m_job.VerifyResults()[i]);
+    m_report = m_bUploading ? CSiteReport::ForUpload(panels, m_pJob->UploadResults(), m_session)
+        : m_bVerifying      ? CSiteReport::ForVerify(panels, m_pJob->VerifyResults(), m_session)
+                            : CSiteReport::ForCheck(panels, m_pJob->CheckResults(), m_session);
+    for (size_t i = 0; m_bVerifying && i < m_pJob->VerifyResults().size(); ++i) {
+        if (m_pJob->VerifyResults()[i].m_state == CSitePanelVerify::State::Waiting)
+            m_model.ShowVerify(m_runRows.at(qsizetype(i)), m_pJob->VerifyResults()[i]);
     }
     // A stop leaves the panels not yet begun without a word of their own.
-    for (size_t i = 0; m_bUploading && i < m_job.UploadResults().size(); ++i) {
-        if (m_job.UploadResults()[i].m_state == CSitePanelUpload::State::Waiting)
-            m_model.ShowUpload(m_runRows.at(qsizetype(i)), m_job.UploadResults()[i]);
+    for (size_t i = 0; m_bUploading && i < m_pJob->UploadResults().size(); ++i) {
+        if (m_pJob->UploadResults()[i].m_state == CSitePanelUpload::State::Waiting)
+            m_model.ShowUpload(m_runRows.at(qsizetype(i)), m_pJob->UploadResults()[i]);
     }
     m_pUpload->setEnabled(true);
     m_pCheck->setEnabled(true);

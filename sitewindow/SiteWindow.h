@@ -7,6 +7,7 @@
 #include "SiteTableModel.h"
 
 #include <QFileSystemWatcher>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -45,9 +46,11 @@ public:
     static CSiteWindow* NewSite(CSession& session);
 
     CSiteWindow(CSession& session, CSiteDraft draft);
+    // A run still going ends in the background, owned by the session.
+    ~CSiteWindow() override;
 
     const CSiteTableModel& Model() const { return m_model; }
-    bool IsRunning() const { return m_job.IsRunning(); }
+    bool IsRunning() const { return m_pJob && m_pJob->IsRunning(); }
     // The last run's rows, as delva-cli site reports them.
     const CSiteReport& LastReport() const { return m_report; }
 
@@ -93,6 +96,7 @@ private:
     void ShowFullResult(int nRow);
     QList<CSitePanel> PanelsOf(const QList<int>& rows) const;
     std::optional<CProjectReport::Source> ReportSource(const QString& strProject) const;
+    CExchangeContext RunContext() const;
     void Begin(const QList<int>& rows);
     void End();
     static CSiteWindow* Show(CSiteWindow* pWindow);
@@ -117,7 +121,9 @@ private:
 
     CSession& m_session;
     CSiteTableModel m_model;
-    CSiteJob m_job;
+    // Owned by the session (CSession::m_runs), so that it can outlive the
+    // window; given up when the window goes.
+    QPointer<CSiteJob> m_pJob;
     QTimer m_waitCounter;
     QTableView* m_pTable = nullptr;
     QPushButton* m_pUpload = nullptr;

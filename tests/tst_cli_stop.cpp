@@ -4,6 +4,7 @@
 #include "SerialLock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -64,6 +65,17 @@ bool PortIsReleased(const QString& strDevice, QByteArray& strWhy)
     return !bQueried || nExclusive == 0;
 }
 
+// nSent lines went out: the stop came before the next, or while the last
+// one's reply was awaited.
+bool EndsWithStop(const QByteArray& err, const QByteArray& cause, qsizetype nSent, int nLines)
+{
+    const QByteArray strLines = "/" + QByteArray::number(nLines);
+    return err.endsWith(cause + ": stopped before line " + QByteArray::number(nSent + 1) + strLines
+                        + "; nothing more was sent.\n")
+        || err.endsWith(cause + ": line " + QByteArray::number(nSent) + strLines
+                        + " was sent; its reply was not awaited; nothing more was sent.\n");
+}
+
 } // namespace
 
 // A signal or a closed pipe ends a command that talks to the panel in order:
@@ -80,6 +92,8 @@ private Q_SLOTS:
     void closedPipeEndsAnUpload_data();
     void closedPipeEndsAnUpload();
     void signalBetweenTwoCommands();
+    void signalOnSilentPanel_data();
+    void signalOnSilentPanel();
     void fileSizeLimitKillsNothing();
     void programsIgnoreTheFileSizeSignal_data();
     void programsIgnoreTheFileSizeSignal();
@@ -124,9 +138,7 @@ void TestCliStop::signalEndsAnUpload()
     QVERIFY(nSent < 25);
     const QByteArray err = upload.readAllStandardError();
     QVERIFY2(err.contains("line " + QByteArray::number(nSent) + "/25 "), err);
-    QVERIFY2(err.endsWith(name + ": stopped before line " + QByteArray::number(nSent + 1)
-                          + "/25; nothing more was sent.\n"),
-             err);
+    QVERIFY2(EndsWithStop(err, name, nSent, 25), err);
     QVERIFY(upload.readAllStandardOutput().isEmpty());
     QByteArray strWhy;
     QVERIFY2(PortIsReleased(panel.SlavePath(), strWhy), strWhy);
@@ -174,9 +186,7 @@ void TestCliStop::closedPipeEndsAnUpload()
     QVERIFY(nSent < 25);
     if (!errorToo && !site) {
         const QByteArray err = upload.readAllStandardError();
-        QVERIFY2(err.endsWith("a closed pipe: stopped before line " + QByteArray::number(nSent + 1)
-                              + "/25; nothing more was sent.\n"),
-                 err);
+        QVERIFY2(EndsWithStop(err, "a closed pipe", nSent, 25), err);
     }
     QByteArray strWhy;
     QVERIFY2(PortIsReleased(panel.SlavePath(), strWhy), strWhy);
@@ -196,7 +206,59 @@ void TestCliStop::signalBetweenTwoCommands()
     QCOMPARE(send.exitCode(), 5);
     QCOMPARE(panel.ReceivedLines(), QList<QByteArray>{"/*+20VOL+;"});
     const QByteArray err = send.readAllStandardError();
-    QVERIFY2(err.endsWith("SIGTERM: stopped before line 2/2; nothing more was sent.\n"), err);
+    QVERIFY2(EndsWithStop(err, "SIGTERM", 1, 2), err);
+    QByteArray strWhy;
+    QVERIFY2(PortIsReleased(panel.SlavePath(), strWhy), strWhy);
+}
+
+void TestCliStop::signalOnSilentPanel_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("signals");
+    for (const char* pszCommand : {"query", "upload", "site upload"}) {
+        QTest::addRow("%s, Ctrl-C", pszCommand) << QString::fromLatin1(pszCommand) << 1;
+        QTest::addRow("%s, Ctrl-C twice", pszCommand) << QString::fromLatin1(pszCommand) << 2;
+    }
+}
+
+// A panel that never answers: Ctrl-C ends the wait for its reply at once
+// (not after 20.58 s), says what was sent, and releases the port; a second
+// Ctrl-C still lets the port be closed in order.
+void TestCliStop::signalOnSilentPanel()
+{
+    QFETCH(QString, command);
+    QFETCH(int, signals);
+    constexpr auto kEndsWithin = 3s;
+    CLoggingSimulator panel({QStringLiteral("--silent")});
+    QStringList arguments;
+    if (command == QLatin1String("site upload")) {
+        const QString strSite = m_dir.filePath(QStringLiteral("silent.site"));
+        QFile site(strSite);
+        QVERIFY(site.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        site.write("[silent]\nport = " + panel.SlavePath().toUtf8() + "\nproject = " + m_strProject.toUtf8() + "\n");
+        site.close();
+        arguments = Args({"site", "upload"}) << strSite;
+    } else if (command == QLatin1String("upload")) {
+        arguments = Args({"--port"}) << panel.SlavePath() << QStringLiteral("upload") << m_strProject;
+    } else {
+        arguments = Args({"--port"}) << panel.SlavePath() << Args({"query", "--key", "05"});
+    }
+    QProcess process;
+    process.start(QStringLiteral(DELVA_CLI_PATH), arguments);
+    QVERIFY(LinesArrived(panel, 1));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 0; i < signals; ++i)
+        ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(int(std::chrono::milliseconds(kEndsWithin).count())));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(panel.ReceivedLines().size(), 1);
+    const QByteArray err = process.readAllStandardError();
+    if (command != QLatin1String("site upload"))
+        QVERIFY2(EndsWithStop(err, "SIGINT", 1, command == QLatin1String("upload") ? 25 : 1), err);
+    else
+        QVERIFY2(err.contains("line 1/25 was sent; its reply was not awaited"), err);
     QByteArray strWhy;
     QVERIFY2(PortIsReleased(panel.SlavePath(), strWhy), strWhy);
 }

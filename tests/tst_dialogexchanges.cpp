@@ -11,8 +11,10 @@
 #include "PanelUpload.h"
 #include "ProgramState.h"
 #include "ProjectFile.h"
+#include "PtyPair.h"
 #include "ScriptedInteraction.h"
 #include "SerialPort.h"
+#include "StoppedOutput.h"
 #include "TOVIKView.h"
 #include "VerifyDlg.h"
 #include "WindowSettings.h"
@@ -103,6 +105,7 @@ private Q_SLOTS:
     void sendAsksToSaveOnlyAfterAnEdit();
     void sendWithoutPortStoresNothing();
     void sendOnPortThatCannotOpen();
+    void failedWriteIsShownOnTheWindowsThread();
     void sendWhileBusyDoesNothing();
     void query_data();
     void query();
@@ -494,6 +497,30 @@ void TestDialogExchanges::sendOnPortThatCannotOpen()
     QVERIFY2(SaysPortIsMissing(strShown), qPrintable(strShown));
     QCOMPARE(key.m_strCommand, QByteArray("NEW"));
     QCOMPARE(key.m_nGroup, 2);
+}
+
+// A line that cannot leave (the far end reads nothing): "Data Send Failed!"
+// comes with the exchange's end, shown on the window's thread, never from
+// the exchange's.
+void TestDialogExchanges::failedWriteIsShownOnTheWindowsThread()
+{
+    CPtyPair pty;
+    const CStoppedOutput stopped(pty.SlavePath());
+    CSerialTimeouts timeouts = ShortTimeouts();
+    timeouts.m_writeTotalMultiplier = 0ms;
+    timeouts.m_writeTotalConstant = 200ms;
+    CSerialPort::SetDefaultTimeouts(timeouts);
+    CProgramState::Reset({pty.SlavePath()});
+    m_pFrame = std::make_unique<CMainFrame>(AppSession());
+    QTRY_COMPARE(AppSession().m_strPort, QStringLiteral("COM1"));
+    CKeyRecord key = Record("07", "OLD");
+    RunKeyDialog(key, [](CKeyParamDlg& dialog) {
+        dialog.m_editCommand->setText(QStringLiteral("NEW"));
+        dialog.OnSend();
+        QVERIFY(ExchangeEnds());
+    });
+    QCOMPARE(m_pInteraction->m_messages, QStringList{QStringLiteral("Data Send Failed!")});
+    QCOMPARE(m_pInteraction->m_nShownOffGuiThread, 0);
 }
 
 // While a Query waits on a panel that never answers, neither Send nor

@@ -6,7 +6,6 @@
 #include "PanelVerify.h"
 #include "UploadPlan.h"
 #include "PtyPair.h"
-#include "RecordingSink.h"
 #include "SerialPort.h"
 #include "StopGate.h"
 #include "StoppedOutput.h"
@@ -203,14 +202,12 @@ private Q_SLOTS:
     void exchangeOnFailingPort();
 
 private:
-    CRecordingSink m_sink;
 };
 
 void TestKeyExchange::init()
 {
     CSerialPort::SetDefaultTimeouts(ShortTimeouts());
     CKeyExchange::SetDefaultPauses(CExchangePauses{0ms, kShortBetweenLines});
-    m_sink.m_messages.clear();
 }
 
 void TestKeyExchange::cleanupTestCase()
@@ -274,7 +271,7 @@ void TestKeyExchange::sendSingle()
     QVERIFY(!port.IsOpen());
     QCOMPARE(simulator.ReceivedLineTexts(), QList<QByteArray>{line});
     QCOMPARE(key.m_strCommand, commandAfter);
-    QVERIFY(m_sink.m_messages.isEmpty());
+    QVERIFY(port.Notices().isEmpty());
 }
 
 void TestKeyExchange::sendSingleAtTheWireSpeed()
@@ -317,7 +314,7 @@ void TestKeyExchange::sendTwoCommands()
     QCOMPARE(CKeyExchange::SendTwoCommands(port, simulator.SlavePath(), key), CInterfaceText::Offset(outcome));
     QVERIFY(!port.IsOpen());
     QCOMPARE(simulator.ReceivedLineTexts(), lines);
-    QVERIFY(m_sink.m_messages.isEmpty());
+    QVERIFY(port.Notices().isEmpty());
 }
 
 void TestKeyExchange::sendTwoCommandsPausesBetweenLines()
@@ -377,7 +374,7 @@ void TestKeyExchange::closedStopGateSendsNothing()
     QVERIFY(opened.Open(simulator.SlavePath()));
     QVERIFY(!opened.SendLine("/1+05A;"));
     QVERIFY(opened.HeldBack());
-    QVERIFY(m_sink.m_messages.isEmpty());
+    QVERIFY(port.Notices().isEmpty() && opened.Notices().isEmpty());
     QVERIFY(simulator.ReceivedLineTexts().isEmpty());
 }
 
@@ -595,16 +592,16 @@ void TestKeyExchange::verifyStopsAtOnce()
         CSerialTimeouts timeouts = ShortTimeouts();
         timeouts.m_firstByte = 2000ms;
         port.SetTimeouts(timeouts);
-        std::atomic_bool bStop = false;
-        port.SetAbortFlag(&bStop);
+        CStopGate stop;
+        port.SetStopGate(&stop);
         QVERIFY(port.Open(simulator.SlavePath()));
-        std::thread stopper([&bStop] {
+        std::thread stopper([&stop] {
             std::this_thread::sleep_for(100ms);
-            bStop = true;
+            stop.Request();
         });
         QElapsedTimer elapsed;
         elapsed.start();
-        const CVerifyResult result = CPanelVerify::VerifyAllKeys(port, VerifiedProject(), {}, &bStop);
+        const CVerifyResult result = CPanelVerify::VerifyAllKeys(port, VerifiedProject());
         stopper.join();
         QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
         QVERIFY(result.m_bStopped);
@@ -712,7 +709,7 @@ void TestKeyExchange::exchangeOnFailingPort()
     const CKeyRecord before = key;
     QCOMPARE(RunExchange(exchange, port, strPort, key), outcome);
     QVERIFY(!port.IsOpen());
-    QCOMPARE(m_sink.m_messages, messages);
+    QCOMPARE(port.Notices(), messages);
     QVERIFY(key == before);
     QVERIFY(simulator.ReceivedLineTexts().isEmpty());
 }

@@ -1,11 +1,11 @@
 // Ports across the network: tovik-sim and ser2net serving the panel raw and
 // with RFC 2217, the same read rules as on a cable, and connections that
 // fail saying why.
+#include "CliProjects.h"
 #include "CliRun.h"
 #include "MisbehavingServer.h"
 #include "PanelProtocol.h"
 #include "PortFailureText.h"
-#include "RecordingSink.h"
 #include "Ser2NetProcess.h"
 #include "SerialPort.h"
 #include "SimulatorProcess.h"
@@ -14,7 +14,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -104,6 +108,11 @@ private Q_SLOTS:
     void hangUpDuringSetupIsNamed_data();
     void hangUpDuringSetupIsNamed();
     void hangUpDuringExchangeIsNamed();
+    void cutReplyIsAFailure_data();
+    void cutReplyIsAFailure();
+    void uploadNamesTheClosedConnection_data();
+    void uploadNamesTheClosedConnection();
+    void siteRowNamesTheClosedConnection();
     void ser2NetPortInUseIsHeld_data();
     void ser2NetPortInUseIsHeld();
     void silentNameServerWithinConnectLimit();
@@ -349,7 +358,6 @@ void TestNetworkPort::hangUpDuringExchangeIsNamed()
         QSKIP("python3 is not installed (scripts/setup installs it)");
     CMisbehavingServer server(QStringLiteral("hang-up-later"));
     QVERIFY(!server.Address(QStringLiteral("tcp")).isEmpty());
-    CRecordingSink sink;
     CSerialPort port;
     port.SetTimeouts(ShortTimeouts());
     QVERIFY(port.Open(server.Address(QStringLiteral("tcp"))));
@@ -357,7 +365,104 @@ void TestNetworkPort::hangUpDuringExchangeIsNamed()
     QByteArray reply;
     QCOMPARE(port.Read(reply), 0u);
     QCOMPARE(port.LastError().m_kind, CPortError::Kind::ServerClosed);
-    QCOMPARE(sink.m_messages, QStringList());
+    QCOMPARE(port.Notices(), QStringList());
+}
+
+void TestNetworkPort::cutReplyIsAFailure_data()
+{
+    QTest::addColumn<bool>("rfc2217");
+    QTest::addColumn<QStringList>("command");
+    for (const bool bRfc2217 : {false, true}) {
+        const QByteArray strScheme = Scheme(bRfc2217).toLatin1();
+        QTest::addRow("%s params", strScheme.constData()) << bRfc2217 << QStringList{QStringLiteral("params")};
+        QTest::addRow("%s version", strScheme.constData()) << bRfc2217 << QStringList{QStringLiteral("version")};
+        QTest::addRow("%s query", strScheme.constData())
+            << bRfc2217 << QStringList{QStringLiteral("query"), QStringLiteral("--key"), QStringLiteral("05")};
+    }
+}
+
+// The device server passes the first byte of the reply on, then drops the
+// connection: half a reply is no answer, and the reason is the dropped
+// connection, not silence.
+void TestNetworkPort::cutReplyIsAFailure()
+{
+    QFETCH(bool, rfc2217);
+    QFETCH(QStringList, command);
+    if (CMisbehavingServer::Python().isEmpty())
+        QSKIP("python3 is not installed (scripts/setup installs it)");
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(rfc2217));
+    const QString strPanelPort = QString::number(QUrl(simulator.SlavePath()).port());
+    CMisbehavingServer server(QStringLiteral("cut"), {strPanelPort, QStringLiteral("1"), QStringLiteral("1")});
+    const QString strAddress = server.Address(Scheme(rfc2217));
+    QVERIFY(!strAddress.isEmpty());
+    const CCliRun run = CCliRun::Run(QStringList{QStringLiteral("--port"), strAddress} + command);
+    QCOMPARE(run.m_nExitCode, 1);
+    QVERIFY2(run.m_strOut.isEmpty(), run.m_strOut);
+    QVERIFY2(run.m_strErr.contains(strAddress.toUtf8() + ": the device server closed the connection."), run.m_strErr);
+    QVERIFY2(!run.m_strErr.contains("No reply"), run.m_strErr);
+}
+
+void TestNetworkPort::uploadNamesTheClosedConnection_data()
+{
+    QTest::addColumn<bool>("rfc2217");
+    QTest::newRow("tcp") << false;
+    QTest::newRow("rfc2217") << true;
+}
+
+// Dropped after the third line: the upload fails at line 4 and says why.
+void TestNetworkPort::uploadNamesTheClosedConnection()
+{
+    QFETCH(bool, rfc2217);
+    if (CMisbehavingServer::Python().isEmpty())
+        QSKIP("python3 is not installed (scripts/setup installs it)");
+    QTemporaryDir dir;
+    const QString strProject = dir.filePath(QStringLiteral("p.tvk"));
+    QCOMPARE(CCliRun::Run(Args({"import", "-", "-o"}) << strProject, CCliProjects::EditedProjectText()).m_nExitCode, 0);
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(rfc2217));
+    const QString strPanelPort = QString::number(QUrl(simulator.SlavePath()).port());
+    CMisbehavingServer server(QStringLiteral("cut"), {strPanelPort, QStringLiteral("4"), QStringLiteral("0")});
+    const QString strAddress = server.Address(Scheme(rfc2217));
+    QVERIFY(!strAddress.isEmpty());
+    const CCliRun run = CCliRun::Run({QStringLiteral("--port"), strAddress, QStringLiteral("upload"), strProject});
+    QCOMPARE(run.m_nExitCode, 1);
+    QVERIFY2(run.m_strErr.contains("line 3/25 "), run.m_strErr);
+    QVERIFY2(run.m_strErr.contains("line 4/25 "), run.m_strErr);
+    QVERIFY2(run.m_strErr.contains(": the device server closed the connection."), run.m_strErr);
+    QVERIFY2(!run.m_strErr.contains("write failed") && !run.m_strErr.contains("no reply"), run.m_strErr);
+}
+
+// A site of two panels, one behind a device server that drops the
+// connection after line 3: its row fails with the reason, the other panel
+// is uploaded whole.
+void TestNetworkPort::siteRowNamesTheClosedConnection()
+{
+    if (CMisbehavingServer::Python().isEmpty())
+        QSKIP("python3 is not installed (scripts/setup installs it)");
+    QTemporaryDir dir;
+    const QString strProject = dir.filePath(QStringLiteral("p.tvk"));
+    QCOMPARE(CCliRun::Run(Args({"import", "-", "-o"}) << strProject, CCliProjects::EditedProjectText()).m_nExitCode, 0);
+    CSimulatorProcess healthy(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(false));
+    CSimulatorProcess dropped(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(false));
+    CMisbehavingServer server(QStringLiteral("cut"), {QString::number(QUrl(dropped.SlavePath()).port()),
+                                                     QStringLiteral("4"), QStringLiteral("0")});
+    const QString strAddress = server.Address(QStringLiteral("tcp"));
+    QVERIFY(!strAddress.isEmpty());
+    const QString strSite = dir.filePath(QStringLiteral("two.site"));
+    QFile site(strSite);
+    QVERIFY(site.open(QIODevice::WriteOnly));
+    site.write("[healthy]\nport = " + healthy.SlavePath().toUtf8() + "\nproject = p.tvk\n\n[dropped]\nport = "
+               + strAddress.toUtf8() + "\nproject = p.tvk\n");
+    site.close();
+    const CCliRun run = CCliRun::Run({QStringLiteral("site"), QStringLiteral("upload"), strSite});
+    QCOMPARE(run.m_nExitCode, 1);
+    const QList<QByteArray> rows = run.m_strOut.split('\n');
+    QVERIFY2(run.m_strOut.contains("1 of 2 panels acknowledged all 25 lines."), run.m_strOut);
+    const auto droppedRow = std::find_if(rows.cbegin(), rows.cend(), [](const QByteArray& row) {
+        return row.startsWith("dropped");
+    });
+    QVERIFY2(droppedRow != rows.cend(), run.m_strOut);
+    QVERIFY2(droppedRow->contains("line 4/25") && droppedRow->contains("the device server closed the connection"),
+             droppedRow->constData());
 }
 
 void TestNetworkPort::ser2NetPortInUseIsHeld_data()

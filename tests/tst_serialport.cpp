@@ -1,3 +1,5 @@
+#include "ExchangeContext.h"
+#include "PortFailureText.h"
 #include "PtyPair.h"
 #include "RecordingSink.h"
 #include "SerialPort.h"
@@ -12,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -73,6 +76,9 @@ private Q_SLOTS:
     void writeAfterDeviceWentAwayFails();
     void sendKeyRecordWritesTheLine();
     void failedSendShowsDataSendFailed();
+    void portHeldByThisProgramNamesWho();
+    void stopEndsAWaitForAReply_data();
+    void stopEndsAWaitForAReply();
     void queriesReadTheReply_data();
     void queriesReadTheReply();
     void queryOnSilentPanelFails();
@@ -333,7 +339,6 @@ void TestSerialPort::deviceGoingAwayMidReadEndsTheRead()
     timeouts.m_readTotalConstant = 5s;
     port.SetTimeouts(timeouts);
     QVERIFY(port.Open(pty.SlavePath()));
-    CRecordingSink sink;
     QByteArray reply;
     QElapsedTimer elapsed;
     elapsed.start();
@@ -349,8 +354,9 @@ void TestSerialPort::deviceGoingAwayMidReadEndsTheRead()
     QCOMPARE(nCount, 0u);
     QVERIFY(reply.isEmpty());
     QVERIFY(elapsed.elapsed() < 4000);
-    // The purge that ends every read fails on a vanished device and says so.
-    QCOMPARE(sink.m_messages, QStringList{QStringLiteral("purgecom  -- read")});
+    // The purge that ends every read fails on a vanished device and says so,
+    // to whoever ran the exchange: the port shows nothing itself.
+    QCOMPARE(port.Notices(), QStringList{QStringLiteral("purgecom  -- read")});
     QVERIFY(port.Close());
 }
 
@@ -360,7 +366,6 @@ void TestSerialPort::writeAfterDeviceWentAwayFails()
     CSerialPort port;
     QVERIFY(port.Open(pty.SlavePath()));
     pty.CloseMaster();
-    CRecordingSink sink;
     QVERIFY(!port.Write("/1+01A;"));
     QByteArray reply;
     QCOMPARE(port.Read(reply), 0u);
@@ -389,12 +394,89 @@ void TestSerialPort::failedSendShowsDataSendFailed()
     pty.CloseMaster();
     CRecordingSink sink;
     QVERIFY(!port.SendKeyCommand(2, "PWR", "05", 1));
-    QCOMPARE(sink.m_messages, QStringList{QStringLiteral("Data Send Failed!")});
+    QCOMPARE(port.Notices(), QStringList{QStringLiteral("Data Send Failed!")});
 
     QByteArray reply;
-    sink.m_messages.clear();
     QVERIFY(!port.QueryVersion(reply));
-    QCOMPARE(sink.m_messages, QStringList{QStringLiteral("Data Send Failed!")});
+    QCOMPARE(port.Notices(), (QStringList{QStringLiteral("Data Send Failed!"), QStringLiteral("Data Send Failed!")}));
+    // Nothing is shown from the port itself, whatever thread it runs on.
+    QVERIFY(sink.m_messages.isEmpty());
+}
+
+// Another of this program's runs has the port: the reason names that run,
+// not "another program: delva".
+void TestSerialPort::portHeldByThisProgramNamesWho()
+{
+    CPtyPair pty;
+    CExchangeContext window;
+    window.SetHolder(QStringLiteral("the panel window"));
+    CSerialPort holder(window);
+    QVERIFY(holder.Open(pty.SlavePath()));
+    CExchangeContext site;
+    CSerialPort port(site);
+    QVERIFY(!port.Open(pty.SlavePath()));
+    QCOMPARE(port.LastError().m_kind, CPortError::Kind::Held);
+    QCOMPARE(CPortFailureText::Reason(port.LastError()),
+             pty.SlavePath() + QStringLiteral(" is in use by the panel window of this program. Let it finish, or stop it "
+                                              "there, and try again."));
+    holder.Close();
+    QVERIFY(port.Open(pty.SlavePath()));
+}
+
+void TestSerialPort::stopEndsAWaitForAReply_data()
+{
+    QTest::addColumn<bool>("abandon");
+    QTest::addColumn<bool>("replyArriving");
+    QTest::addColumn<bool>("readToItsEnd");
+    QTest::newRow("stop, silent line") << false << false << false;
+    QTest::newRow("stop, reply arriving") << false << true << true;
+    QTest::newRow("abandon, silent line") << true << false << false;
+    QTest::newRow("abandon, reply arriving") << true << true << false;
+}
+
+// A stop ends a wait for a reply at once while nothing arrives; a reply
+// already arriving is read to its end, unless the run is abandoned.
+void TestSerialPort::stopEndsAWaitForAReply()
+{
+    QFETCH(bool, abandon);
+    QFETCH(bool, replyArriving);
+    QFETCH(bool, readToItsEnd);
+    constexpr auto kStopAfter = 150ms;
+    CPtyPair pty;
+    CExchangeContext context;
+    CSerialTimeouts timeouts;
+    timeouts.m_readTotalMultiplier = 0ms;
+    timeouts.m_readTotalConstant = 10s;
+    context.SetTimeouts(timeouts);
+    CSerialPort port(context);
+    QVERIFY(port.Open(pty.SlavePath()));
+    std::thread stop([&] {
+        std::this_thread::sleep_for(kStopAfter);
+        abandon ? context.Abandon() : context.RequestStop();
+    });
+    // Bytes 20 ms apart, well inside the quiet gap, for 400 ms.
+    QList<QByteArray> bytes;
+    for (int i = 0; replyArriving && i < 20; ++i)
+        bytes << QByteArray(1, char('a' + i));
+    std::optional<CBurstWriter> writer;
+    if (replyArriving)
+        writer.emplace(pty, bytes, 20ms);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QByteArray reply;
+    const quint32 nCount = port.Read(reply);
+    const qint64 nMs = elapsed.elapsed();
+    stop.join();
+    writer.reset();
+    if (readToItsEnd) {
+        QCOMPARE(nCount, 20u);
+        QVERIFY(!port.StoppedWaiting());
+    } else {
+        QCOMPARE(nCount, 0u);
+        QVERIFY(reply.isEmpty());
+        QVERIFY(port.StoppedWaiting());
+        QVERIFY2(nMs < 1000, QByteArray::number(nMs));
+    }
 }
 
 void TestSerialPort::queriesReadTheReply_data()

@@ -97,7 +97,7 @@ void TestSiteUpload::everyPanelGetsItsOwnProject()
     QMutex mutex;
     QList<int> reports(int(panels.size()), 0);
     const std::vector<CSitePanelUpload> results =
-        CSiteUpload::Run(panels, runner, {}, [&](int nPanel, const CSitePanelUpload&) {
+        CSiteUpload::Run(panels, runner, [&](int nPanel, const CSitePanelUpload&) {
             const QMutexLocker lock(&mutex);
             ++reports[nPanel];
         });
@@ -135,7 +135,7 @@ void TestSiteUpload::jobsCapHowManyRunAtOnce()
     int nRunning = 0;
     int nMostAtOnce = 0;
     const std::vector<CSitePanelUpload> results =
-        CSiteUpload::Run(panels, runner, {}, [&](int, const CSitePanelUpload& state) {
+        CSiteUpload::Run(panels, runner, [&](int, const CSitePanelUpload& state) {
             const QMutexLocker lock(&mutex);
             if (state.m_state == CSitePanelUpload::State::Running && state.m_last.m_nLine == 0)
                 nMostAtOnce = std::max(nMostAtOnce, ++nRunning);
@@ -170,7 +170,7 @@ void TestSiteUpload::stopEndsEveryPanelBeforeItsNextLine()
         panels.push_back({simulator->SlavePath(), &project});
     CSiteRunner runner(jobs);
     const std::vector<CSitePanelUpload> results =
-        CSiteUpload::Run(panels, runner, {}, [&](int nPanel, const CSitePanelUpload& state) {
+        CSiteUpload::Run(panels, runner, [&](int nPanel, const CSitePanelUpload& state) {
             if (nPanel == 0 && state.m_last.m_nLine == kStopAfterLine)
                 runner.RequestStop();
         });
@@ -184,7 +184,8 @@ void TestSiteUpload::stopEndsEveryPanelBeforeItsNextLine()
             QVERIFY(received.isEmpty());
         } else {
             QCOMPARE(results[i].m_state, CSitePanelUpload::State::Stopped);
-            QCOMPARE(received.size(), results[i].m_last.m_nLine);
+            // A line whose reply the stop did not wait for went out all the same.
+            QCOMPARE(received.size(), results[i].m_last.m_nLine + (results[i].m_bReplyNotAwaited ? 1 : 0));
         }
     }
 }
@@ -204,7 +205,7 @@ void TestSiteUpload::stopEndsALongPauseAtOnce()
     CSiteRunner runner;
     std::vector<CSitePanelUpload> results;
     std::unique_ptr<QThread> upload(
-        QThread::create([&] { results = CSiteUpload::Run(panels, runner, {}, [](int, const CSitePanelUpload&) {}); }));
+        QThread::create([&] { results = CSiteUpload::Run(panels, runner, [](int, const CSitePanelUpload&) {}); }));
     upload->start();
     std::this_thread::sleep_for(kStopAfter);
     runner.RequestStop();
@@ -225,7 +226,7 @@ void TestSiteUpload::splitLineSendsNothing()
     project.m_keys[6].m_strCommand = "PWR;ON";
     CSiteRunner runner;
     const std::vector<CSitePanelUpload> results =
-        CSiteUpload::Run({{simulators[0]->SlavePath(), &project}}, runner, {}, [](int, const CSitePanelUpload&) {});
+        CSiteUpload::Run({{simulators[0]->SlavePath(), &project}}, runner, [](int, const CSitePanelUpload&) {});
     QCOMPARE(results[0].m_state, CSitePanelUpload::State::Failed);
     QCOMPARE(results[0].m_last.m_outcome, CUploadLineResult::Outcome::LineEndInCommand);
     QCOMPARE(results[0].m_last.m_nLine, 7);
@@ -243,7 +244,7 @@ void TestSiteUpload::checkAsksEveryPanel()
     CSiteRunner runner;
     std::atomic<int> nReports = 0;
     const std::vector<CSitePanelCheck> results =
-        CSiteCheck::Run(ports, runner, {}, [&](int, const CSitePanelCheck&) { ++nReports; });
+        CSiteCheck::Run(ports, runner, [&](int, const CSitePanelCheck&) { ++nReports; });
     QCOMPARE(nReports.load(), 4);
     using State = CSitePanelCheck::State;
     QCOMPARE(results[0].m_state, State::Answered);

@@ -2,11 +2,13 @@
 #include "KeyExchange.h"
 #include "LoggingSimulator.h"
 #include "MainFrame.h"
+#include "MisbehavingServer.h"
 #include "MenuButton.h"
 #include "PanelUpload.h"
 #include "ProjectFile.h"
 #include "ScriptedInteraction.h"
 #include "SerialPort.h"
+#include "SimulatorProcess.h"
 #include "SitePanelDlg.h"
 #include "SiteWindow.h"
 #include "TOVIKView.h"
@@ -27,6 +29,9 @@
 #include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -150,6 +155,76 @@ CTOVIKView& View()
     return *CTOVIKApp::Instance()->MainWindow()->View();
 }
 
+// Fails the test on any warning that an object was touched from a thread
+// it does not belong to (a message box built on a panel's thread).
+class CThreadWarningGuard
+{
+public:
+    CThreadWarningGuard()
+    {
+        s_warnings.clear();
+        m_pfnPrevious = qInstallMessageHandler(&CThreadWarningGuard::Handle);
+        s_pfnOuter = m_pfnPrevious;
+    }
+    ~CThreadWarningGuard() { qInstallMessageHandler(m_pfnPrevious); }
+
+    static QStringList Warnings()
+    {
+        const QMutexLocker lock(&s_mutex);
+        return s_warnings;
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& strMessage)
+    {
+        if (strMessage.contains(QLatin1String("different thread")) || strMessage.contains(QLatin1String("another thread"))
+            || strMessage.contains(QLatin1String("Cannot create children"))
+            || strMessage.contains(QLatin1String("Cannot set parent"))) {
+            const QMutexLocker lock(&s_mutex);
+            s_warnings << strMessage;
+        }
+        if (s_pfnOuter)
+            s_pfnOuter(type, context, strMessage);
+    }
+
+    QtMessageHandler m_pfnPrevious = nullptr;
+    static inline QtMessageHandler s_pfnOuter = nullptr;
+    static inline QMutex s_mutex;
+    static inline QStringList s_warnings;
+};
+
+// Every widget there is lives on the window's thread.
+QStringList WidgetsOffTheGuiThread()
+{
+    QStringList names;
+    for (QWidget* pWidget : QApplication::allWidgets()) {
+        if (pWidget->thread() != qApp->thread())
+            names << QString::fromLatin1(pWidget->metaObject()->className());
+    }
+    return names;
+}
+
+// The most a tick of the window's event loop came late while fn ran and
+// for a moment after.
+std::chrono::milliseconds LongestStall(const std::function<void()>& fn, std::chrono::milliseconds after)
+{
+    constexpr auto kTick = 5ms;
+    QElapsedTimer sinceTick;
+    qint64 nLongest = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(kTick);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        nLongest = std::max(nLongest, sinceTick.restart() - qint64(kTick.count()));
+    });
+    sinceTick.start();
+    ticks.start();
+    fn();
+    QTest::qWait(int(after.count()));
+    ticks.stop();
+    return std::chrono::milliseconds(nLongest);
+}
+
 } // namespace
 
 // The site window: opened from the command line, run from the keyboard,
@@ -183,6 +258,8 @@ private Q_SLOTS:
     void siteWrittenElsewhereAsksBeforeSavingOver_data();
     void siteWrittenElsewhereAsksBeforeSavingOver();
     void fifosAreRefusedWithoutWaiting();
+    void closingDuringARunReturnsAtOnce();
+    void droppedConnectionFailsItsRowOnly();
 
 private:
     // The panel dialog's answers, one try each: the name and the port
@@ -388,6 +465,66 @@ void TestSiteWindow::verifyAllComparesEveryPanel()
              qPrintable(ResultText(*pWindow, 2)));
     QCOMPARE(pWindow->LastReport().OkCount(), 1);
     QCOMPARE(simulators[2]->ReceivedLines().size(), 23);
+}
+
+// A panel that never answers, its wait as long as in the field: closing the
+// window gives the event loop back at once; the run ends in the background
+// and the port is free again soon after.
+void TestSiteWindow::closingDuringARunReturnsAtOnce()
+{
+    constexpr auto kMostLate = 100ms;
+    CSerialPort::SetDefaultTimeouts(CSerialTimeouts());
+    Simulators simulators;
+    simulators.push_back(std::make_unique<CLoggingSimulator>(QStringList{QStringLiteral("--silent")}));
+    const QTemporaryDir dir;
+    const QString strSite = WriteSite(dir, simulators, CUploadFixtures::NumberedProject("P"));
+    QPointer<CSiteWindow> pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
+    QVERIFY(pWindow);
+    pWindow->findChild<QPushButton*>(CSiteWindow::kUploadButton)->click();
+    QTRY_COMPARE(simulators[0]->ReceivedLines().size(), 1);
+    const std::chrono::milliseconds stall = LongestStall([&] { pWindow->close(); }, 300ms);
+    QVERIFY2(stall < kMostLate, QByteArray::number(qint64(stall.count())));
+    QVERIFY(!pWindow);
+    QTRY_VERIFY_WITH_TIMEOUT(AppSession().m_runs.children().isEmpty(), 5000);
+    CSerialPort port;
+    QVERIFY(port.Open(simulators[0]->SlavePath()));
+}
+
+// A device server that drops the connection after line 3 beside a healthy
+// panel: the dropped one's row says why, the other goes on, and nothing
+// from the panels' threads reaches a widget.
+void TestSiteWindow::droppedConnectionFailsItsRowOnly()
+{
+    if (CMisbehavingServer::Python().isEmpty())
+        QSKIP("python3 is not installed (scripts/setup installs it)");
+    const CThreadWarningGuard guard;
+    CSimulatorProcess panel(QStringLiteral(TOVIK_SIM_PATH),
+                            {QStringLiteral("--instant"), QStringLiteral("--tcp"), QStringLiteral("0")});
+    CMisbehavingServer server(QStringLiteral("cut"), {QString::number(QUrl(panel.SlavePath()).port()),
+                                                     QStringLiteral("4"), QStringLiteral("0")});
+    const QString strAddress = server.Address(QStringLiteral("tcp"));
+    QVERIFY(!strAddress.isEmpty());
+    Simulators simulators;
+    simulators.push_back(std::make_unique<CLoggingSimulator>());
+    const QTemporaryDir dir;
+    const QString strSite = WriteSite(dir, simulators, CUploadFixtures::NumberedProject("P"));
+    QFile site(strSite);
+    QVERIFY(site.open(QIODevice::Append));
+    site.write("[dropped]\nport = " + strAddress.toUtf8() + "\nproject = room.tvk\n");
+    site.close();
+    CSiteWindow* pWindow = CSiteWindow::OpenSite(AppSession(), strSite);
+    QVERIFY(pWindow);
+    QSignalSpy finished(pWindow, &CSiteWindow::RunFinished);
+    pWindow->findChild<QPushButton*>(CSiteWindow::kUploadButton)->click();
+    QVERIFY(finished.wait(int(std::chrono::milliseconds(kRunLimit).count())));
+    QCOMPARE(pWindow->LastReport().m_rows.at(0).m_strResult, QStringLiteral("ok"));
+    const QString strDropped = ResultText(*pWindow, 1);
+    QVERIFY2(strDropped.contains(QStringLiteral("line 4/25")), qPrintable(strDropped));
+    QVERIFY2(strDropped.contains(QStringLiteral("the device server closed the connection")), qPrintable(strDropped));
+    QCOMPARE(pWindow->LastReport().m_rows.at(1).m_strResult, QStringLiteral("failed"));
+    QVERIFY(m_pInteraction->m_messages.isEmpty());
+    QCOMPARE(CThreadWarningGuard::Warnings(), QStringList());
+    QCOMPARE(WidgetsOffTheGuiThread(), QStringList());
 }
 
 void TestSiteWindow::trafficViewListsEveryPanelUnderItsPort_data()

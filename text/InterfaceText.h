@@ -137,7 +137,7 @@ public:
     // 33848 onwards, English 33961 onwards). The reasons follow "Open Com
     // Failed!" on a line of their own; %1 is the port.
     static constexpr int kPortFirstOffset = 400;
-    static constexpr int kPortTextCount = 28;
+    static constexpr int kPortTextCount = 31;
 
     enum PortOffset : int {
         PortMissing = kPortFirstOffset, // %2 the ports present
@@ -168,6 +168,9 @@ public:
         PortChecking,
         PortNoReply,
         PortNoPermissionOwner, // %2 the device's owner
+        PortHeldHere, // %2 which of this program's windows or runs
+        PortHolderPanelWindow,
+        PortHolderSiteRun, // %1 the site file
     };
 
     // The site window's texts (Chinese 34148 onwards, English 34261 onwards).
@@ -233,7 +236,7 @@ public:
     // onwards, English 34861 onwards). delva-cli words them in English, so
     // the English wordings are what its output and scripts have always read.
     static constexpr int kOutcomeFirstOffset = 1300;
-    static constexpr int kOutcomeTextCount = 24;
+    static constexpr int kOutcomeTextCount = 25;
 
     enum OutcomeOffset : int {
         UploadLineReport = kOutcomeFirstOffset, // %1 the line, %2 the count, %3 the line sent, %4 its outcome
@@ -262,6 +265,7 @@ public:
         SiteFileNotRegular,
         SiteFileChangedOnDisk,
         SiteFileChangedQuestion,
+        LineReplyNotAwaited, // %1 the line, %2 the count
     };
 
     // The panel window's own file handling, undo and help (Chinese 34348

@@ -14,7 +14,6 @@ public:
 };
 
 CMessageSink* g_pInstalledSink = nullptr;
-thread_local CMessageSink* t_pThreadSink = nullptr;
 
 } // namespace
 
@@ -23,8 +22,6 @@ CMessageSink::~CMessageSink() = default;
 CMessageSink& CMessageSink::Current()
 {
     static CStandardErrorSink standardError;
-    if (t_pThreadSink)
-        return *t_pThreadSink;
     return g_pInstalledSink ? *g_pInstalledSink : standardError;
 }
 
@@ -33,9 +30,4 @@ CMessageSink* CMessageSink::Install(CMessageSink* pSink)
     CMessageSink* pPrevious = g_pInstalledSink;
     g_pInstalledSink = pSink;
     return pPrevious;
-}
-
-void CMessageSink::InstallForThisThread(CMessageSink* pSink)
-{
-    t_pThreadSink = pSink;
 }

@@ -2,9 +2,11 @@
 
 #include <QString>
 
-// Where the core's messages to the user go: the window shows each one in a
-// message box with an OK button, the command-line tool prints it, and tests
-// record it. The call returns once the user has acknowledged the message.
+// Where the messages of the program's own thread go: the window shows each
+// one in a message box with an OK button, the command-line tool prints it,
+// and tests record it. The call returns once the user has acknowledged the
+// message. Never called from a worker: what an exchange has to tell comes
+// back in its result.
 class CMessageSink
 {
 public:
@@ -17,8 +19,4 @@ public:
     // Installs pSink as the current sink; nullptr restores the default.
     // Returns the sink that was installed before.
     static CMessageSink* Install(CMessageSink* pSink);
-    // Installs pSink for the calling thread only, ahead of the one Install
-    // set: a worker thread that talks to the panel collects its messages so
-    // that the window's thread shows them. nullptr removes it.
-    static void InstallForThisThread(CMessageSink* pSink);
 };

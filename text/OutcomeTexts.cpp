@@ -44,6 +44,7 @@ constexpr std::array<COutcomeTextPair, CInterfaceText::kOutcomeTextCount> kOutco
      u"The site file has changed since this window opened or saved it (another program or another window "
      u"wrote it).\nSave: write this window's panels over it. Discard: drop the edits made here and read the "
      u"file again."},
+    {u"第 %1/%2 行已发送；未等待其应答", u"line %1/%2 was sent; its reply was not awaited"},
 }};
 
 } // namespace

@@ -65,6 +65,10 @@ constexpr std::array<CPortTextPair, CInterfaceText::kPortTextCount> kPortTexts =
     {u"没有打开 %1 的权限：只有其所有者 %2 可以使用它。请让管理员把它交给一个您可以加入的组（udev 规则）。",
      u"No permission to open %1: only its owner %2 may use it. Ask the administrator to give it a group you can join "
      u"(a udev rule)."},
+    {u"%1 正被本程序的%2占用。请等它结束，或在那里停止后重试。",
+     u"%1 is in use by %2 of this program. Let it finish, or stop it there, and try again."},
+    {u"面板窗口", u"the panel window"},
+    {u"站点窗口（%1）的运行", u"the run of the site window (%1)"},
 }};
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "MenuButton.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QThread>
 
 CScriptedInteraction::CScriptedInteraction()
     : m_pPrevious(CInteraction::Install(this))
@@ -18,11 +20,15 @@ CScriptedInteraction::~CScriptedInteraction()
 
 void CScriptedInteraction::ShowMessage(const QString& strText)
 {
+    if (QThread::currentThread() != qApp->thread())
+        ++m_nShownOffGuiThread;
     m_messages << strText;
 }
 
 void CScriptedInteraction::ShowNotice(const QString& strText)
 {
+    if (QThread::currentThread() != qApp->thread())
+        ++m_nShownOffGuiThread;
     m_notices << strText;
 }
 

@@ -35,6 +35,9 @@ public:
     bool OpenWithDesktop(const QUrl& url) override;
 
     QStringList m_messages;
+    // Messages and notices asked for from a thread other than the window's:
+    // never, whatever an exchange does.
+    int m_nShownOffGuiThread = 0;
     QStringList m_notices;
     QList<FileRequest> m_fileRequests;
     // Answers for the file dialogs; empty means "cancelled".

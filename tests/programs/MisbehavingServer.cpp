@@ -23,12 +23,12 @@ QString CMisbehavingServer::Script()
     return QStringLiteral(DELVA_TEST_PROGRAMS "/misbehaving_server.py");
 }
 
-CMisbehavingServer::CMisbehavingServer(const QString& strMode)
+CMisbehavingServer::CMisbehavingServer(const QString& strMode, const QStringList& arguments)
 {
     if (Python().isEmpty())
         return;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(Python(), {Script(), strMode});
+    m_process.start(Python(), QStringList{Script(), strMode} + arguments);
     const int nWaitMs = static_cast<int>(std::chrono::milliseconds(kStartTimeout).count());
     if (!m_process.waitForStarted(nWaitMs))
         return;

@@ -8,7 +8,7 @@
 class CMisbehavingServer
 {
 public:
-    explicit CMisbehavingServer(const QString& strMode);
+    explicit CMisbehavingServer(const QString& strMode, const QStringList& arguments = {});
     ~CMisbehavingServer();
 
     CMisbehavingServer(const CMisbehavingServer&) = delete;

@@ -13,9 +13,16 @@ MODE is one of:
     hang-up        closes the connection at once
     say-and-hang-up  says a line, then closes the connection
     hang-up-later  accepts, waits a moment, then closes the connection
+    cut PORT LINES BYTES
+                   passes the connection on to 127.0.0.1:PORT (a tovik-sim
+                   serving tcp or rfc2217) until the client has sent LINES
+                   lines (each ends with ";"), then passes BYTES more of
+                   the answer and closes the connection: a device server
+                   that drops mid-reply (BYTES > 0) or after a line
 """
 import fcntl
 import os
+import select
 import socket
 import struct
 import subprocess
@@ -27,7 +34,36 @@ IAC, WILL, DO, SB, SE = 255, 251, 253, 250, 240
 COM_PORT = 44
 
 
-def serve(mode):
+def cut(client, port, lines, budget):
+    server = socket.create_connection(("127.0.0.1", port))
+    seen = 0
+    while True:
+        ready, _, _ = select.select([client, server], [], [])
+        if client in ready:
+            data = client.recv(4096)
+            if not data:
+                break
+            seen += data.count(b";")
+            server.sendall(data)
+        if server in ready:
+            data = server.recv(4096)
+            if not data:
+                break
+            if seen >= lines:
+                client.sendall(data[:budget])
+                budget -= min(budget, len(data))
+            else:
+                client.sendall(data)
+        if seen >= lines and budget == 0:
+            # The line's answer, if any, is given no further: the end of the
+            # connection follows its last byte at once, as when a device
+            # server's link drops.
+            client.shutdown(socket.SHUT_WR)
+            break
+    server.close()
+
+
+def serve(mode, arguments):
     listener = socket.socket()
     listener.bind(("127.0.0.1", 0))
     listener.listen(1)
@@ -47,6 +83,8 @@ def serve(mode):
             client.sendall(b"No panel here\x1b[2J\r\nsecond line\r\n")
         elif mode == "hang-up-later":
             time.sleep(0.5)
+        elif mode == "cut":
+            cut(client, int(arguments[0]), int(arguments[1]), int(arguments[2]))
     except OSError:
         pass
     client.close()
@@ -74,4 +112,4 @@ if __name__ == "__main__":
     if sys.argv[1] == "silent-dns":
         silent_dns(sys.argv[2:])
     else:
-        serve(sys.argv[1])
+        serve(sys.argv[1], sys.argv[2:])

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "InterfaceText.h"
+#include "SerialPort.h"
+#include "SerialTimeouts.h"
+#include "StopGate.h"
+
+#include <QString>
+
+#include <memory>
+
+// What every exchange of one run is handed, made once by whoever starts the
+// run (the window's controller, a site run, delva-cli) and given to each port
+// the run makes (CSerialPort's constructor): the stop, the trace, the
+// time-outs, the language fixed at the start, and who the run is, for a
+// port another run of this program finds held. A port never shows anything:
+// what fails is kept in the port (Notices(), LastError()) for the exchange's
+// result, and the caller shows it on its own thread.
+//
+// Copies share the stop, so a stop reaches every port of the run; each copy
+// has its own trace (a site's panel names itself in its trace).
+class CExchangeContext
+{
+public:
+    explicit CExchangeContext(int nLangBase = CInterfaceText::kEnglishBase);
+
+    // Ends every pause and every wait for a reply with nothing arriving, and
+    // holds back every further line, on every port of the run.
+    void RequestStop() const { m_pStop->Request(); }
+    // A reply being read ends at once too: closing a window, quitting, a
+    // second signal.
+    void Abandon() const { m_pStop->Abandon(); }
+    bool StopRequested() const { return m_pStop->IsRequested(); }
+    bool IsAbandoned() const { return m_pStop->IsAbandoned(); }
+    const std::shared_ptr<CStopGate>& Stop() const { return m_pStop; }
+
+    void SetTrace(CSerialPort::TraceFunction fnTrace) { m_fnTrace = std::move(fnTrace); }
+    const CSerialPort::TraceFunction& Trace() const { return m_fnTrace; }
+    // The same run (stop, time-outs, language, holder), traced its own way.
+    CExchangeContext WithTrace(CSerialPort::TraceFunction fnTrace) const;
+
+    void SetTimeouts(const CSerialTimeouts& timeouts) { m_timeouts = timeouts; }
+    const CSerialTimeouts& Timeouts() const { return m_timeouts; }
+
+    int LangBase() const { return m_nLangBase; }
+    QString LoadText(int nOffset) const { return CInterfaceText::Load(m_nLangBase + nOffset); }
+
+    // Who holds a port this run opened, as another run of this program is
+    // told ("the panel window", "the site window's Upload All").
+    void SetHolder(const QString& strHolder) { m_strHolder = strHolder; }
+    const QString& Holder() const { return m_strHolder; }
+
+private:
+    std::shared_ptr<CStopGate> m_pStop;
+    CSerialPort::TraceFunction m_fnTrace;
+    CSerialTimeouts m_timeouts;
+    int m_nLangBase;
+    QString m_strHolder;
+};
