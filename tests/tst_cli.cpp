@@ -618,8 +618,8 @@ void TestCli::verifyAndPull()
         StartCli(Args({"--reply-timeout", "20", "--port", "{sim}", "pull", "-o"}) << strNone, silentPull.SlavePath());
     const auto verifySilent =
         StartCli(Args({"--reply-timeout", "50", "--port", "{sim}", "verify"}) << strProject, silent.SlavePath());
-    // A stop lets the question in progress have its wait, as every command
-    // does, then asks nothing more.
+    // A stop ends the wait for the question in progress at once, as every
+    // command's, and asks nothing more.
     const auto stopped = StartCli(Args({"--reply-timeout", "1000", "--port", "{sim}", "verify"}) << strProject,
                                   interrupted.SlavePath());
     QVERIFY(QTest::qWaitFor([&] { return interrupted.ReceivedLines().size() == 1; }, 5000));
@@ -628,8 +628,9 @@ void TestCli::verifyAndPull()
     ::kill(pid_t(stopped->processId()), SIGINT);
     QVERIFY(Finished(*stopped));
     QVERIFY2(sinceStop.elapsed() < 3000, qPrintable(QString::number(sinceStop.elapsed())));
-    QCOMPARE(stopped->exitCode(), 1);
-    QVERIFY2(stopped->readAllStandardError().contains("SIGINT: stopped before line 2/23"), "no stop reported");
+    QCOMPARE(stopped->exitCode(), 5);
+    QVERIFY2(stopped->readAllStandardError().contains("SIGINT: line 1/23 was sent; its reply was not awaited"),
+             "no stop reported");
     QCOMPARE(interrupted.ReceivedLines(), QList<QByteArray>{"/+2501;"});
 
     QVERIFY(Finished(*upload));

@@ -252,7 +252,7 @@ void TestCliStop::signalOnSilentPanel()
         ::kill(pid_t(process.processId()), SIGINT);
     QVERIFY(process.waitForFinished(int(std::chrono::milliseconds(kEndsWithin).count())));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.exitCode(), 5);
     QCOMPARE(panel.ReceivedLines().size(), 1);
     const QByteArray err = process.readAllStandardError();
     if (command != QLatin1String("site upload"))

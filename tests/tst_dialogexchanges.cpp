@@ -228,8 +228,8 @@ void TestDialogExchanges::verifyMarksTheChangedKeyAndTakesItsCommand()
 // followed by the verification of what was sent.
 void TestDialogExchanges::uploadThenVerifyWhenTicked()
 {
-    CWindowSettings::SetVerifyAfterUpload(true);
     StartPanel(Panel());
+    CWindowSettings::SetVerifyAfterUpload(true);
     CProject project;
     for (int i = 0; i < CPanelKeys::kCount; ++i)
         project.m_keys[i].m_strCommand = "U" + QByteArray::number(i + 1);
