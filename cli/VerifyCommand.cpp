@@ -5,9 +5,14 @@
 #include "CliSession.h"
 #include "ExitStatus.h"
 #include "LanguageState.h"
+#include "PortFailureText.h"
 #include "PanelVerify.h"
 #include "SerialPort.h"
 #include "VerifyReport.h"
+
+#include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +22,23 @@ QString ProgressLine(const CVerifyRow& row)
     return QStringLiteral("command %1/%2 key %3 %4")
         .arg(QString::number(row.m_nPanelNumber), QString::number(CPanelVerify::kQueryCount),
              CVerifyReport::KeyName(row, language), CVerifyReport::StateText(row.m_state, language));
+}
+
+// The one shape every command's JSON has ("command", "port", "ok",
+// "result"), with the verification's rows.
+QJsonObject JsonOf(const CVerifyResult& result, const QString& strPort)
+{
+    QJsonObject object = CCliJson::Begin(QStringLiteral("verify"), strPort);
+    const QJsonObject verified = CVerifyReport::Json(result, strPort);
+    for (auto it = verified.constBegin(); it != verified.constEnd(); ++it)
+        object.insert(it.key(), it.value());
+    const bool bAnyAnswer = std::any_of(result.m_rows.cbegin(), result.m_rows.cend(), [](const CVerifyRow& row) {
+        return row.m_state != CVerifyRow::State::NoReply;
+    });
+    object.insert(QStringLiteral("result"), result.m_bStopped ? QStringLiteral("stopped")
+                                            : bAnyAnswer     ? QStringLiteral("answered")
+                                                             : QStringLiteral("no reply"));
+    return object;
 }
 
 } // namespace
@@ -59,8 +81,13 @@ int CVerifyCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     if (!project)
         return kExitFileFailed;
     CSerialPort port(session.BeginExchange());
-    if (!port.Open(session.Port()))
-        return session.ReportOpenFailed(port.LastError());
+    if (!port.Open(session.Port())) {
+        QJsonObject object = CCliJson::Begin(Name(), session.Port());
+        object.insert(QStringLiteral("ok"), false);
+        object.insert(QStringLiteral("result"), QStringLiteral("port not opened"));
+        object.insert(QStringLiteral("reason"), CPortFailureText::Reason(port.LastError()));
+        return CCliJson::Write(session, parser, object, session.ReportOpenFailed(port.LastError()));
+    }
     const int nExit = VerifyOnOpenPort(session, port, project->m_keys, &parser);
     port.Close();
     return nExit;
@@ -79,8 +106,7 @@ int CVerifyCommand::VerifyOnOpenPort(CCliSession& session, CSerialPort& port,
     } else {
         if (!CCliJson::PrintResult(session, *pJsonParser, strResult))
             return session.OutputFailureStatus();
-        const int nWritten =
-            CCliJson::Write(session, *pJsonParser, CVerifyReport::Json(result, session.Port()), kExitAnswered);
+        const int nWritten = CCliJson::Write(session, *pJsonParser, JsonOf(result, session.Port()), kExitAnswered);
         if (nWritten != kExitAnswered)
             return nWritten;
     }

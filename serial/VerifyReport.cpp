@@ -7,7 +7,6 @@
 #include "VisibleText.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -158,9 +157,4 @@ QJsonObject CVerifyReport::Json(const CVerifyResult& result, const QString& strP
         {QStringLiteral("note"), QStringLiteral("groups and baud rates are not reported by the panel and were not verified")},
         {QStringLiteral("rows"), rows},
     };
-}
-
-QByteArray CVerifyReport::JsonBytes(const CVerifyResult& result, const QString& strPort)
-{
-    return QJsonDocument(Json(result, strPort)).toJson(QJsonDocument::Indented);
 }

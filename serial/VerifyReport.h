@@ -35,5 +35,4 @@ public:
     // port, complete, matches, asked, note, and rows of key, second,
     // number, project, panel, reply, result. English words, for scripts.
     static QJsonObject Json(const CVerifyResult& result, const QString& strPort);
-    static QByteArray JsonBytes(const CVerifyResult& result, const QString& strPort);
 };

@@ -662,6 +662,8 @@ void TestCli::verifyAndPull()
     QVERIFY(Finished(*verifyJson));
     QCOMPARE(verifyJson->exitCode(), 0);
     const QJsonObject json = QJsonDocument::fromJson(verifyJson->readAllStandardOutput()).object();
+    QCOMPARE(json.value(QStringLiteral("command")).toString(), QStringLiteral("verify"));
+    QCOMPARE(json.value(QStringLiteral("result")).toString(), QStringLiteral("answered"));
     QCOMPARE(json.value(QStringLiteral("matches")).toInt(), 23);
     QCOMPARE(json.value(QStringLiteral("ok")).toBool(), true);
     const QJsonArray rows = json.value(QStringLiteral("rows")).toArray();
