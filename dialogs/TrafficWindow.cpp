@@ -236,7 +236,7 @@ QString CTrafficWindow::SelectedText() const
 
 void CTrafficWindow::SaveAs()
 {
-    const QString strPath = CInteraction::Current().GetSaveFileName(kTrafficRequest);
+    const QString strPath = CInteraction::Current().ChooseFileToSave(kTrafficRequest);
     if (strPath.isEmpty())
         return;
     const CFileSave::Result saved = CFileSave::Save(strPath, ShownTraceText().toUtf8());

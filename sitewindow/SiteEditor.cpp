@@ -5,6 +5,9 @@
 #include "LanguageState.h"
 #include "SitePanelDlg.h"
 #include "SiteTableModel.h"
+#include "WindowSettings.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -78,7 +81,14 @@ bool CSiteEditor::Save()
 
 bool CSiteEditor::SaveAs()
 {
-    const QString strPath = CInteraction::Current().GetSaveFileName(kSiteRequest);
+    // A site in a file starts at its own folder and name.
+    CInteraction::FileRequest request = kSiteRequest;
+    if (!m_draft.Path().isEmpty()) {
+        const QFileInfo site(m_draft.Path());
+        request.strFolder = site.absolutePath();
+        request.strInitialName = site.fileName();
+    }
+    const QString strPath = CInteraction::Current().ChooseFileToSave(request);
     return !strPath.isEmpty() && SaveTo(strPath);
 }
 
@@ -123,6 +133,7 @@ bool CSiteEditor::SaveTo(const QString& strPath)
         return false;
     }
     m_model.UpdatePanels(m_draft.Panels());
+    CWindowSettings::AddRecentFile(strPath);
     Q_EMIT Changed();
     return true;
 }

@@ -236,7 +236,7 @@ void CSiteWindow::SaveResults()
 {
     if (IsRunning() || m_report.m_rows.isEmpty())
         return;
-    const QString strPath = CInteraction::Current().GetSaveFileName(kResultsRequest);
+    const QString strPath = CInteraction::Current().ChooseFileToSave(kResultsRequest);
     if (strPath.isEmpty())
         return;
     const bool bCsv = strPath.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
@@ -250,7 +250,7 @@ void CSiteWindow::ExportReport()
 {
     if (IsRunning())
         return;
-    const QString strPath = CInteraction::Current().GetSaveFileName(kReportRequest);
+    const QString strPath = CInteraction::Current().ChooseFileToSave(kReportRequest);
     if (strPath.isEmpty())
         return;
     const std::optional<CSiteReportSources> sources = CSiteReportSources::Gather(

@@ -995,6 +995,8 @@ void TestSiteWindow::newSiteFromThePanelWindow()
     QCOMPARE(FileBytes(dir.filePath(QStringLiteral("new.site"))),
              QByteArray("[stage]\nport = tcp://10.0.0.7:4001\nproject = stage.tvk\n"));
     QCOMPARE(pWindow->windowTitle(), QStringLiteral("Site - %1[*]").arg(dir.filePath(QStringLiteral("new.site"))));
+    QCOMPARE(CWindowSettings::RecentFiles().value(0), dir.filePath(QStringLiteral("new.site")));
+    QCOMPARE(CWindowSettings::LastFolder(QStringLiteral("site")), dir.path());
 }
 
 // Chosen in the panel window while the site window is open.
