@@ -4,15 +4,12 @@
 #include "InterfaceText.h"
 #include "LanguageState.h"
 #include "TraceText.h"
+#include "TextTable.h"
 #include "VisibleText.h"
 
 #include <QJsonArray>
 
-#include <algorithm>
-
 namespace {
-
-const QString kGap = QStringLiteral("  ");
 
 QString Number(int nPanelNumber)
 {
@@ -30,22 +27,6 @@ QString JsonState(CVerifyRow::State state)
         break;
     }
     return QStringLiteral("no reply");
-}
-
-QString Aligned(const QList<QStringList>& lines)
-{
-    QList<qsizetype> widths(lines.first().size() - 1, 0);
-    for (const QStringList& cells : lines) {
-        for (qsizetype i = 0; i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], cells.at(i).size());
-    }
-    QString strTable;
-    for (const QStringList& cells : lines) {
-        for (qsizetype i = 0; i < widths.size(); ++i)
-            strTable += cells.at(i).leftJustified(widths.at(i)) + kGap;
-        strTable += cells.last() + QLatin1Char('\n');
-    }
-    return strTable;
 }
 
 } // namespace
@@ -105,7 +86,7 @@ QString CVerifyReport::Table(const CVerifyResult& result, const CLanguageState& 
         lines << QStringList{KeyName(row, language), Number(step.m_nPanelNumber), QString(), QStringLiteral("-"),
                              language.LoadText(CInterfaceText::VerifyNotAsked)};
     }
-    return Aligned(lines);
+    return CTextTable::Aligned(lines);
 }
 
 QString CVerifyReport::Summary(const CVerifyResult& result, const CLanguageState& language)

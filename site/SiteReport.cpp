@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "LanguageState.h"
 #include "PortFailureText.h"
+#include "TextTable.h"
 #include "UploadLineText.h"
 #include "UploadPlan.h"
 #include "VerifyReport.h"
@@ -15,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kGap = QStringLiteral("  ");
 
 // The result as scripts read it, in the JSON and the CSV.
 QString ResultWord(bool bOk, bool bBegun)
@@ -34,18 +33,7 @@ QString CSiteReport::Table(const QString& strDetailHeading) const
     for (const Row& row : m_rows)
         lines << QStringList{CVisibleText::Shown(row.m_strPanel), CVisibleText::Shown(row.m_strPort), row.m_strResult,
                              DetailLine(row.m_strDetail, row.m_strReason)};
-    QList<qsizetype> widths(3, 0);
-    for (const QStringList& cells : lines) {
-        for (qsizetype i = 0; i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], cells.at(i).size());
-    }
-    QString strTable;
-    for (const QStringList& cells : lines) {
-        for (qsizetype i = 0; i < widths.size(); ++i)
-            strTable += cells.at(i).leftJustified(widths.at(i)) + kGap;
-        strTable += cells.last() + QLatin1Char('\n');
-    }
-    return strTable;
+    return CTextTable::Aligned(lines);
 }
 
 QByteArray CSiteReport::Json() const

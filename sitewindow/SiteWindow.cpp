@@ -170,20 +170,25 @@ QPushButton* CSiteWindow::AddButton(const QString& strName, int nText, const QKe
     return pButton;
 }
 
+std::unique_ptr<CSiteProjects> CSiteWindow::LoadProjects(const QList<int>& rows)
+{
+    auto pProjects = std::make_unique<CSiteProjects>();
+    if (const std::optional<QString> strFault = pProjects->Load(PanelsOf(rows), CFileOpen::Accept::RegularFileOnly)) {
+        CInteraction::Current().ShowMessage(*strFault);
+        return nullptr;
+    }
+    return pProjects;
+}
+
 void CSiteWindow::UploadAll()
 {
     if (IsRunning())
         return;
     const QList<int> rows = ChosenRows();
-    auto pProjects = std::make_unique<CSiteProjects>();
-    // Every project is read and checked before any port is opened.
-    if (const std::optional<QString> strFault = pProjects->Load(PanelsOf(rows), CFileOpen::Accept::RegularFileOnly)) {
-        CInteraction::Current().ShowMessage(*strFault);
+    std::unique_ptr<CSiteProjects> pProjects = LoadProjects(rows);
+    if (!pProjects)
         return;
-    }
-    Begin(rows);
-    m_bUploading = true;
-    m_bVerifying = false;
+    Begin(rows, RunKind::Upload);
     m_pJob->StartUpload(std::move(pProjects), RunContext());
 }
 
@@ -192,14 +197,10 @@ void CSiteWindow::VerifyAll()
     if (IsRunning())
         return;
     const QList<int> rows = ChosenRows();
-    auto pProjects = std::make_unique<CSiteProjects>();
-    if (const std::optional<QString> strFault = pProjects->Load(PanelsOf(rows), CFileOpen::Accept::RegularFileOnly)) {
-        CInteraction::Current().ShowMessage(*strFault);
+    std::unique_ptr<CSiteProjects> pProjects = LoadProjects(rows);
+    if (!pProjects)
         return;
-    }
-    Begin(rows);
-    m_bUploading = false;
-    m_bVerifying = true;
+    Begin(rows, RunKind::Verify);
     m_pJob->StartVerify(std::move(pProjects), RunContext());
 }
 
@@ -211,9 +212,7 @@ void CSiteWindow::CheckAll()
     QStringList ports;
     for (const CSitePanel& panel : PanelsOf(rows))
         ports << panel.m_strPortToOpen;
-    Begin(rows);
-    m_bUploading = false;
-    m_bVerifying = false;
+    Begin(rows, RunKind::Check);
     m_pJob->StartCheck(ports, RunContext());
 }
 
@@ -312,9 +311,10 @@ QList<CSitePanel> CSiteWindow::PanelsOf(const QList<int>& rows) const
     return panels;
 }
 
-void CSiteWindow::Begin(const QList<int>& rows)
+void CSiteWindow::Begin(const QList<int>& rows, RunKind run)
 {
     m_runRows = rows;
+    m_run = run;
     m_model.Begin(rows);
     m_pUpload->setEnabled(false);
     m_pCheck->setEnabled(false);
@@ -362,15 +362,15 @@ void CSiteWindow::RecordTraffic(int nPanel, const QTime& time, qint64 nSinceStar
 void CSiteWindow::End()
 {
     const QList<CSitePanel> panels = PanelsOf(m_runRows);
-    m_report = m_bUploading ? CSiteReport::ForUpload(panels, m_pJob->UploadResults(), m_session)
-        : m_bVerifying      ? CSiteReport::ForVerify(panels, m_pJob->VerifyResults(), m_session)
-                            : CSiteReport::ForCheck(panels, m_pJob->CheckResults(), m_session);
-    for (size_t i = 0; m_bVerifying && i < m_pJob->VerifyResults().size(); ++i) {
+    m_report = m_run == RunKind::Upload ? CSiteReport::ForUpload(panels, m_pJob->UploadResults(), m_session)
+        : m_run == RunKind::Verify      ? CSiteReport::ForVerify(panels, m_pJob->VerifyResults(), m_session)
+                                        : CSiteReport::ForCheck(panels, m_pJob->CheckResults(), m_session);
+    for (size_t i = 0; m_run == RunKind::Verify && i < m_pJob->VerifyResults().size(); ++i) {
         if (m_pJob->VerifyResults()[i].m_state == CSitePanelVerify::State::Waiting)
             m_model.ShowVerify(m_runRows.at(qsizetype(i)), m_pJob->VerifyResults()[i]);
     }
     // A stop leaves the panels not yet begun without a word of their own.
-    for (size_t i = 0; m_bUploading && i < m_pJob->UploadResults().size(); ++i) {
+    for (size_t i = 0; m_run == RunKind::Upload && i < m_pJob->UploadResults().size(); ++i) {
         if (m_pJob->UploadResults()[i].m_state == CSitePanelUpload::State::Waiting)
             m_model.ShowUpload(m_runRows.at(qsizetype(i)), m_pJob->UploadResults()[i]);
     }

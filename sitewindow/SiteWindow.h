@@ -97,7 +97,11 @@ private:
     QList<CSitePanel> PanelsOf(const QList<int>& rows) const;
     std::optional<CProjectReport::Source> ReportSource(const QString& strProject) const;
     CExchangeContext RunContext() const;
-    void Begin(const QList<int>& rows);
+    enum class RunKind { Upload, Check, Verify };
+    // The chosen rows' projects, every one read and checked before any port
+    // is opened; nothing, with the fault shown, when one cannot be used.
+    std::unique_ptr<CSiteProjects> LoadProjects(const QList<int>& rows);
+    void Begin(const QList<int>& rows, RunKind run);
     void End();
     static CSiteWindow* Show(CSiteWindow* pWindow);
 
@@ -137,8 +141,7 @@ private:
     QList<QPushButton*> m_editButtons;
     // The rows of the run that goes on (or went last), in the runner's order.
     QList<int> m_runRows;
-    bool m_bUploading = false;
-    bool m_bVerifying = false;
+    RunKind m_run = RunKind::Check;
     CSiteReport m_report;
     CSiteEditor* m_pEditor = nullptr;
     // Each button and the text it shows.

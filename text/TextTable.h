@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A table for a terminal: each column but the last as wide as its widest
+// cell, two blanks between columns, one line a row.
+class CTextTable
+{
+public:
+    // Every row has as many cells as the first.
+    static QString Aligned(const QList<QStringList>& rows);
+};
