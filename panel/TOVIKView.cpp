@@ -3,7 +3,6 @@
 #include "ArtResources.h"
 #include "CaptionKeyboard.h"
 #include "CodePage.h"
-#include "DialogLanguage.h"
 #include "FileSave.h"
 #include "InfoDlg.h"
 #include "InterfaceText.h"
@@ -584,7 +583,6 @@ void CTOVIKView::SwitchLanguage(bool bChinese)
         m_session.SwitchToChinese();
     else
         m_session.SwitchToEnglish();
-    CDialogLanguage::Follow(bChinese);
     for (const QRect& rect : kLanguageRects)
         update(rect);
 }

@@ -145,7 +145,8 @@ void CSiteTableModel::ShowUpload(int nRow, const CSitePanelUpload& state)
     else if (state.m_state == State::Stopped || state.m_state == State::Waiting)
         row.m_nState = CInterfaceText::SiteStateStopped;
     else
-        row.m_nState = state.IsAcknowledged() ? int(CInterfaceText::SiteStateDone) : int(CInterfaceText::SiteStateFailed);
+        row.m_nState = state.IsAcknowledged() ? CInterfaceText::TextId(CInterfaceText::SiteStateDone)
+                                              : CInterfaceText::TextId(CInterfaceText::SiteStateFailed);
     row.m_upload.reset();
     if (state.IsFinished() || state.m_state == State::Waiting)
         row.m_upload = state;
@@ -160,7 +161,8 @@ void CSiteTableModel::ShowCheck(int nRow, const CSitePanelCheck& state)
     if (state.m_state == CSitePanelCheck::State::Waiting)
         row.m_nState = CInterfaceText::SiteStateStopped;
     else
-        row.m_nState = state.IsAnswered() ? int(CInterfaceText::SiteStateDone) : int(CInterfaceText::SiteStateFailed);
+        row.m_nState = state.IsAnswered() ? CInterfaceText::TextId(CInterfaceText::SiteStateDone)
+                                          : CInterfaceText::TextId(CInterfaceText::SiteStateFailed);
     row.m_check = state;
     if (state.IsAnswered())
         row.m_lastOk = QDateTime::currentDateTime();
@@ -238,7 +240,7 @@ QString CSiteTableModel::FullResult(int nRow) const
 
 bool CSiteTableModel::IsFailed(int nRow) const
 {
-    return m_rows.at(nRow).m_nState == CInterfaceText::SiteStateFailed;
+    return m_rows.at(nRow).m_nState == CInterfaceText::TextId(CInterfaceText::SiteStateFailed);
 }
 
 int CSiteTableModel::rowCount(const QModelIndex& parent) const
@@ -287,12 +289,12 @@ QVariant CSiteTableModel::headerData(int nSection, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || nRole != Qt::DisplayRole || nSection < 0 || nSection >= kColumnCount)
         return QAbstractTableModel::headerData(nSection, orientation, nRole);
-    return Text(CInterfaceText::SiteColumnPanel + nSection);
+    return Text(CInterfaceText::SiteText(int(CInterfaceText::SiteColumnPanel) + nSection));
 }
 
-QString CSiteTableModel::Text(int nOffset) const
+QString CSiteTableModel::Text(const CInterfaceText::TextId& text) const
 {
-    return m_language.LoadText(nOffset);
+    return m_language.LoadText(text);
 }
 
 QString CSiteTableModel::ProgressText(int nLine) const

@@ -75,7 +75,7 @@ private:
 
     struct Row
     {
-        int m_nState = CInterfaceText::SiteStateWaiting;
+        CInterfaceText::TextId m_nState = CInterfaceText::SiteStateWaiting;
         bool m_bProjectChanged = false;
         int m_nLine = 0;
         int m_nProgressLine = kNoProgress;
@@ -88,7 +88,7 @@ private:
         QElapsedTimer m_waiting;
     };
 
-    QString Text(int nOffset) const;
+    QString Text(const CInterfaceText::TextId& text) const;
     Row NewRow() const;
     QString PortText(const CSitePanel& panel) const;
     std::pair<QString, QString> DetailAndReason(const Row& row) const;
