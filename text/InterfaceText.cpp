@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 
 #include <array>
-#include <iterator>
+#include <cstddef>
 
 namespace {
 
@@ -73,263 +73,345 @@ constexpr std::array<CataloguePair, CInterfaceText::kOffsetCount> kCatalogue = {
     {u"设定区域波特率", u"Set Group Baud Rate"},
 }};
 
+// An English source text and the enum value it is the text of.
+template <typename Text>
+struct CSourceText
+{
+    Text text;
+    const char* pszEnglish;
+};
+
+// Whether a table holds each value of its enum once, in the enum's order, up
+// to its last: a text added in one place only, or in the wrong one, does not
+// compile.
+template <typename Text, std::size_t nCount>
+constexpr bool InEnumOrder(const CSourceText<Text> (&texts)[nCount], Text last)
+{
+    if (nCount != std::size_t(last) + 1)
+        return false;
+    for (std::size_t i = 0; i < nCount; ++i) {
+        if (texts[i].text != Text(i))
+            return false;
+    }
+    return true;
+}
+
 // The project-file reports say what went wrong and what became of the
 // project on screen or the file on disk; the upload's progress, the
 // unsaved-keys question, the key dialog's wait and the traffic view follow.
-const char* const kReportTexts[] = {
-    QT_TRANSLATE_NOOP("Report", "Cannot open the project file."),
-    QT_TRANSLATE_NOOP("Report", "Cannot create the project file."),
-    QT_TRANSLATE_NOOP("Report", "The project file ends before all of its contents were read. Nothing was loaded."),
-    QT_TRANSLATE_NOOP("Report", "The project file holds an unexpected class. Nothing was loaded."),
-    QT_TRANSLATE_NOOP("Report", "The project file has a wrong schema. Nothing was loaded."),
-    QT_TRANSLATE_NOOP("Report", "The project file has a bad format. Nothing was loaded."),
-    QT_TRANSLATE_NOOP("Report", "Writing the project file failed. The earlier file is unchanged."),
-    QT_TRANSLATE_NOOP("Report", "Line %1 of the project text is not understood: %2"),
-    QT_TRANSLATE_NOOP("Report", "Line %1 of the project text: bad value for %2."),
-    QT_TRANSLATE_NOOP("Report", "Line %1 of the project text: %2 is missing."),
-    QT_TRANSLATE_NOOP("Report", "Line %1 of the project text: %2 is given twice."),
-    QT_TRANSLATE_NOOP("Report", "The target is not a regular file (it is a device or a pipe). Nothing was written."),
-    QT_TRANSLATE_NOOP("Report", "The project file is larger than 16 MiB, more than any project can be. Nothing "
-                                "was loaded."),
-    QT_TRANSLATE_NOOP("Report", "The project text is larger than 16 MiB, more than any project can be. Nothing "
-                                "was read."),
-    QT_TRANSLATE_NOOP("Report", "Line %1 of the project text: %2 holds \";\", which ends a line on the panel."),
-    QT_TRANSLATE_NOOP("Report", "A command cannot hold \";\": it ends a line on the panel."),
-    QT_TRANSLATE_NOOP("Report", "Key %1's command holds \";\", which ends a line on the panel. Nothing was sent."),
-    QT_TRANSLATE_NOOP("Report", "Upload"),
-    QT_TRANSLATE_NOOP("Report", "line %1 of %2"),
-    QT_TRANSLATE_NOOP("Report", "Upload cancelled before line %1 of %2."),
-    QT_TRANSLATE_NOOP("Report", "The key settings have changed since they were last saved to a project file. "
-                                "Save them?"),
-    QT_TRANSLATE_NOOP("Report", "Discard"),
-    QT_TRANSLATE_NOOP("Report", "Waiting for the panel... %1 s"),
-    QT_TRANSLATE_NOOP("Report", "Writing the project file failed. No file was left behind."),
-    QT_TRANSLATE_NOOP("Report", "The file name holds bytes that are not valid in this system's character set "
-                                "(UTF-8), so the file cannot be opened or written under its own name. Nothing "
-                                "was read or written."),
-    QT_TRANSLATE_NOOP("Report", "An upload is still running. Stop it and close the window?"),
-    QT_TRANSLATE_NOOP("Report", "Stop Upload"),
-    QT_TRANSLATE_NOOP("Report", "Keep Uploading"),
-    QT_TRANSLATE_NOOP("Report", "Export Report"),
-    QT_TRANSLATE_NOOP("Report", "Writing the report failed. An earlier file of that name is unchanged."),
-    QT_TRANSLATE_NOOP("Report", "Traffic"),
-    QT_TRANSLATE_NOOP("Report", "Time"),
-    QT_TRANSLATE_NOOP("Report", "ms"),
-    QT_TRANSLATE_NOOP("Report", "Port"),
-    QT_TRANSLATE_NOOP("Report", "Direction"),
-    QT_TRANSLATE_NOOP("Report", "Text"),
-    QT_TRANSLATE_NOOP("Report", "Hex"),
-    QT_TRANSLATE_NOOP("Report", "Verdict"),
-    QT_TRANSLATE_NOOP("Report", "Expected echo"),
-    QT_TRANSLATE_NOOP("Report", "sent"),
-    QT_TRANSLATE_NOOP("Report", "read"),
-    QT_TRANSLATE_NOOP("Report", "port"),
-    QT_TRANSLATE_NOOP("Report", "All ports"),
-    QT_TRANSLATE_NOOP("Report", "Only failures"),
-    QT_TRANSLATE_NOOP("Report", "Pause"),
-    QT_TRANSLATE_NOOP("Report", "Clear"),
-    QT_TRANSLATE_NOOP("Report", "Copy"),
-    QT_TRANSLATE_NOOP("Report", "Only the last 10,000 rows are kept; %1 older rows were dropped."),
-    QT_TRANSLATE_NOOP("Report", "Writing the traffic file failed. An earlier file of that name is unchanged."),
-    QT_TRANSLATE_NOOP("Report", "no reply"),
-    QT_TRANSLATE_NOOP("Report", "purge"),
-    QT_TRANSLATE_NOOP("Report", "pause"),
-    QT_TRANSLATE_NOOP("Report", "stop"),
-    QT_TRANSLATE_NOOP("Report", "failure"),
+constexpr CSourceText<CInterfaceText::ReportText> kReportTexts[] = {
+    {CInterfaceText::ProjectCannotOpen, QT_TRANSLATE_NOOP("Report", "Cannot open the project file.")},
+    {CInterfaceText::ProjectCannotCreate, QT_TRANSLATE_NOOP("Report", "Cannot create the project file.")},
+    {CInterfaceText::ProjectEndOfFile,
+     QT_TRANSLATE_NOOP("Report", "The project file ends before all of its contents were read. Nothing was loaded.")},
+    {CInterfaceText::ProjectUnexpectedClass,
+     QT_TRANSLATE_NOOP("Report", "The project file holds an unexpected class. Nothing was loaded.")},
+    {CInterfaceText::ProjectWrongSchema,
+     QT_TRANSLATE_NOOP("Report", "The project file has a wrong schema. Nothing was loaded.")},
+    {CInterfaceText::ProjectBadFormat,
+     QT_TRANSLATE_NOOP("Report", "The project file has a bad format. Nothing was loaded.")},
+    {CInterfaceText::ProjectWriteFailed,
+     QT_TRANSLATE_NOOP("Report", "Writing the project file failed. The earlier file is unchanged.")},
+    {CInterfaceText::ProjectTextNotUnderstood,
+     QT_TRANSLATE_NOOP("Report", "Line %1 of the project text is not understood: %2")},
+    {CInterfaceText::ProjectTextBadValue,
+     QT_TRANSLATE_NOOP("Report", "Line %1 of the project text: bad value for %2.")},
+    {CInterfaceText::ProjectTextMissing, QT_TRANSLATE_NOOP("Report", "Line %1 of the project text: %2 is missing.")},
+    {CInterfaceText::ProjectTextRepeated,
+     QT_TRANSLATE_NOOP("Report", "Line %1 of the project text: %2 is given twice.")},
+    {CInterfaceText::ProjectNotRegularFile,
+     QT_TRANSLATE_NOOP("Report", "The target is not a regular file (it is a device or a pipe). Nothing was written.")},
+    {CInterfaceText::ProjectTooLarge,
+     QT_TRANSLATE_NOOP("Report", "The project file is larger than 16 MiB, more than any project can be. Nothing "
+                                 "was loaded.")},
+    {CInterfaceText::ProjectTextTooLarge,
+     QT_TRANSLATE_NOOP("Report", "The project text is larger than 16 MiB, more than any project can be. Nothing "
+                                 "was read.")},
+    {CInterfaceText::ProjectTextLineEnd,
+     QT_TRANSLATE_NOOP("Report", "Line %1 of the project text: %2 holds \";\", which ends a line on the panel.")},
+    {CInterfaceText::CommandLineEndRefused,
+     QT_TRANSLATE_NOOP("Report", "A command cannot hold \";\": it ends a line on the panel.")},
+    {CInterfaceText::KeyCommandHoldsLineEnd,
+     QT_TRANSLATE_NOOP("Report", "Key %1's command holds \";\", which ends a line on the panel. Nothing was sent.")},
+    {CInterfaceText::UploadProgressCaption, QT_TRANSLATE_NOOP("Report", "Upload")},
+    {CInterfaceText::UploadLineOf, QT_TRANSLATE_NOOP("Report", "line %1 of %2")},
+    {CInterfaceText::UploadStopped, QT_TRANSLATE_NOOP("Report", "Upload cancelled before line %1 of %2.")},
+    {CInterfaceText::UnsavedKeysQuestion,
+     QT_TRANSLATE_NOOP("Report", "The key settings have changed since they were last saved to a project file. Save "
+                                 "them?")},
+    {CInterfaceText::Discard, QT_TRANSLATE_NOOP("Report", "Discard")},
+    {CInterfaceText::WaitingForPanel, QT_TRANSLATE_NOOP("Report", "Waiting for the panel... %1 s")},
+    {CInterfaceText::ProjectWriteFailedNoEarlier,
+     QT_TRANSLATE_NOOP("Report", "Writing the project file failed. No file was left behind.")},
+    {CInterfaceText::FileNameNotRepresentable,
+     QT_TRANSLATE_NOOP("Report", "The file name holds bytes that are not valid in this system's character set "
+                                 "(UTF-8), so the file cannot be opened or written under its own name. Nothing was "
+                                 "read or written.")},
+    {CInterfaceText::StopUploadQuestion,
+     QT_TRANSLATE_NOOP("Report", "An upload is still running. Stop it and close the window?")},
+    {CInterfaceText::StopUpload, QT_TRANSLATE_NOOP("Report", "Stop Upload")},
+    {CInterfaceText::KeepUploading, QT_TRANSLATE_NOOP("Report", "Keep Uploading")},
+    {CInterfaceText::ExportReportItem, QT_TRANSLATE_NOOP("Report", "Export Report")},
+    {CInterfaceText::ReportWriteFailed,
+     QT_TRANSLATE_NOOP("Report", "Writing the report failed. An earlier file of that name is unchanged.")},
+    {CInterfaceText::TrafficItem, QT_TRANSLATE_NOOP("Report", "Traffic")},
+    {CInterfaceText::TrafficTimeColumn, QT_TRANSLATE_NOOP("Report", "Time")},
+    {CInterfaceText::TrafficSinceStartColumn, QT_TRANSLATE_NOOP("Report", "ms")},
+    {CInterfaceText::TrafficPortColumn, QT_TRANSLATE_NOOP("Report", "Port")},
+    {CInterfaceText::TrafficDirectionColumn, QT_TRANSLATE_NOOP("Report", "Direction")},
+    {CInterfaceText::TrafficTextColumn, QT_TRANSLATE_NOOP("Report", "Text")},
+    {CInterfaceText::TrafficHexColumn, QT_TRANSLATE_NOOP("Report", "Hex")},
+    {CInterfaceText::TrafficVerdictColumn, QT_TRANSLATE_NOOP("Report", "Verdict")},
+    {CInterfaceText::TrafficExpectedColumn, QT_TRANSLATE_NOOP("Report", "Expected echo")},
+    {CInterfaceText::TrafficSent, QT_TRANSLATE_NOOP("Report", "sent")},
+    {CInterfaceText::TrafficRead, QT_TRANSLATE_NOOP("Report", "read")},
+    {CInterfaceText::TrafficOpened, QT_TRANSLATE_NOOP("Report", "port")},
+    {CInterfaceText::TrafficAllPorts, QT_TRANSLATE_NOOP("Report", "All ports")},
+    {CInterfaceText::TrafficOnlyFailures, QT_TRANSLATE_NOOP("Report", "Only failures")},
+    {CInterfaceText::TrafficPause, QT_TRANSLATE_NOOP("Report", "Pause")},
+    {CInterfaceText::TrafficClear, QT_TRANSLATE_NOOP("Report", "Clear")},
+    {CInterfaceText::TrafficCopy, QT_TRANSLATE_NOOP("Report", "Copy")},
+    {CInterfaceText::TrafficDropped,
+     QT_TRANSLATE_NOOP("Report", "Only the last 10,000 rows are kept; %1 older rows were dropped.")},
+    {CInterfaceText::TrafficWriteFailed,
+     QT_TRANSLATE_NOOP("Report", "Writing the traffic file failed. An earlier file of that name is unchanged.")},
+    {CInterfaceText::TrafficNoReply, QT_TRANSLATE_NOOP("Report", "no reply")},
+    {CInterfaceText::TrafficPurged, QT_TRANSLATE_NOOP("Report", "purge")},
+    {CInterfaceText::TrafficPaused, QT_TRANSLATE_NOOP("Report", "pause")},
+    {CInterfaceText::TrafficStopped, QT_TRANSLATE_NOOP("Report", "stop")},
+    {CInterfaceText::TrafficPortFailed, QT_TRANSLATE_NOOP("Report", "failure")},
 };
-static_assert(std::size(kReportTexts) == std::size_t(CInterfaceText::TrafficPortFailed) + 1,
-              "one English text for each ReportText");
+static_assert(InEnumOrder(kReportTexts, CInterfaceText::TrafficPortFailed),
+              "one English text for each ReportText, in its order");
 
 // Each says why a port did not open and what to do about it; %1 is the port
 // (with its device or address), the other arguments as named.
-const char* const kPortTexts[] = {
-    QT_TRANSLATE_NOOP("Port", "%1 is not present. Serial ports present: %2."),
-    QT_TRANSLATE_NOOP("Port", "%1 is not present, and there is no serial port at all. Plug in the adapter and "
-                              "try again."),
-    QT_TRANSLATE_NOOP("Port", "The adapter of %1 (%2) has been unplugged. Plug it in again, or choose another port."),
-    QT_TRANSLATE_NOOP("Port", "%1 is in use by another program: %2 (process %3). Close it and try again."),
-    QT_TRANSLATE_NOOP("Port", "%1 is in use by another program. Close it and try again."),
-    QT_TRANSLATE_NOOP("Port", "No permission to open %1; it belongs to group %2. Run sudo usermod -aG %2 $USER, "
-                              "then log in again."),
-    QT_TRANSLATE_NOOP("Port", "No permission to open %1: you are in group %2, but this session began before you "
-                              "joined it. Log out and in again."),
-    QT_TRANSLATE_NOOP("Port", "%1 is no serial port (not a terminal)."),
-    QT_TRANSLATE_NOOP("Port", "%1 cannot be set to 9600 baud, 8 data bits, no parity, 1 stop bit."),
-    QT_TRANSLATE_NOOP("Port", "%1 is no port name: write a device path, COM1 to COM5, tcp://HOST:PORT or "
-                              "rfc2217://HOST:PORT."),
-    QT_TRANSLATE_NOOP("Port", "The host of %1 is not known. Check the address."),
-    QT_TRANSLATE_NOOP("Port", "%1 refused the connection. Check the port number and that the device server is on."),
-    QT_TRANSLATE_NOOP("Port", "%1 cannot be reached. Check the address and the network cable."),
-    QT_TRANSLATE_NOOP("Port", "%1 did not answer within %2 seconds. Check the address and the network."),
-    QT_TRANSLATE_NOOP("Port", "%1 does not let this program set the line (RFC 2217). Name it tcp://HOST:PORT "
-                              "instead, and set the server's port to 9600 8N1."),
-    QT_TRANSLATE_NOOP("Port", "%1: %2"),
-    QT_TRANSLATE_NOOP("Port", "Other…"),
-    QT_TRANSLATE_NOOP("Port", "Other Port"),
-    QT_TRANSLATE_NOOP("Port", "Device or address for %1 (such as /dev/ttyUSB0, tcp://192.168.1.50:4001, "
-                              "rfc2217://192.168.1.50:2217):"),
-    QT_TRANSLATE_NOOP("Port", "%1 is locked by the lock file %2, which names no running program. If no program "
-                              "is using %1, remove the file: %3"),
-    QT_TRANSLATE_NOOP("Port", "%1 is locked by the lock file %2, which names no running program and belongs to "
-                              "another user. If no program is using %1, have its owner remove it, or remove it "
-                              "with sudo: %3"),
-    QT_TRANSLATE_NOOP("Port", "%1 is in exclusive mode, but no program this user can see has it open. Close the "
-                              "program that uses it, or unplug the adapter and plug it in again; opening it once "
-                              "as root also frees it."),
-    QT_TRANSLATE_NOOP("Port", "%1: the device server closed the connection."),
-    QT_TRANSLATE_NOOP("Port", "%1: the device server closed the connection, saying: %2"),
-    QT_TRANSLATE_NOOP("Port", "%1 sent more than %2 bytes before it answered the line settings; the connection "
-                              "was dropped."),
-    QT_TRANSLATE_NOOP("Port", "checking…"),
-    QT_TRANSLATE_NOOP("Port", "No reply from %1."),
-    QT_TRANSLATE_NOOP("Port", "No permission to open %1: only its owner %2 may use it. Ask the administrator to "
-                              "give it a group you can join (a udev rule)."),
-    QT_TRANSLATE_NOOP("Port", "%1 is in use by %2 of this program. Let it finish, or stop it there, and try again."),
-    QT_TRANSLATE_NOOP("Port", "the panel window"),
-    QT_TRANSLATE_NOOP("Port", "the run of the site window (%1)"),
+constexpr CSourceText<CInterfaceText::PortText> kPortTexts[] = {
+    {CInterfaceText::PortMissing, QT_TRANSLATE_NOOP("Port", "%1 is not present. Serial ports present: %2.")},
+    {CInterfaceText::PortMissingNone,
+     QT_TRANSLATE_NOOP("Port", "%1 is not present, and there is no serial port at all. Plug in the adapter and try "
+                               "again.")},
+    {CInterfaceText::PortAdapterGone,
+     QT_TRANSLATE_NOOP("Port", "The adapter of %1 (%2) has been unplugged. Plug it in again, or choose another port.")},
+    {CInterfaceText::PortHeldBy,
+     QT_TRANSLATE_NOOP("Port", "%1 is in use by another program: %2 (process %3). Close it and try again.")},
+    {CInterfaceText::PortHeld, QT_TRANSLATE_NOOP("Port", "%1 is in use by another program. Close it and try again.")},
+    {CInterfaceText::PortNoPermission,
+     QT_TRANSLATE_NOOP("Port", "No permission to open %1; it belongs to group %2. Run sudo usermod -aG %2 $USER, "
+                               "then log in again.")},
+    {CInterfaceText::PortNoPermissionNotYet,
+     QT_TRANSLATE_NOOP("Port", "No permission to open %1: you are in group %2, but this session began before you "
+                               "joined it. Log out and in again.")},
+    {CInterfaceText::PortNotSerial, QT_TRANSLATE_NOOP("Port", "%1 is no serial port (not a terminal).")},
+    {CInterfaceText::PortLineSetup,
+     QT_TRANSLATE_NOOP("Port", "%1 cannot be set to 9600 baud, 8 data bits, no parity, 1 stop bit.")},
+    {CInterfaceText::PortBadAddress,
+     QT_TRANSLATE_NOOP("Port", "%1 is no port name: write a device path, COM1 to COM5, tcp://HOST:PORT or "
+                               "rfc2217://HOST:PORT.")},
+    {CInterfaceText::NetHostNotFound, QT_TRANSLATE_NOOP("Port", "The host of %1 is not known. Check the address.")},
+    {CInterfaceText::NetRefused,
+     QT_TRANSLATE_NOOP("Port", "%1 refused the connection. Check the port number and that the device server is on.")},
+    {CInterfaceText::NetUnreachable,
+     QT_TRANSLATE_NOOP("Port", "%1 cannot be reached. Check the address and the network cable.")},
+    {CInterfaceText::NetTimedOut,
+     QT_TRANSLATE_NOOP("Port", "%1 did not answer within %2 seconds. Check the address and the network.")},
+    {CInterfaceText::NetNoPortControl,
+     QT_TRANSLATE_NOOP("Port", "%1 does not let this program set the line (RFC 2217). Name it tcp://HOST:PORT "
+                               "instead, and set the server's port to 9600 8N1.")},
+    {CInterfaceText::PortOther, QT_TRANSLATE_NOOP("Port", "%1: %2")},
+    {CInterfaceText::OtherPortItem, QT_TRANSLATE_NOOP("Port", "Other…")},
+    {CInterfaceText::OtherPortCaption, QT_TRANSLATE_NOOP("Port", "Other Port")},
+    {CInterfaceText::OtherPortPrompt,
+     QT_TRANSLATE_NOOP("Port", "Device or address for %1 (such as /dev/ttyUSB0, tcp://192.168.1.50:4001, "
+                               "rfc2217://192.168.1.50:2217):")},
+    {CInterfaceText::PortLockKept,
+     QT_TRANSLATE_NOOP("Port", "%1 is locked by the lock file %2, which names no running program. If no program is "
+                               "using %1, remove the file: %3")},
+    {CInterfaceText::PortLockKeptNotOurs,
+     QT_TRANSLATE_NOOP("Port", "%1 is locked by the lock file %2, which names no running program and belongs to "
+                               "another user. If no program is using %1, have its owner remove it, or remove it "
+                               "with sudo: %3")},
+    {CInterfaceText::PortExclusiveLeft,
+     QT_TRANSLATE_NOOP("Port", "%1 is in exclusive mode, but no program this user can see has it open. Close the "
+                               "program that uses it, or unplug the adapter and plug it in again; opening it once "
+                               "as root also frees it.")},
+    {CInterfaceText::NetServerClosed, QT_TRANSLATE_NOOP("Port", "%1: the device server closed the connection.")},
+    {CInterfaceText::NetServerClosedSaying,
+     QT_TRANSLATE_NOOP("Port", "%1: the device server closed the connection, saying: %2")},
+    {CInterfaceText::NetSetupFlood,
+     QT_TRANSLATE_NOOP("Port", "%1 sent more than %2 bytes before it answered the line settings; the connection "
+                               "was dropped.")},
+    {CInterfaceText::PortChecking, QT_TRANSLATE_NOOP("Port", "checking…")},
+    {CInterfaceText::PortNoReply, QT_TRANSLATE_NOOP("Port", "No reply from %1.")},
+    {CInterfaceText::PortNoPermissionOwner,
+     QT_TRANSLATE_NOOP("Port", "No permission to open %1: only its owner %2 may use it. Ask the administrator to "
+                               "give it a group you can join (a udev rule).")},
+    {CInterfaceText::PortHeldHere,
+     QT_TRANSLATE_NOOP("Port", "%1 is in use by %2 of this program. Let it finish, or stop it there, and try again.")},
+    {CInterfaceText::PortHolderPanelWindow, QT_TRANSLATE_NOOP("Port", "the panel window")},
+    {CInterfaceText::PortHolderSiteRun, QT_TRANSLATE_NOOP("Port", "the run of the site window (%1)")},
 };
-static_assert(std::size(kPortTexts) == std::size_t(CInterfaceText::PortHolderSiteRun) + 1,
-              "one English text for each PortText");
+static_assert(InEnumOrder(kPortTexts, CInterfaceText::PortHolderSiteRun),
+              "one English text for each PortText, in its order");
 
-const char* const kSiteTexts[] = {
-    QT_TRANSLATE_NOOP("Site", "Open Site"),
-    QT_TRANSLATE_NOOP("Site", "Site - %1"),
-    QT_TRANSLATE_NOOP("Site", "Upload All"),
-    QT_TRANSLATE_NOOP("Site", "Check All"),
-    QT_TRANSLATE_NOOP("Site", "Stop"),
-    QT_TRANSLATE_NOOP("Site", "Panel"),
-    QT_TRANSLATE_NOOP("Site", "Port"),
-    QT_TRANSLATE_NOOP("Site", "Project"),
-    QT_TRANSLATE_NOOP("Site", "State"),
-    QT_TRANSLATE_NOOP("Site", "Progress"),
-    QT_TRANSLATE_NOOP("Site", "Result"),
-    QT_TRANSLATE_NOOP("Site", "waiting"),
-    QT_TRANSLATE_NOOP("Site", "running"),
-    QT_TRANSLATE_NOOP("Site", "done"),
-    QT_TRANSLATE_NOOP("Site", "stopped"),
-    QT_TRANSLATE_NOOP("Site", "The site file cannot be used. Nothing was opened or sent."),
-    QT_TRANSLATE_NOOP("Site", "last succeeded %1"),
-    QT_TRANSLATE_NOOP("Site", "Save Results…"),
-    QT_TRANSLATE_NOOP("Site", "Writing the results failed. An earlier file of that name is unchanged."),
-    QT_TRANSLATE_NOOP("Site", "New Site"),
-    QT_TRANSLATE_NOOP("Site", "new site"),
-    QT_TRANSLATE_NOOP("Site", "Add Panel…"),
-    QT_TRANSLATE_NOOP("Site", "Edit Panel…"),
-    QT_TRANSLATE_NOOP("Site", "Remove Panel"),
-    QT_TRANSLATE_NOOP("Site", "Save Site"),
-    QT_TRANSLATE_NOOP("Site", "Save Site As…"),
-    QT_TRANSLATE_NOOP("Site", "Name:"),
-    QT_TRANSLATE_NOOP("Site", "COM1 to COM5, a device (such as /dev/ttyUSB0) or a network address (such as "
-                              "tcp://192.168.1.50:4001, rfc2217://192.168.1.50:2217)"),
-    QT_TRANSLATE_NOOP("Site", "A panel needs a name."),
-    QT_TRANSLATE_NOOP("Site", "A panel's name cannot hold a comma or a line break."),
-    QT_TRANSLATE_NOOP("Site", "Another panel is named %1 already."),
-    QT_TRANSLATE_NOOP("Site", "A panel needs a port."),
-    QT_TRANSLATE_NOOP("Site", "A port cannot hold a line break or be longer than %1 characters; a network "
-                              "address is tcp://HOST:PORT or rfc2217://HOST:PORT."),
-    QT_TRANSLATE_NOOP("Site", "The panel %1 is on that port already."),
-    QT_TRANSLATE_NOOP("Site", "The site file could not be read after this change:"),
-    QT_TRANSLATE_NOOP("Site", "The site has changes not saved to its file. Save them?"),
-    QT_TRANSLATE_NOOP("Site", "Writing the site file failed. An earlier file of that name is unchanged."),
-    QT_TRANSLATE_NOOP("Site", "changed on disk"),
-    QT_TRANSLATE_NOOP("Site", "Export Report…"),
-    QT_TRANSLATE_NOOP("Site", "Port:"),
-    QT_TRANSLATE_NOOP("Site", "Project:"),
-    QT_TRANSLATE_NOOP("Site", "Browse…"),
-    QT_TRANSLATE_NOOP("Site", "A panel needs a project."),
-    QT_TRANSLATE_NOOP("Site", "Add Panel"),
-    QT_TRANSLATE_NOOP("Site", "Edit Panel"),
-    QT_TRANSLATE_NOOP("Site", "OK"),
+constexpr CSourceText<CInterfaceText::SiteText> kSiteTexts[] = {
+    {CInterfaceText::OpenSiteItem, QT_TRANSLATE_NOOP("Site", "Open Site")},
+    {CInterfaceText::SiteCaption, QT_TRANSLATE_NOOP("Site", "Site - %1")},
+    {CInterfaceText::SiteUploadAll, QT_TRANSLATE_NOOP("Site", "Upload All")},
+    {CInterfaceText::SiteCheckAll, QT_TRANSLATE_NOOP("Site", "Check All")},
+    {CInterfaceText::SiteStop, QT_TRANSLATE_NOOP("Site", "Stop")},
+    {CInterfaceText::SiteColumnPanel, QT_TRANSLATE_NOOP("Site", "Panel")},
+    {CInterfaceText::SiteColumnPort, QT_TRANSLATE_NOOP("Site", "Port")},
+    {CInterfaceText::SiteColumnProject, QT_TRANSLATE_NOOP("Site", "Project")},
+    {CInterfaceText::SiteColumnState, QT_TRANSLATE_NOOP("Site", "State")},
+    {CInterfaceText::SiteColumnProgress, QT_TRANSLATE_NOOP("Site", "Progress")},
+    {CInterfaceText::SiteColumnResult, QT_TRANSLATE_NOOP("Site", "Result")},
+    {CInterfaceText::SiteStateWaiting, QT_TRANSLATE_NOOP("Site", "waiting")},
+    {CInterfaceText::SiteStateRunning, QT_TRANSLATE_NOOP("Site", "running")},
+    {CInterfaceText::SiteStateDone, QT_TRANSLATE_NOOP("Site", "done")},
+    {CInterfaceText::SiteStateStopped, QT_TRANSLATE_NOOP("Site", "stopped")},
+    {CInterfaceText::SiteFileUnusable,
+     QT_TRANSLATE_NOOP("Site", "The site file cannot be used. Nothing was opened or sent.")},
+    {CInterfaceText::SiteLastSucceeded, QT_TRANSLATE_NOOP("Site", "last succeeded %1")},
+    {CInterfaceText::SiteSaveResults, QT_TRANSLATE_NOOP("Site", "Save Results…")},
+    {CInterfaceText::SiteResultsWriteFailed,
+     QT_TRANSLATE_NOOP("Site", "Writing the results failed. An earlier file of that name is unchanged.")},
+    {CInterfaceText::NewSiteItem, QT_TRANSLATE_NOOP("Site", "New Site")},
+    {CInterfaceText::SiteNewCaption, QT_TRANSLATE_NOOP("Site", "new site")},
+    {CInterfaceText::SiteAddPanel, QT_TRANSLATE_NOOP("Site", "Add Panel…")},
+    {CInterfaceText::SiteEditPanel, QT_TRANSLATE_NOOP("Site", "Edit Panel…")},
+    {CInterfaceText::SiteRemovePanel, QT_TRANSLATE_NOOP("Site", "Remove Panel")},
+    {CInterfaceText::SiteSave, QT_TRANSLATE_NOOP("Site", "Save Site")},
+    {CInterfaceText::SiteSaveAs, QT_TRANSLATE_NOOP("Site", "Save Site As…")},
+    {CInterfaceText::SitePanelName, QT_TRANSLATE_NOOP("Site", "Name:")},
+    {CInterfaceText::SitePortHint,
+     QT_TRANSLATE_NOOP("Site", "COM1 to COM5, a device (such as /dev/ttyUSB0) or a network address (such as "
+                               "tcp://192.168.1.50:4001, rfc2217://192.168.1.50:2217)")},
+    {CInterfaceText::SiteNameEmpty, QT_TRANSLATE_NOOP("Site", "A panel needs a name.")},
+    {CInterfaceText::SiteNameInvalid, QT_TRANSLATE_NOOP("Site", "A panel's name cannot hold a comma or a line break.")},
+    {CInterfaceText::SiteNameTaken, QT_TRANSLATE_NOOP("Site", "Another panel is named %1 already.")},
+    {CInterfaceText::SitePortEmpty, QT_TRANSLATE_NOOP("Site", "A panel needs a port.")},
+    {CInterfaceText::SitePortInvalid,
+     QT_TRANSLATE_NOOP("Site", "A port cannot hold a line break or be longer than %1 characters; a network address "
+                               "is tcp://HOST:PORT or rfc2217://HOST:PORT.")},
+    {CInterfaceText::SitePortTaken, QT_TRANSLATE_NOOP("Site", "The panel %1 is on that port already.")},
+    {CInterfaceText::SiteWouldBeInvalid,
+     QT_TRANSLATE_NOOP("Site", "The site file could not be read after this change:")},
+    {CInterfaceText::SiteUnsavedQuestion,
+     QT_TRANSLATE_NOOP("Site", "The site has changes not saved to its file. Save them?")},
+    {CInterfaceText::SiteWriteFailed,
+     QT_TRANSLATE_NOOP("Site", "Writing the site file failed. An earlier file of that name is unchanged.")},
+    {CInterfaceText::SiteProjectChanged, QT_TRANSLATE_NOOP("Site", "changed on disk")},
+    {CInterfaceText::SiteExportReport, QT_TRANSLATE_NOOP("Site", "Export Report…")},
+    {CInterfaceText::SitePanelPort, QT_TRANSLATE_NOOP("Site", "Port:")},
+    {CInterfaceText::SitePanelProject, QT_TRANSLATE_NOOP("Site", "Project:")},
+    {CInterfaceText::SiteBrowse, QT_TRANSLATE_NOOP("Site", "Browse…")},
+    {CInterfaceText::SiteProjectEmpty, QT_TRANSLATE_NOOP("Site", "A panel needs a project.")},
+    {CInterfaceText::SiteAddPanelCaption, QT_TRANSLATE_NOOP("Site", "Add Panel")},
+    {CInterfaceText::SiteEditPanelCaption, QT_TRANSLATE_NOOP("Site", "Edit Panel")},
+    {CInterfaceText::SiteOk, QT_TRANSLATE_NOOP("Site", "OK")},
 };
-static_assert(std::size(kSiteTexts) == std::size_t(CInterfaceText::SiteOk) + 1,
-              "one English text for each SiteText");
+static_assert(InEnumOrder(kSiteTexts, CInterfaceText::SiteOk),
+              "one English text for each SiteText, in its order");
 
-const char* const kOutcomeTexts[] = {
-    QT_TRANSLATE_NOOP("Outcome", "line %1/%2 %3 %4"),
-    QT_TRANSLATE_NOOP("Outcome", "acknowledged"),
-    QT_TRANSLATE_NOOP("Outcome", "write failed"),
-    QT_TRANSLATE_NOOP("Outcome", "no reply"),
-    QT_TRANSLATE_NOOP("Outcome", "echo differs (reply %1)"),
-    QT_TRANSLATE_NOOP("Outcome", "not sent: %1"),
-    QT_TRANSLATE_NOOP("Outcome", "not begun"),
-    QT_TRANSLATE_NOOP("Outcome", "port open"),
-    QT_TRANSLATE_NOOP("Outcome", "line %1/%2 acknowledged"),
-    QT_TRANSLATE_NOOP("Outcome", "stopped before line %1/%2"),
-    QT_TRANSLATE_NOOP("Outcome", "not asked"),
-    QT_TRANSLATE_NOOP("Outcome", "failed"),
-    QT_TRANSLATE_NOOP("Outcome", "ok"),
-    QT_TRANSLATE_NOOP("Outcome", "failed"),
-    QT_TRANSLATE_NOOP("Outcome", "stopped"),
-    QT_TRANSLATE_NOOP("Outcome", "(the project of [%1], line %2 of the site file; nothing was sent)"),
-    QT_TRANSLATE_NOOP("Outcome", "no reply within %1 ms"),
-    QT_TRANSLATE_NOOP("Outcome", "failed"),
-    QT_TRANSLATE_NOOP("Outcome", "%1 ms"),
-    QT_TRANSLATE_NOOP("Outcome", "wait cut short"),
-    QT_TRANSLATE_NOOP("Outcome", "The project file is not a regular file (it is a device or a pipe). Nothing was "
-                                 "loaded."),
-    QT_TRANSLATE_NOOP("Outcome", "The site file is not a regular file (it is a device or a pipe). Nothing was "
-                                 "opened."),
-    QT_TRANSLATE_NOOP("Outcome", "file changed on disk"),
-    QT_TRANSLATE_NOOP("Outcome", "The site file has changed since this window opened or saved it (another "
-                                 "program or another window wrote it).\nSave: write this window's panels over "
-                                 "it. Discard: drop the edits made here and read the file again."),
-    QT_TRANSLATE_NOOP("Outcome", "line %1/%2 was sent; its reply was not awaited"),
+constexpr CSourceText<CInterfaceText::OutcomeText> kOutcomeTexts[] = {
+    {CInterfaceText::UploadLineReport, QT_TRANSLATE_NOOP("Outcome", "line %1/%2 %3 %4")},
+    {CInterfaceText::LineAcknowledged, QT_TRANSLATE_NOOP("Outcome", "acknowledged")},
+    {CInterfaceText::LineWriteFailed, QT_TRANSLATE_NOOP("Outcome", "write failed")},
+    {CInterfaceText::LineNoReply, QT_TRANSLATE_NOOP("Outcome", "no reply")},
+    {CInterfaceText::LineEchoDiffers, QT_TRANSLATE_NOOP("Outcome", "echo differs (reply %1)")},
+    {CInterfaceText::LineNotSent, QT_TRANSLATE_NOOP("Outcome", "not sent: %1")},
+    {CInterfaceText::SiteNotBegun, QT_TRANSLATE_NOOP("Outcome", "not begun")},
+    {CInterfaceText::SitePortOpen, QT_TRANSLATE_NOOP("Outcome", "port open")},
+    {CInterfaceText::SiteLineAcknowledged, QT_TRANSLATE_NOOP("Outcome", "line %1/%2 acknowledged")},
+    {CInterfaceText::SiteStoppedBefore, QT_TRANSLATE_NOOP("Outcome", "stopped before line %1/%2")},
+    {CInterfaceText::SiteNotAsked, QT_TRANSLATE_NOOP("Outcome", "not asked")},
+    {CInterfaceText::SiteStateFailed, QT_TRANSLATE_NOOP("Outcome", "failed")},
+    {CInterfaceText::SiteResultOk, QT_TRANSLATE_NOOP("Outcome", "ok")},
+    {CInterfaceText::SiteResultFailed, QT_TRANSLATE_NOOP("Outcome", "failed")},
+    {CInterfaceText::SiteResultStopped, QT_TRANSLATE_NOOP("Outcome", "stopped")},
+    {CInterfaceText::SiteProjectOfPanel,
+     QT_TRANSLATE_NOOP("Outcome", "(the project of [%1], line %2 of the site file; nothing was sent)")},
+    {CInterfaceText::TrafficNoReplyWithin, QT_TRANSLATE_NOOP("Outcome", "no reply within %1 ms")},
+    {CInterfaceText::TrafficPurgeFailed, QT_TRANSLATE_NOOP("Outcome", "failed")},
+    {CInterfaceText::TrafficPauseLength, QT_TRANSLATE_NOOP("Outcome", "%1 ms")},
+    {CInterfaceText::TrafficWaitCutShort, QT_TRANSLATE_NOOP("Outcome", "wait cut short")},
+    {CInterfaceText::ProjectNotRegularInput,
+     QT_TRANSLATE_NOOP("Outcome", "The project file is not a regular file (it is a device or a pipe). Nothing was "
+                                  "loaded.")},
+    {CInterfaceText::SiteFileNotRegular,
+     QT_TRANSLATE_NOOP("Outcome", "The site file is not a regular file (it is a device or a pipe). Nothing was "
+                                  "opened.")},
+    {CInterfaceText::SiteFileChangedOnDisk, QT_TRANSLATE_NOOP("Outcome", "file changed on disk")},
+    {CInterfaceText::SiteFileChangedQuestion,
+     QT_TRANSLATE_NOOP("Outcome", "The site file has changed since this window opened or saved it (another program "
+                                  "or another window wrote it).\nSave: write this window's panels over it. "
+                                  "Discard: drop the edits made here and read the file again.")},
+    {CInterfaceText::LineReplyNotAwaited,
+     QT_TRANSLATE_NOOP("Outcome", "line %1/%2 was sent; its reply was not awaited")},
 };
-static_assert(std::size(kOutcomeTexts) == std::size_t(CInterfaceText::LineReplyNotAwaited) + 1,
-              "one English text for each OutcomeText");
+static_assert(InEnumOrder(kOutcomeTexts, CInterfaceText::LineReplyNotAwaited),
+              "one English text for each OutcomeText, in its order");
 
-const char* const kWindowTexts[] = {
-    QT_TRANSLATE_NOOP("Window", "New"),
-    QT_TRANSLATE_NOOP("Window", "Open Recent"),
-    QT_TRANSLATE_NOOP("Window", "Save As"),
-    QT_TRANSLATE_NOOP("Window", "Undo"),
-    QT_TRANSLATE_NOOP("Window", "Redo"),
-    QT_TRANSLATE_NOOP("Window", "User Guide"),
-    QT_TRANSLATE_NOOP("Window", "Keyboard Shortcuts"),
-    QT_TRANSLATE_NOOP("Window", "(missing)"),
-    QT_TRANSLATE_NOOP("Window", "%1 is no longer there; it was taken off the recent list."),
-    QT_TRANSLATE_NOOP("Window", "%1 was changed by another program since it was opened or saved here. Overwrite "
-                                "it with the project in the window?"),
-    QT_TRANSLATE_NOOP("Window", "Overwrite"),
-    QT_TRANSLATE_NOOP("Window", "The settings file %1 could not be read, so DELVA starts with its defaults. The "
-                                "damaged file was kept as %2."),
-    QT_TRANSLATE_NOOP("Window", "The user guide %1 is not installed."),
-    QT_TRANSLATE_NOOP("Window", "Keyboard Shortcuts"),
-    QT_TRANSLATE_NOOP("Window", "Alt+F, Alt+H, F10: drop a menu; Left, Right in a menu: the menus beside it"),
-    QT_TRANSLATE_NOOP("Window", "(empty)"),
+constexpr CSourceText<CInterfaceText::WindowText> kWindowTexts[] = {
+    {CInterfaceText::NewItem, QT_TRANSLATE_NOOP("Window", "New")},
+    {CInterfaceText::OpenRecentItem, QT_TRANSLATE_NOOP("Window", "Open Recent")},
+    {CInterfaceText::SaveAsItem, QT_TRANSLATE_NOOP("Window", "Save As")},
+    {CInterfaceText::UndoItem, QT_TRANSLATE_NOOP("Window", "Undo")},
+    {CInterfaceText::RedoItem, QT_TRANSLATE_NOOP("Window", "Redo")},
+    {CInterfaceText::UserGuideItem, QT_TRANSLATE_NOOP("Window", "User Guide")},
+    {CInterfaceText::ShortcutsItem, QT_TRANSLATE_NOOP("Window", "Keyboard Shortcuts")},
+    {CInterfaceText::RecentMissing, QT_TRANSLATE_NOOP("Window", "(missing)")},
+    {CInterfaceText::RecentGone,
+     QT_TRANSLATE_NOOP("Window", "%1 is no longer there; it was taken off the recent list.")},
+    {CInterfaceText::ChangedOnDiskQuestion,
+     QT_TRANSLATE_NOOP("Window", "%1 was changed by another program since it was opened or saved here. Overwrite "
+                                 "it with the project in the window?")},
+    {CInterfaceText::Overwrite, QT_TRANSLATE_NOOP("Window", "Overwrite")},
+    {CInterfaceText::SettingsDamaged,
+     QT_TRANSLATE_NOOP("Window", "The settings file %1 could not be read, so DELVA starts with its defaults. The "
+                                 "damaged file was kept as %2.")},
+    {CInterfaceText::UserGuideMissing, QT_TRANSLATE_NOOP("Window", "The user guide %1 is not installed.")},
+    {CInterfaceText::ShortcutsCaption, QT_TRANSLATE_NOOP("Window", "Keyboard Shortcuts")},
+    {CInterfaceText::ShortcutsMenus,
+     QT_TRANSLATE_NOOP("Window", "Alt+F, Alt+H, F10: drop a menu; Left, Right in a menu: the menus beside it")},
+    {CInterfaceText::RecentEmpty, QT_TRANSLATE_NOOP("Window", "(empty)")},
 };
-static_assert(std::size(kWindowTexts) == std::size_t(CInterfaceText::RecentEmpty) + 1,
-              "one English text for each WindowText");
+static_assert(InEnumOrder(kWindowTexts, CInterfaceText::RecentEmpty),
+              "one English text for each WindowText, in its order");
 
-const char* const kVerifyTexts[] = {
-    QT_TRANSLATE_NOOP("Verify", "Verify"),
-    QT_TRANSLATE_NOOP("Verify", "Read From Panel"),
-    QT_TRANSLATE_NOOP("Verify", "Verify Panel - %1"),
-    QT_TRANSLATE_NOOP("Verify", "Key"),
-    QT_TRANSLATE_NOOP("Verify", "No."),
-    QT_TRANSLATE_NOOP("Verify", "Project's command"),
-    QT_TRANSLATE_NOOP("Verify", "Panel's command"),
-    QT_TRANSLATE_NOOP("Verify", "Result"),
-    QT_TRANSLATE_NOOP("Verify", "match"),
-    QT_TRANSLATE_NOOP("Verify", "differs"),
-    QT_TRANSLATE_NOOP("Verify", "no reply"),
-    QT_TRANSLATE_NOOP("Verify", "not asked"),
-    QT_TRANSLATE_NOOP("Verify", "The panel does not report groups and baud rates, so they are not verified."),
-    QT_TRANSLATE_NOOP("Verify", "%1 of %2 commands asked"),
-    QT_TRANSLATE_NOOP("Verify", "%1 of %2 commands match."),
-    QT_TRANSLATE_NOOP("Verify", "Stopped; the remaining commands were not asked."),
-    QT_TRANSLATE_NOOP("Verify", "Take Panel's Command"),
-    QT_TRANSLATE_NOOP("Verify", "Verify after upload"),
-    QT_TRANSLATE_NOOP("Verify", "Verify All"),
-    QT_TRANSLATE_NOOP("Verify", "Read From Panel - %1"),
-    QT_TRANSLATE_NOOP("Verify", "The panel answered %1 of %2 commands. Labels are empty, groups and baud rates "
-                                "at their defaults: the panel does not report them."),
-    QT_TRANSLATE_NOOP("Verify", "key %1: project \"%2\", panel \"%3\""),
-    QT_TRANSLATE_NOOP("Verify", "%1 second"),
-    QT_TRANSLATE_NOOP("Verify", "A line could not be written; the remaining commands were not asked."),
+constexpr CSourceText<CInterfaceText::VerifyText> kVerifyTexts[] = {
+    {CInterfaceText::VerifyItem, QT_TRANSLATE_NOOP("Verify", "Verify")},
+    {CInterfaceText::ReadFromPanelItem, QT_TRANSLATE_NOOP("Verify", "Read From Panel")},
+    {CInterfaceText::VerifyCaption, QT_TRANSLATE_NOOP("Verify", "Verify Panel - %1")},
+    {CInterfaceText::VerifyColumnKey, QT_TRANSLATE_NOOP("Verify", "Key")},
+    {CInterfaceText::VerifyColumnNumber, QT_TRANSLATE_NOOP("Verify", "No.")},
+    {CInterfaceText::VerifyColumnProject, QT_TRANSLATE_NOOP("Verify", "Project's command")},
+    {CInterfaceText::VerifyColumnPanel, QT_TRANSLATE_NOOP("Verify", "Panel's command")},
+    {CInterfaceText::VerifyColumnResult, QT_TRANSLATE_NOOP("Verify", "Result")},
+    {CInterfaceText::VerifyMatch, QT_TRANSLATE_NOOP("Verify", "match")},
+    {CInterfaceText::VerifyDiffers, QT_TRANSLATE_NOOP("Verify", "differs")},
+    {CInterfaceText::VerifyNoReply, QT_TRANSLATE_NOOP("Verify", "no reply")},
+    {CInterfaceText::VerifyNotAsked, QT_TRANSLATE_NOOP("Verify", "not asked")},
+    {CInterfaceText::VerifyNotReported,
+     QT_TRANSLATE_NOOP("Verify", "The panel does not report groups and baud rates, so they are not verified.")},
+    {CInterfaceText::VerifyProgress, QT_TRANSLATE_NOOP("Verify", "%1 of %2 commands asked")},
+    {CInterfaceText::VerifySummary, QT_TRANSLATE_NOOP("Verify", "%1 of %2 commands match.")},
+    {CInterfaceText::VerifyStopped, QT_TRANSLATE_NOOP("Verify", "Stopped; the remaining commands were not asked.")},
+    {CInterfaceText::VerifyTakePanelCommand, QT_TRANSLATE_NOOP("Verify", "Take Panel's Command")},
+    {CInterfaceText::VerifyAfterUpload, QT_TRANSLATE_NOOP("Verify", "Verify after upload")},
+    {CInterfaceText::VerifyAllItem, QT_TRANSLATE_NOOP("Verify", "Verify All")},
+    {CInterfaceText::ReadFromPanelCaption, QT_TRANSLATE_NOOP("Verify", "Read From Panel - %1")},
+    {CInterfaceText::ReadFromPanelDone,
+     QT_TRANSLATE_NOOP("Verify", "The panel answered %1 of %2 commands. Labels are empty, groups and baud rates at "
+                                 "their defaults: the panel does not report them.")},
+    {CInterfaceText::VerifyFirstDifference, QT_TRANSLATE_NOOP("Verify", "key %1: project \"%2\", panel \"%3\"")},
+    {CInterfaceText::VerifySecondCommand, QT_TRANSLATE_NOOP("Verify", "%1 second")},
+    {CInterfaceText::VerifyWriteFailed,
+     QT_TRANSLATE_NOOP("Verify", "A line could not be written; the remaining commands were not asked.")},
 };
-static_assert(std::size(kVerifyTexts) == std::size_t(CInterfaceText::VerifyWriteFailed) + 1,
-              "one English text for each VerifyText");
+static_assert(InEnumOrder(kVerifyTexts, CInterfaceText::VerifyWriteFailed),
+              "one English text for each VerifyText, in its order");
 
 struct FrameworkString
 {
@@ -360,15 +442,15 @@ const char16_t* CatalogueText(int nStringId)
 }
 
 template <typename Text, std::size_t nCount>
-QString Translated(const char* pszContext, const char* const (&texts)[nCount], Text text)
+QString Translated(const char* pszContext, const CSourceText<Text> (&texts)[nCount], Text text)
 {
-    return QCoreApplication::translate(pszContext, texts[std::size_t(text)]);
+    return QCoreApplication::translate(pszContext, texts[std::size_t(text)].pszEnglish);
 }
 
 template <typename Text, std::size_t nCount>
-QString TranslatedIn(const char* pszContext, const char* const (&texts)[nCount], Text text, bool bChinese)
+QString TranslatedIn(const char* pszContext, const CSourceText<Text> (&texts)[nCount], Text text, bool bChinese)
 {
-    const char* pszSource = texts[std::size_t(text)];
+    const char* pszSource = texts[std::size_t(text)].pszEnglish;
     return bChinese ? CTranslation::InChinese(pszContext, pszSource) : QString::fromUtf8(pszSource);
 }
 
