@@ -6,7 +6,7 @@
 #include "PortFailureText.h"
 #include "PortMap.h"
 
-#include "PortTransport.h"
+#include "PortTransportFactory.h"
 #include "StopGate.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,6 @@
 
 namespace {
 
-CSerialTimeouts g_defaultTimeouts;
 // Held by every Try while its port is open; an Open waits for them.
 QReadWriteLock g_tries;
 
@@ -46,7 +45,7 @@ CSerialPort::CSerialPort(const CExchangeContext& context)
 }
 
 CSerialPort::CSerialPort()
-    : m_timeouts(g_defaultTimeouts)
+    : m_timeouts(CSerialTimeouts::Defaults())
     , m_nLangBase(CInterfaceText::kEnglishBase)
 {
 }
@@ -114,7 +113,7 @@ bool CSerialPort::OpenTarget(const QString& strTarget)
 {
     if (strTarget.isEmpty())
         return false;
-    std::unique_ptr<CPortTransport> transport = CPortTransport::Create(strTarget);
+    std::unique_ptr<CPortTransport> transport = CPortTransportFactory::Create(strTarget);
     if (!transport->Open(m_lastError))
         return false;
     m_hComm = std::move(transport);
@@ -311,16 +310,6 @@ bool CSerialPort::Pause(std::chrono::milliseconds pause)
 void CSerialPort::SetTimeouts(const CSerialTimeouts& timeouts)
 {
     m_timeouts = timeouts;
-}
-
-void CSerialPort::SetDefaultTimeouts(const CSerialTimeouts& timeouts)
-{
-    g_defaultTimeouts = timeouts;
-}
-
-CSerialTimeouts CSerialPort::DefaultTimeouts()
-{
-    return g_defaultTimeouts;
 }
 
 // Each trace call costs a test of m_fnTrace when no trace is set; what a
