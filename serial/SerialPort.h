@@ -1,6 +1,5 @@
 #pragma once
 
-#include "KeyRecord.h"
 #include "PortError.h"
 #include "PortTrace.h"
 #include "SerialDevice.h"
@@ -77,15 +76,12 @@ public:
     // shown: the exchange's caller shows them on its own thread.
     const QStringList& Notices() const { return m_notices; }
 
-    // The panel protocol. The sends only write; their callers read the reply.
-    // A line that cannot be written adds "Data Send Failed!" to Notices().
+    // Writes one line of the panel's protocol (CPanelProtocol makes them);
+    // its caller reads the reply. A line that cannot be written adds "Data
+    // Send Failed!" to Notices().
     bool SendLine(const QByteArray& strLine);
-    bool SendKeyCommand(qint32 nBaudIndex, const QByteArray& strCommand, const QByteArray& strKeyNo,
-                        qint32 nGroup);
-    bool SendKeyRecord(const CKeyRecord& key, bool bSecond);
-    bool QueryVersion(QByteArray& strReply);
-    bool QueryKeyParameters(QByteArray& strReply);
-    bool QueryKey(QByteArray& strReply, unsigned int nPanelKey);
+    // Writes a query line and reads its answer: false when either fails.
+    bool Query(const QByteArray& strLine, QByteArray& strReply);
 
     void SetTrace(TraceFunction fnTrace);
     // The stop that ends this port's pauses, holds back its next line and
@@ -108,7 +104,6 @@ public:
 
 private:
     bool OpenTarget(const QString& strTarget);
-    bool Query(const QByteArray& strLine, QByteArray& strReply);
     QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& wait, bool bReplyBegun);
     bool StopEndsWait(bool bReplyBegun) const;
     QDeadlineTimer QuietGapEnd() const;
