@@ -1,14 +1,13 @@
 #include "HostLookup.h"
 
+#include "HostNames.h"
+
 #include <QUrl>
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
-
-#include <netdb.h>
-#include <sys/socket.h>
 
 namespace {
 
@@ -25,22 +24,15 @@ struct CLookupState
 
 void Resolve(const QByteArray& strHost, const std::shared_ptr<CLookupState>& state)
 {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* pResults = nullptr;
-    const bool bFound = ::getaddrinfo(strHost.constData(), nullptr, &hints, &pResults) == 0;
     QList<QHostAddress> addresses;
-    for (const addrinfo* pResult = pResults; bFound && pResult; pResult = pResult->ai_next) {
-        const QHostAddress address(pResult->ai_addr);
+    for (const QString& strAddress : CHostNames::Resolve(strHost)) {
+        const QHostAddress address(strAddress);
         if (!address.isNull() && !addresses.contains(address))
             addresses << address;
     }
-    if (pResults)
-        ::freeaddrinfo(pResults);
     const std::lock_guard lock(state->m_mutex);
     state->m_bDone = true;
-    state->m_bFound = bFound && !addresses.isEmpty();
+    state->m_bFound = !addresses.isEmpty();
     state->m_addresses = addresses;
     state->m_done.notify_all();
 }
