@@ -13,7 +13,7 @@
 class CSiteRunner
 {
 public:
-    using PanelTrace = std::function<CSerialPort::TraceFunction(int nPanel)>;
+    using PanelTrace = std::function<CPortTrace::Function(int nPanel)>;
 
     // nJobs 0 serves every panel at once.
     explicit CSiteRunner(int nJobs = 0, CExchangeContext context = CExchangeContext());
