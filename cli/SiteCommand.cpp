@@ -172,7 +172,10 @@ QList<QCommandLineOption> CSiteCommand::Options() const
 
 QStringList CSiteCommand::Arguments() const
 {
-    return {QStringLiteral("upload|check|verify"), QStringLiteral("SITE")};
+    QStringList actions;
+    for (const Action& action : Actions())
+        actions << action.m_strName;
+    return {actions.join(QLatin1Char('|')), QStringLiteral("SITE")};
 }
 
 QStringList CSiteCommand::Inputs(const QCommandLineParser& parser) const
