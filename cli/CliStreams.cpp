@@ -1,6 +1,8 @@
 #include "CliStreams.h"
 
 #include "BoundedRead.h"
+#include "FileKind.h"
+#include "Terminal.h"
 #include "VisibleText.h"
 
 #include <QDir>
@@ -8,8 +10,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 bool CCliStreams::IsStandard(const QString& strPath)
 {
@@ -38,7 +38,7 @@ std::optional<QByteArray> CCliStreams::ReadStandardInput(qint64 nMost, QString& 
 
 bool CCliStreams::StandardOutputIsTerminal()
 {
-    return ::isatty(STDOUT_FILENO) != 0;
+    return CTerminal::IsTerminal(stdout);
 }
 
 bool CCliStreams::SameFile(const QString& strFirst, const QString& strSecond)
@@ -48,11 +48,7 @@ bool CCliStreams::SameFile(const QString& strFirst, const QString& strSecond)
     if (QDir::cleanPath(QFileInfo(strFirst).absoluteFilePath())
         == QDir::cleanPath(QFileInfo(strSecond).absoluteFilePath()))
         return true;
-    struct stat first{};
-    struct stat second{};
-    return ::stat(QFile::encodeName(strFirst).constData(), &first) == 0
-        && ::stat(QFile::encodeName(strSecond).constData(), &second) == 0 && first.st_dev == second.st_dev
-        && first.st_ino == second.st_ino;
+    return CFileKind::OfPath(strFirst).IsSameFile(CFileKind::OfPath(strSecond));
 }
 
 QString CCliStreams::Conflict(const QStringList& inputs, const QStringList& outputs)

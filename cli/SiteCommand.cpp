@@ -15,14 +15,12 @@
 #include "SiteUpload.h"
 #include "SiteVerify.h"
 #include "TraceLine.h"
-#include "UploadLineText.h"
 #include "UploadPlan.h"
 #include "VisibleText.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -80,18 +78,6 @@ void NoteNotices(CSiteConsole& console, const QString& strPanel, const QStringLi
         console.Note(QStringLiteral("[%1] %2").arg(strPanel, strNotice));
 }
 
-QString UploadEvent(const CSitePanelUpload& state)
-{
-    using State = CSitePanelUpload::State;
-    if (state.m_state == State::Running && state.m_last.m_nLine > 0)
-        return CUploadLineText::ProgressLine(state.m_last);
-    if (state.m_state == State::Acknowledged)
-        return CUploadLineText::ProgressLine(state.m_last) + QStringLiteral(" - ") + CSiteReport::UploadDetail(state);
-    return CSiteReport::UploadDetail(state);
-}
-
-
-
 // "Cannot write the results: No space left on device", what became of an
 // earlier file, then the file.
 QString ResultsFileFailure(const CFileSave::Result& result, const QString& strPath)
@@ -104,49 +90,65 @@ QString ResultsFileFailure(const CFileSave::Result& result, const QString& strPa
 
 
 // A panel's exit status as the single command would have it.
-int PanelStatus(const CSitePanelUpload& state)
+int PanelStatus(const CPanelOutcome& outcome)
 {
-    using State = CSitePanelUpload::State;
-    switch (state.m_state) {
-    case State::Acknowledged: return kExitAnswered;
-    case State::OpenFailed: return kExitPortNotOpened;
-    case State::Stopped: return kExitStopped;
-    default: return kExitNotAnswered;
-    }
-}
-
-int PanelStatus(const CSitePanelCheck& state)
-{
-    using State = CSitePanelCheck::State;
-    switch (state.m_state) {
-    case State::Answered: return kExitAnswered;
-    case State::OpenFailed: return kExitPortNotOpened;
-    default: return kExitNotAnswered;
-    }
-}
-
-int PanelStatus(const CSitePanelVerify& state)
-{
-    using State = CSitePanelVerify::State;
-    switch (state.m_state) {
-    case State::Done: return state.AllMatch() ? kExitAnswered : kExitNotAnswered;
-    case State::OpenFailed: return kExitPortNotOpened;
+    using State = CPanelOutcome::State;
+    switch (outcome.m_state) {
+    case State::Done: return kExitAnswered;
+    case State::PortNotOpened: return kExitPortNotOpened;
     case State::Stopped: return kExitStopped;
     default: return kExitNotAnswered;
     }
 }
 
 // The worst of the panels is the site's.
-template <typename PanelState>
-int WorstOf(const std::vector<PanelState>& results)
+int WorstOf(const std::vector<CPanelOutcome>& outcomes)
 {
     int nWorst = kExitAnswered;
-    for (const PanelState& state : results)
-        nWorst = std::max(nWorst, PanelStatus(state));
+    for (const CPanelOutcome& outcome : outcomes)
+        nWorst = std::max(nWorst, PanelStatus(outcome));
     return nWorst;
 }
 
 } // namespace
+
+struct CSiteCommand::Action
+{
+    QString m_strName;
+    std::shared_ptr<const CPanelJob> m_pJob;
+    // Each panel's line before it begins, and what a stop tells.
+    QString m_strFirstState;
+    QString m_strStopping;
+    // Over the table's last column, and the line under the table.
+    QString m_strDetailHeading;
+    std::function<QString(qsizetype nOk, qsizetype nPanels)> m_fnTotal;
+};
+
+const std::vector<CSiteCommand::Action>& CSiteCommand::Actions()
+{
+    static const std::vector<Action> actions{
+        {kUpload, std::make_shared<CSiteUpload>(), QStringLiteral("waiting"),
+         QStringLiteral("Stopping: each panel ends the line it is on and sends no more."), QStringLiteral("detail"),
+         [](qsizetype nOk, qsizetype nPanels) {
+             return QStringLiteral("%1 of %2 panels acknowledged all %3 lines.")
+                 .arg(QString::number(nOk), QString::number(nPanels), QString::number(CUploadPlan::kStepCount));
+         }},
+        {kCheck, std::make_shared<CSiteCheck>(), QStringLiteral("asking"),
+         QStringLiteral("Stopping: panels not yet asked are left out."), QStringLiteral("model and version"),
+         [](qsizetype nOk, qsizetype nPanels) {
+             return QStringLiteral("%1 of %2 panels answered.").arg(QString::number(nOk), QString::number(nPanels));
+         }},
+        {kVerify, std::make_shared<CSiteVerify>(), QStringLiteral("waiting"),
+         QStringLiteral("Stopping: each panel ends the question it is on and asks no more."),
+         QStringLiteral("verification"),
+         [](qsizetype nOk, qsizetype nPanels) {
+             return QStringLiteral("%1 of %2 panels hold all %3 commands of their projects. "
+                                   "Groups and baud rates are not reported by the panel and were not verified.")
+                 .arg(QString::number(nOk), QString::number(nPanels), QString::number(CPanelVerify::kQueryCount));
+         }},
+    };
+    return actions;
+}
 
 QString CSiteCommand::Name() const
 {
@@ -170,7 +172,10 @@ QList<QCommandLineOption> CSiteCommand::Options() const
 
 QStringList CSiteCommand::Arguments() const
 {
-    return {QStringLiteral("upload|check|verify"), QStringLiteral("SITE")};
+    QStringList actions;
+    for (const Action& action : Actions())
+        actions << action.m_strName;
+    return {actions.join(QLatin1Char('|')), QStringLiteral("SITE")};
 }
 
 QStringList CSiteCommand::Inputs(const QCommandLineParser& parser) const
@@ -186,7 +191,9 @@ QStringList CSiteCommand::Outputs(const QCommandLineParser& parser) const
 int CSiteCommand::Run(const QCommandLineParser& parser, CCliSession& session)
 {
     const QString strAction = Argument(parser, 0);
-    if (strAction != kUpload && strAction != kCheck && strAction != kVerify)
+    const auto action = std::find_if(Actions().cbegin(), Actions().cend(),
+                                     [&strAction](const Action& known) { return known.m_strName == strAction; });
+    if (action == Actions().cend())
         return session.UsageError(QStringLiteral("'%1' is none of upload, check and verify").arg(strAction));
     if (!session.Port().isEmpty())
         return session.UsageError(QStringLiteral("each panel's port comes from the site file; leave out --port"));
@@ -194,9 +201,7 @@ int CSiteCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     const std::optional<Setup> setup = ReadSetup(parser, session, nExit);
     if (!setup)
         return nExit;
-    if (strAction == kVerify)
-        return Verify(*setup, session);
-    return strAction == kUpload ? Upload(*setup, session) : Check(*setup, session);
+    return Serve(*action, *setup, session);
 }
 
 std::optional<CSiteCommand::Setup> CSiteCommand::ReadSetup(const QCommandLineParser& parser, CCliSession& session,
@@ -254,103 +259,37 @@ std::optional<CSiteCommand::Setup> CSiteCommand::ReadSetup(const QCommandLinePar
     return setup;
 }
 
-int CSiteCommand::Upload(const Setup& setup, CCliSession& session)
+int CSiteCommand::Serve(const Action& action, const Setup& setup, CCliSession& session)
 {
-    CSiteProjects projects;
-    if (const std::optional<QString> strFault = projects.Load(setup.m_panels)) {
+    const CPanelJob& job = *action.m_pJob;
+    CSiteProjects panels;
+    if (const std::optional<QString> strFault = panels.Load(setup.m_panels, job)) {
         session.PrintError(*strFault);
         return kExitFileFailed;
     }
     CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
-    std::vector<CSitePanelUpload> results;
+    CSiteRunner runner(setup.m_nJobs, session.Context());
     {
-        CSiteRunner runner(setup.m_nJobs, session.Context());
         TracePanels(runner, session, setup.m_panels, console);
-        console.Begin(QStringLiteral("waiting"));
-        const StopListener listener(session, [&runner, &console] {
+        console.Begin(action.m_strFirstState);
+        const StopListener listener(session, [&runner, &console, &action] {
             runner.RequestStop();
-            console.Note(QStringLiteral("Stopping: each panel ends the line it is on and sends no more."));
+            console.Note(action.m_strStopping);
         });
-        results = CSiteUpload::Run(projects.Panels(), runner,
-                                   [&console, &setup](int nPanel, const CSitePanelUpload& state) {
-                                       if (state.IsFinished())
-                                           NoteNotices(console, setup.m_panels.at(nPanel).m_strName, state.m_notices);
-                                       const QString strReason = CPortFailureText::Reason(state.m_openError);
-                                       console.Show(nPanel, CSiteReport::DetailLine(CSiteReport::UploadDetail(state), strReason),
-                                                    CSiteReport::DetailLine(UploadEvent(state), strReason));
-                                   });
+        runner.Run(job, panels.Panels(), [&console, &setup, &job](int nPanel, const CPanelOutcome& outcome) {
+            if (outcome.IsFinished())
+                NoteNotices(console, setup.m_panels.at(nPanel).m_strName, outcome.m_notices);
+            const CLanguageState& language = CLanguageState::Current();
+            const QString strReason = CPortFailureText::Reason(outcome.m_portError);
+            console.Show(nPanel, CSiteReport::DetailLine(job.Detail(outcome, language), strReason),
+                         CSiteReport::DetailLine(job.Event(outcome, language), strReason));
+        });
         console.End();
     }
-    const CSiteReport report = CSiteReport::ForUpload(setup.m_panels, results);
-    const QString strTotal = QStringLiteral("%1 of %2 panels acknowledged all %3 lines.")
-                                 .arg(QString::number(report.OkCount()), QString::number(results.size()),
-                                      QString::number(CUploadPlan::kStepCount));
-    return Finish(setup, session, report, QStringLiteral("detail"), strTotal, WorstOf(results));
-}
-
-int CSiteCommand::Check(const Setup& setup, CCliSession& session)
-{
-    QStringList ports;
-    for (const CSitePanel& panel : setup.m_panels)
-        ports << panel.m_strPortToOpen;
-    CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
-    std::vector<CSitePanelCheck> results;
-    {
-        CSiteRunner runner(setup.m_nJobs, session.Context());
-        TracePanels(runner, session, setup.m_panels, console);
-        console.Begin(QStringLiteral("asking"));
-        const StopListener listener(session, [&runner, &console] {
-            runner.RequestStop();
-            console.Note(QStringLiteral("Stopping: panels not yet asked are left out."));
-        });
-        results = CSiteCheck::Run(ports, runner,
-                                  [&console, &setup](int nPanel, const CSitePanelCheck& state) {
-                                      NoteNotices(console, setup.m_panels.at(nPanel).m_strName, state.m_notices);
-                                      const QString strLine = CSiteReport::DetailLine(
-                                          CSiteReport::CheckDetail(state), CPortFailureText::Reason(state.m_openError));
-                                      console.Show(nPanel, strLine, strLine);
-                                  });
-        console.End();
-    }
-    const CSiteReport report = CSiteReport::ForCheck(setup.m_panels, results);
-    const QString strTotal = QStringLiteral("%1 of %2 panels answered.")
-                                 .arg(QString::number(report.OkCount()), QString::number(results.size()));
-    return Finish(setup, session, report, QStringLiteral("model and version"), strTotal, WorstOf(results));
-}
-
-int CSiteCommand::Verify(const Setup& setup, CCliSession& session)
-{
-    CSiteProjects projects;
-    if (const std::optional<QString> strFault = projects.Load(setup.m_panels)) {
-        session.PrintError(*strFault);
-        return kExitFileFailed;
-    }
-    CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
-    std::vector<CSitePanelVerify> results;
-    {
-        CSiteRunner runner(setup.m_nJobs, session.Context());
-        TracePanels(runner, session, setup.m_panels, console);
-        console.Begin(QStringLiteral("waiting"));
-        const StopListener listener(session, [&runner, &console] {
-            runner.RequestStop();
-            console.Note(QStringLiteral("Stopping: each panel ends the question it is on and asks no more."));
-        });
-        results = CSiteVerify::Run(projects.Panels(), runner,
-                                   [&console, &setup](int nPanel, const CSitePanelVerify& state) {
-                                       if (state.IsFinished())
-                                           NoteNotices(console, setup.m_panels.at(nPanel).m_strName, state.m_notices);
-                                       const QString strLine = CSiteReport::DetailLine(
-                                           CSiteReport::VerifyDetail(state), CPortFailureText::Reason(state.m_openError));
-                                       console.Show(nPanel, strLine, strLine);
-                                   });
-        console.End();
-    }
-    const CSiteReport report = CSiteReport::ForVerify(setup.m_panels, results);
-    const QString strTotal = QStringLiteral("%1 of %2 panels hold all %3 commands of their projects. "
-                                            "Groups and baud rates are not reported by the panel and were not verified.")
-                                 .arg(QString::number(report.OkCount()), QString::number(results.size()),
-                                      QString::number(CPanelVerify::kQueryCount));
-    return Finish(setup, session, report, QStringLiteral("verification"), strTotal, WorstOf(results));
+    const std::vector<CPanelOutcome>& outcomes = runner.Outcomes();
+    const CSiteReport report = CSiteReport::For(job, setup.m_panels, outcomes);
+    return Finish(setup, session, report, action.m_strDetailHeading,
+                  action.m_fnTotal(report.OkCount(), qsizetype(outcomes.size())), WorstOf(outcomes));
 }
 
 int CSiteCommand::Finish(const Setup& setup, CCliSession& session, const CSiteReport& report,

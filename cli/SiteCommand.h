@@ -5,6 +5,7 @@
 #include "SiteFile.h"
 
 #include <optional>
+#include <vector>
 
 class CSiteConsole;
 class CSiteReport;
@@ -37,10 +38,13 @@ private:
         QString m_strJson;
     };
 
+    // A panel job as this command names and tells it, one an action.
+    struct Action;
+    static const std::vector<Action>& Actions();
+
     static std::optional<Setup> ReadSetup(const QCommandLineParser& parser, CCliSession& session, int& nExit);
-    static int Upload(const Setup& setup, CCliSession& session);
-    static int Check(const Setup& setup, CCliSession& session);
-    static int Verify(const Setup& setup, CCliSession& session);
+    // The action's job done to every panel of the setup.
+    static int Serve(const Action& action, const Setup& setup, CCliSession& session);
     // The table (and the JSON, if asked for); the worse of nExit and a failed
     // write's status.
     static int Finish(const Setup& setup, CCliSession& session, const CSiteReport& report,

@@ -1,11 +1,9 @@
 #include "SiteConsole.h"
 
+#include "Terminal.h"
 #include "VisibleText.h"
 
 #include <QMutexLocker>
-
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -14,17 +12,12 @@ constexpr int kFallbackColumns = 80;
 bool IsTerminal(FILE* pStream)
 {
     const QByteArray strTerm = qgetenv("TERM");
-    return ::isatty(::fileno(pStream)) && strTerm != "dumb";
+    return CTerminal::IsTerminal(pStream) && strTerm != "dumb";
 }
 
-winsize TerminalSize(FILE* pStream)
+CTerminal::Size TerminalSize(FILE* pStream)
 {
-    winsize size{};
-    if (::ioctl(::fileno(pStream), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
-        size.ws_col = kFallbackColumns;
-        size.ws_row = 0;
-    }
-    return size;
+    return CTerminal::SizeOf(pStream).value_or(CTerminal::Size{kFallbackColumns, 0});
 }
 
 // ESC sequences of any ANSI terminal: up, down, start of line, clear.
@@ -53,9 +46,9 @@ CSiteConsole::CSiteConsole(FILE* pStream, const QStringList& names, bool bInPlac
         return;
     // The cursor cannot climb above the top of the screen: more panels than
     // rows get a line per event.
-    const winsize size = TerminalSize(pStream);
-    m_nColumns = size.ws_col;
-    m_bInPlace = size.ws_row == 0 || names.size() < size.ws_row;
+    const CTerminal::Size size = TerminalSize(pStream);
+    m_nColumns = size.m_nColumns;
+    m_bInPlace = size.m_nRows == 0 || names.size() < size.m_nRows;
 }
 
 void CSiteConsole::Begin(const QString& strFirstState)

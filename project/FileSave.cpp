@@ -1,5 +1,7 @@
 #include "FileSave.h"
 
+#include "DurableFile.h"
+#include "FileKind.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
 
@@ -8,11 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -47,14 +45,12 @@ bool LeadsToSystemName(const QString& strPath)
     for (int i = 0; i < kLinkHopLimit; ++i) {
         if (IsSystemName(strHop))
             return true;
-        char target[PATH_MAX];
-        const ssize_t nLength = ::readlink(QFile::encodeName(strHop).constData(), target, sizeof target - 1);
-        if (nLength < 0)
+        const std::optional<QString> strTarget = CFileKind::LinkTarget(strHop);
+        if (!strTarget)
             return false;
-        const QString strTarget = QFile::decodeName(QByteArray(target, nLength));
-        strHop = QDir::cleanPath(QFileInfo(strTarget).isAbsolute()
-                                     ? strTarget
-                                     : QFileInfo(strHop).absolutePath() + QLatin1Char('/') + strTarget);
+        strHop = QDir::cleanPath(QFileInfo(*strTarget).isAbsolute()
+                                     ? *strTarget
+                                     : QFileInfo(strHop).absolutePath() + QLatin1Char('/') + *strTarget);
     }
     return false;
 }
@@ -71,16 +67,6 @@ std::optional<CFileSave::Result> Refusal(const QString& strPath)
     return std::nullopt;
 }
 
-// Some file systems report a lack of room only when the data is forced out.
-bool SyncToDisk(QSaveFile& file, QString& strReason)
-{
-    const int nHandle = file.handle();
-    if (nHandle < 0 || ::fsync(nHandle) == 0 || errno == EINVAL || errno == EROFS)
-        return true;
-    strReason = SystemReason(errno);
-    return false;
-}
-
 bool WriteAll(QIODevice& device, const QByteArray& bytes)
 {
     for (qint64 nDone = 0; nDone < bytes.size();) {
@@ -90,17 +76,6 @@ bool WriteAll(QIODevice& device, const QByteArray& bytes)
         nDone += nWritten;
     }
     return true;
-}
-
-// A save by root over a user's file must not hand the file to root.
-void KeepOwnerAndMode(QSaveFile& file, const struct stat& earlier)
-{
-    const int nHandle = file.handle();
-    if (nHandle < 0)
-        return;
-    if (::geteuid() == 0 && ::fchown(nHandle, earlier.st_uid, earlier.st_gid) != 0)
-        return;
-    ::fchmod(nHandle, earlier.st_mode & 07777);
 }
 
 } // namespace
@@ -119,9 +94,8 @@ CFileSave::Result CFileSave::CheckTarget(const QString& strPath)
     if (target.isDir())
         return Outcome(Fault::CannotCreate, SystemReason(EISDIR));
     // The new file is made beside the old one, so the folder must take it.
-    const QByteArray strFolder = QFile::encodeName(target.absolutePath());
-    if (::access(strFolder.constData(), W_OK | X_OK) != 0)
-        return Outcome(Fault::CannotCreate, SystemReason(errno), target.exists());
+    if (QString strReason; !CDurableFile::FolderTakesNewFile(target.absolutePath(), strReason))
+        return Outcome(Fault::CannotCreate, strReason, target.exists());
     return Outcome(Fault::None, {}, target.exists());
 }
 
@@ -129,18 +103,18 @@ CFileSave::Result CFileSave::Save(const QString& strPath, const QByteArray& byte
 {
     if (const std::optional<Result> refused = Refusal(strPath))
         return *refused;
-    struct stat earlier{};
-    const bool bEarlierFile = ::stat(QFile::encodeName(strPath).constData(), &earlier) == 0;
+    const std::optional<CDurableFile::Ownership> earlier = CDurableFile::OwnershipOf(strPath);
+    const bool bEarlierFile = earlier.has_value();
     // Unbuffered, so that every write the system refuses (a full disk, a
     // file-size limit) fails here with its reason; a buffered flush at
     // commit() would lose both.
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Outcome(Fault::CannotCreate, file.errorString(), bEarlierFile);
-    if (bEarlierFile)
-        KeepOwnerAndMode(file, earlier);
+    if (earlier)
+        CDurableFile::Keep(file.handle(), *earlier);
     QString strSyncReason;
-    if (!WriteAll(file, bytes) || !SyncToDisk(file, strSyncReason)) {
+    if (!WriteAll(file, bytes) || !CDurableFile::Sync(file.handle(), strSyncReason)) {
         const QString strReason = strSyncReason.isEmpty() ? file.errorString() : strSyncReason;
         file.cancelWriting();
         return Outcome(Fault::WriteFailed, strReason, bEarlierFile);

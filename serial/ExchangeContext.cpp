@@ -2,12 +2,12 @@
 
 CExchangeContext::CExchangeContext(int nLangBase)
     : m_pStop(std::make_shared<CStopGate>())
-    , m_timeouts(CSerialPort::DefaultTimeouts())
+    , m_timeouts(CSerialTimeouts::Defaults())
     , m_nLangBase(nLangBase)
 {
 }
 
-CExchangeContext CExchangeContext::WithTrace(CSerialPort::TraceFunction fnTrace) const
+CExchangeContext CExchangeContext::WithTrace(CPortTrace::Function fnTrace) const
 {
     CExchangeContext context = *this;
     context.m_fnTrace = std::move(fnTrace);

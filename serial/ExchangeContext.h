@@ -1,7 +1,7 @@
 #pragma once
 
 #include "InterfaceText.h"
-#include "SerialPort.h"
+#include "PortTrace.h"
 #include "SerialTimeouts.h"
 #include "StopGate.h"
 
@@ -34,10 +34,10 @@ public:
     bool IsAbandoned() const { return m_pStop->IsAbandoned(); }
     const std::shared_ptr<CStopGate>& Stop() const { return m_pStop; }
 
-    void SetTrace(CSerialPort::TraceFunction fnTrace) { m_fnTrace = std::move(fnTrace); }
-    const CSerialPort::TraceFunction& Trace() const { return m_fnTrace; }
+    void SetTrace(CPortTrace::Function fnTrace) { m_fnTrace = std::move(fnTrace); }
+    const CPortTrace::Function& Trace() const { return m_fnTrace; }
     // The same run (stop, time-outs, language, holder), traced its own way.
-    CExchangeContext WithTrace(CSerialPort::TraceFunction fnTrace) const;
+    CExchangeContext WithTrace(CPortTrace::Function fnTrace) const;
 
     void SetTimeouts(const CSerialTimeouts& timeouts) { m_timeouts = timeouts; }
     const CSerialTimeouts& Timeouts() const { return m_timeouts; }
@@ -51,7 +51,7 @@ public:
 
 private:
     std::shared_ptr<CStopGate> m_pStop;
-    CSerialPort::TraceFunction m_fnTrace;
+    CPortTrace::Function m_fnTrace;
     CSerialTimeouts m_timeouts;
     int m_nLangBase;
     QString m_strHolder;

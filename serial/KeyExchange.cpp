@@ -72,7 +72,7 @@ std::optional<CInterfaceText::Offset> CKeyExchange::SendSingle(CSerialPort& port
     if (!port.Open(strPort))
         return CInterfaceText::OpenComFailed;
     const auto closer = PortCloser(port);
-    if (!port.SendKeyCommand(key.m_nBaudIndex, key.m_strCommand, key.m_strKeyNo, key.m_nGroup))
+    if (!port.SendLine(CPanelProtocol::KeyLine(key.m_nBaudIndex, key.m_strCommand, key.m_strKeyNo, key.m_nGroup)))
         return std::nullopt;
     QByteArray strReply;
     if (port.Read(strReply) == 0)
@@ -100,7 +100,7 @@ bool CKeyExchange::SendAcknowledged(CSerialPort& port, const CKeyRecord& key, bo
 {
     const QByteArray strPanelKey = CPanelProtocol::PanelKeyNumber(key, bSecond);
     const QByteArray& strBody = CPanelProtocol::RecordBody(key, bSecond);
-    if (!port.SendKeyCommand(key.m_nBaudIndex, strBody, strPanelKey, key.m_nGroup))
+    if (!port.SendLine(CPanelProtocol::KeyLine(key.m_nBaudIndex, strBody, strPanelKey, key.m_nGroup)))
         return false;
     QByteArray strReply;
     return port.Read(strReply) > 0 && CPanelProtocol::IsAcknowledged(strReply, strPanelKey, strBody);
@@ -144,8 +144,9 @@ CKeyQueryResult CKeyExchange::QueryInformation(CSerialPort& port, const QString&
         return result;
     }
     const auto closer = PortCloser(port);
-    const bool bAnswered = what == Information::Version ? port.QueryVersion(result.m_strReply)
-                                                        : port.QueryKeyParameters(result.m_strReply);
+    const QByteArray strQuery = what == Information::Version ? CPanelProtocol::VersionQueryLine()
+                                                             : CPanelProtocol::KeyParametersQueryLine();
+    const bool bAnswered = port.Query(strQuery, result.m_strReply);
     if (bAnswered)
         result.m_outcome = CKeyQueryResult::Outcome::Answered;
     else
@@ -158,7 +159,8 @@ bool CKeyExchange::AskPanel(CSerialPort& port, const QByteArray& strKeyNo, Query
                             QByteArray& strReply)
 {
     const std::optional<unsigned int> nPanelKey = QueryNumber(strKeyNo, button);
-    return nPanelKey ? port.QueryKey(strReply, *nPanelKey) : port.QueryVersion(strReply);
+    return port.Query(nPanelKey ? CPanelProtocol::KeyQueryLine(*nPanelKey) : CPanelProtocol::VersionQueryLine(),
+                      strReply);
 }
 
 void CKeyExchange::SetDefaultPauses(const CExchangePauses& pauses)

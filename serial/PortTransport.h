@@ -7,18 +7,14 @@
 #include <QString>
 
 #include <chrono>
-#include <memory>
 
 // What carries the bytes of a CSerialPort: a serial device, or a device
-// server on the network. Every call blocks until done or the deadline.
+// server on the network (CPortTransportFactory picks which). Every call
+// blocks until done or the deadline.
 class CPortTransport
 {
 public:
     virtual ~CPortTransport();
-
-    // The transport for strTarget: tcp://HOST:PORT, rfc2217://HOST:PORT or
-    // a device path.
-    static std::unique_ptr<CPortTransport> Create(const QString& strTarget);
 
     // Opens the device or connection; error says why when it fails.
     virtual bool Open(CPortError& error) = 0;

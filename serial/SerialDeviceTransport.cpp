@@ -1,27 +1,17 @@
 #include "SerialDeviceTransport.h"
 
+#include "DeviceAccess.h"
+#include "ExclusiveDevice.h"
+#include "LineState.h"
 #include "PortFailureText.h"
 #include "PortMap.h"
 #include "SerialLock.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <vector>
 #include <chrono>
 #include <thread>
-
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -44,71 +34,6 @@ int RemainingMs(const QDeadlineTimer& deadline)
     return static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0));
 }
 
-QString GroupName(gid_t nGroup)
-{
-    const group* pGroup = ::getgrgid(nGroup);
-    return pGroup ? QString::fromLocal8Bit(pGroup->gr_name) : QString::number(nGroup);
-}
-
-QString OwnerName(uid_t nUser)
-{
-    const passwd* pUser = ::getpwuid(nUser);
-    return pUser ? QString::fromLocal8Bit(pUser->pw_name) : QString::number(nUser);
-}
-
-// A character device that is no terminal (/dev/null) fails the line's
-// set-up with the system's "Inappropriate ioctl for device".
-bool IsTerminal(const QString& strDevice)
-{
-    const int nDescriptor = ::open(strDevice.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (nDescriptor < 0)
-        return true;
-    const bool bTerminal = ::isatty(nDescriptor) != 0;
-    ::close(nDescriptor);
-    return bTerminal;
-}
-
-bool InSessionGroups(gid_t nGroup)
-{
-    if (::getegid() == nGroup)
-        return true;
-    const int nCount = ::getgroups(0, nullptr);
-    std::vector<gid_t> groups(std::max(nCount, 0));
-    if (nCount > 0 && ::getgroups(nCount, groups.data()) == nCount)
-        return std::find(groups.begin(), groups.end(), nGroup) != groups.end();
-    return false;
-}
-
-// The user's groups as the system lists them now; a new member gets them at
-// the next login only.
-bool InConfiguredGroups(gid_t nGroup)
-{
-    const passwd* pUser = ::getpwuid(::getuid());
-    if (!pUser)
-        return false;
-    int nCount = 64;
-    std::vector<gid_t> groups(nCount);
-    if (::getgrouplist(pUser->pw_name, pUser->pw_gid, groups.data(), &nCount) < 0) {
-        groups.resize(nCount);
-        if (::getgrouplist(pUser->pw_name, pUser->pw_gid, groups.data(), &nCount) < 0)
-            return false;
-    }
-    groups.resize(nCount);
-    return std::find(groups.begin(), groups.end(), nGroup) != groups.end();
-}
-
-speed_t SpeedOf(quint32 nBaudRate)
-{
-    switch (nBaudRate) {
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    default: return B0;
-    }
-}
-
 void FillHolder(CPortError& error, const std::optional<CSerialLock::CHolder>& holder)
 {
     error.m_kind = CPortError::Kind::Held;
@@ -124,19 +49,6 @@ void FillHolder(CPortError& error, const std::optional<CSerialLock::CHolder>& ho
     error.m_strHolderName = holder->m_strName;
 }
 
-// The kernel refuses every opener but root while a terminal is in exclusive
-// mode, and keeps the mode after a program that set it has died while the
-// terminal stays open (a pseudo-terminal's other side, another user's program).
-bool IsExclusive(const QString& strDevice)
-{
-    const int fd = ::open(QFile::encodeName(strDevice).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        return false;
-    }
-    return errno == EBUSY;
-}
-
 // Why the system refused the device: a lock file that appeared meanwhile,
 // another opener, or an exclusive mode that nobody in sight holds.
 void ExplainRefusal(const QString& strDevice, const QString& strCanonical, CPortError& error)
@@ -144,7 +56,7 @@ void ExplainRefusal(const QString& strDevice, const QString& strCanonical, CPort
     std::optional<CSerialLock::CHolder> holder = CSerialLock::LiveHolder(strDevice);
     if (!holder)
         holder = CSerialLock::OtherOpener(strCanonical);
-    if (!holder && IsExclusive(strCanonical)) {
+    if (!holder && CExclusiveDevice::IsHeldExclusively(strCanonical)) {
         error.m_kind = CPortError::Kind::ExclusiveLeft;
         return;
     }
@@ -179,7 +91,7 @@ bool CSerialDeviceTransport::Open(CPortError& error)
         error.m_strSystem = m_port.errorString();
         if (m_port.error() == QSerialPort::PermissionError)
             ExplainRefusal(m_strDevice, strCanonical, error);
-        else if (!IsTerminal(strCanonical))
+        else if (!CDeviceAccess::IsTerminal(strCanonical))
             error.m_kind = CPortError::Kind::NotSerial;
         else
             error.m_kind = CPortError::Kind::Other;
@@ -195,47 +107,31 @@ bool CSerialDeviceTransport::Open(CPortError& error)
 
 bool CSerialDeviceTransport::CheckDevice(CPortError& error) const
 {
-    struct stat info{};
-    if (::stat(m_strDevice.toLocal8Bit().constData(), &info) != 0) {
-        error.m_kind = CPortFailureText::KindOfSystemError(errno);
-        error.m_strSystem = QString::fromLocal8Bit(std::strerror(errno));
+    const CDeviceAccess::Result access = CDeviceAccess::Check(m_strDevice);
+    switch (access.m_verdict) {
+    case CDeviceAccess::Verdict::Usable: return true;
+    case CDeviceAccess::Verdict::Missing:
+        error.m_kind = CPortFailureText::KindOfSystemError(access.m_nError);
+        error.m_strSystem = access.m_strSystem;
         for (const CSerialDevice& device : CPortMap::Ordered(CSerialDevice::SystemDevices()))
             error.m_presentDevices << device.m_strPath;
-        return false;
-    }
-    if (!S_ISCHR(info.st_mode)) {
-        error.m_kind = CPortError::Kind::NotSerial;
-        return false;
-    }
-    if (::access(m_strDevice.toLocal8Bit().constData(), R_OK | W_OK) != 0) {
+        break;
+    case CDeviceAccess::Verdict::NotDevice: error.m_kind = CPortError::Kind::NotSerial; break;
+    case CDeviceAccess::Verdict::NoPermission:
         error.m_kind = CPortError::Kind::NoPermission;
-        error.m_strSystem = QString::fromLocal8Bit(std::strerror(errno));
-        // Joining a group helps only when that group may read and write.
-        if ((info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
-            error.m_strGroup = GroupName(info.st_gid);
-            error.m_bMemberNotYetActive = !InSessionGroups(info.st_gid) && InConfiguredGroups(info.st_gid);
-        } else {
-            error.m_strOwner = OwnerName(info.st_uid);
-        }
-        return false;
+        error.m_strSystem = access.m_strSystem;
+        error.m_strGroup = access.m_strGroup;
+        error.m_bMemberNotYetActive = access.m_bMemberNotYetActive;
+        error.m_strOwner = access.m_strOwner;
+        break;
     }
-    return true;
+    return false;
 }
 
-// Programs such as picocom and pyserial lock with flock; the exclusive mode
-// keeps out those that take no lock at all.
 bool CSerialDeviceTransport::TakeExclusively(CPortError& error)
 {
-    if (::flock(Descriptor(), LOCK_EX | LOCK_NB) != 0) {
-        error.m_strSystem = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    if (::ioctl(Descriptor(), TIOCEXCL) != 0) {
-        error.m_strSystem = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    m_bExclusive = true;
-    return true;
+    m_bExclusive = CExclusiveDevice::Take(m_port.handle(), error.m_strSystem);
+    return m_bExclusive;
 }
 
 bool CSerialDeviceTransport::Configure(quint32 nBaudRate, qint64 nInputQueue, CPortError& error)
@@ -257,13 +153,7 @@ bool CSerialDeviceTransport::Configure(quint32 nBaudRate, qint64 nInputQueue, CP
 
 bool CSerialDeviceTransport::LineIs(quint32 nBaudRate) const
 {
-    termios tio{};
-    if (::tcgetattr(Descriptor(), &tio) != 0)
-        return false;
-    const speed_t speed = SpeedOf(nBaudRate);
-    return speed != B0 && ::cfgetospeed(&tio) == speed && ::cfgetispeed(&tio) == speed
-        && (tio.c_cflag & CSIZE) == CS8 && (tio.c_cflag & (PARENB | CSTOPB | CRTSCTS)) == 0
-        && (tio.c_iflag & (IXON | IXOFF)) == 0;
+    return CLineState::Is8N1(m_port.handle(), nBaudRate);
 }
 
 bool CSerialDeviceTransport::Write(const QByteArray& bytes, const QDeadlineTimer& deadline)
@@ -287,14 +177,14 @@ bool CSerialDeviceTransport::WaitUntilSent(const QDeadlineTimer& deadline)
     // Sleeping as long as they take on the wire wakes about once a line
     // rather than once a byte.
     for (;;) {
-        int nPending = 0;
-        if (::ioctl(Descriptor(), TIOCOUTQ, &nPending) != 0)
+        const std::optional<int> nPending = CLineState::QueuedOutput(m_port.handle());
+        if (!nPending)
             return false;
-        if (nPending == 0)
+        if (*nPending == 0)
             return true;
         if (deadline.hasExpired())
             return false;
-        const std::chrono::nanoseconds wait = std::max<std::chrono::microseconds>(WireTime(nPending, m_port.baudRate()),
+        const std::chrono::nanoseconds wait = std::max<std::chrono::microseconds>(WireTime(*nPending, m_port.baudRate()),
                                                                                    kShortestDrainWait);
         std::this_thread::sleep_for(std::min(wait, deadline.remainingTimeAsDuration()));
     }
@@ -364,7 +254,7 @@ void CSerialDeviceTransport::Close()
         return;
     m_port.clear(QSerialPort::Output);
     if (m_bExclusive)
-        ::ioctl(Descriptor(), TIOCNXCL);
+        CExclusiveDevice::Release(m_port.handle());
     m_bExclusive = false;
     m_port.close();
 }
@@ -375,9 +265,4 @@ void CSerialDeviceTransport::DescribeFailure(CPortError& error) const
         return;
     error.m_kind = CPortError::Kind::Other;
     error.m_strSystem = m_port.errorString();
-}
-
-int CSerialDeviceTransport::Descriptor() const
-{
-    return static_cast<int>(m_port.handle());
 }

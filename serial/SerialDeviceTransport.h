@@ -31,7 +31,6 @@ private:
     bool LineIs(quint32 nBaudRate) const;
     bool WaitUntilSent(const QDeadlineTimer& deadline);
     void GatherBurst(qsizetype nMax, const QDeadlineTimer& deadline);
-    int Descriptor() const;
 
     QString m_strDevice;
     QSerialPort m_port;

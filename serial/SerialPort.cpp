@@ -1,36 +1,27 @@
 #include "SerialPort.h"
 
 #include "ExchangeContext.h"
+#include "HeldPorts.h"
 #include "InterfaceText.h"
-#include "PanelProtocol.h"
 #include "PortFailureText.h"
 #include "PortMap.h"
 
-#include "PortTransport.h"
+#include "PortTransportFactory.h"
 #include "StopGate.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QHash>
-#include <QMutex>
 #include <QReadWriteLock>
 
 #include <thread>
 
 namespace {
 
-CSerialTimeouts g_defaultTimeouts;
 // Held by every Try while its port is open; an Open waits for them.
 QReadWriteLock g_tries;
 
 // How often a read that a stop can end looks at the stop.
 constexpr std::chrono::milliseconds kStopPollInterval{20};
-
-// The targets this program's ports hold open, and which of its windows or
-// runs holds each, so that another of them is told which rather than "another
-// program: delva".
-QMutex g_heldMutex;
-QHash<QString, QString> g_heldTargets;
 
 const QString kPurgeFailed = QStringLiteral("purgecom  -- read");
 
@@ -46,7 +37,7 @@ CSerialPort::CSerialPort(const CExchangeContext& context)
 }
 
 CSerialPort::CSerialPort()
-    : m_timeouts(g_defaultTimeouts)
+    : m_timeouts(CSerialTimeouts::Defaults())
     , m_nLangBase(CInterfaceText::kEnglishBase)
 {
 }
@@ -78,9 +69,8 @@ bool CSerialPort::Open(const QString& strPort)
 
 void CSerialPort::HoldPort(const QString& strTarget)
 {
-    const QMutexLocker lock(&g_heldMutex);
     m_strHeldTarget = strTarget;
-    g_heldTargets.insert(strTarget, m_strHolder);
+    CHeldPorts::Hold(strTarget, m_strHolder);
 }
 
 // Our own lock on the port: which of this program's windows or runs has it.
@@ -89,10 +79,8 @@ void CSerialPort::NameHolderHere(const QString& strTarget)
     if (m_lastError.m_kind != CPortError::Kind::Held
         || m_lastError.m_nHolderPid != QCoreApplication::applicationPid())
         return;
-    const QMutexLocker lock(&g_heldMutex);
-    const auto held = g_heldTargets.constFind(strTarget);
-    if (held != g_heldTargets.cend())
-        m_lastError.m_strHolderHere = *held;
+    if (const std::optional<QString> strHolder = CHeldPorts::HolderOf(strTarget))
+        m_lastError.m_strHolderHere = *strHolder;
 }
 
 bool CSerialPort::Try(const QString& strPort, const QList<CSerialDevice>& present)
@@ -114,7 +102,7 @@ bool CSerialPort::OpenTarget(const QString& strTarget)
 {
     if (strTarget.isEmpty())
         return false;
-    std::unique_ptr<CPortTransport> transport = CPortTransport::Create(strTarget);
+    std::unique_ptr<CPortTransport> transport = CPortTransportFactory::Create(strTarget);
     if (!transport->Open(m_lastError))
         return false;
     m_hComm = std::move(transport);
@@ -226,8 +214,7 @@ bool CSerialPort::Close()
         m_hComm.reset();
     }
     if (!m_strHeldTarget.isEmpty()) {
-        const QMutexLocker lock(&g_heldMutex);
-        g_heldTargets.remove(m_strHeldTarget);
+        CHeldPorts::Release(m_strHeldTarget);
         m_strHeldTarget.clear();
     }
     return true;
@@ -241,32 +228,6 @@ bool CSerialPort::IsOpen() const
 const CPortError& CSerialPort::LastError() const
 {
     return m_lastError;
-}
-
-bool CSerialPort::SendKeyCommand(qint32 nBaudIndex, const QByteArray& strCommand,
-                                 const QByteArray& strKeyNo, qint32 nGroup)
-{
-    return SendLine(CPanelProtocol::KeyLine(nBaudIndex, strCommand, strKeyNo, nGroup));
-}
-
-bool CSerialPort::SendKeyRecord(const CKeyRecord& key, bool bSecond)
-{
-    return SendLine(CPanelProtocol::RecordLine(key, bSecond));
-}
-
-bool CSerialPort::QueryVersion(QByteArray& strReply)
-{
-    return Query(CPanelProtocol::VersionQueryLine(), strReply);
-}
-
-bool CSerialPort::QueryKeyParameters(QByteArray& strReply)
-{
-    return Query(CPanelProtocol::KeyParametersQueryLine(), strReply);
-}
-
-bool CSerialPort::QueryKey(QByteArray& strReply, unsigned int nPanelKey)
-{
-    return Query(CPanelProtocol::KeyQueryLine(nPanelKey), strReply);
 }
 
 bool CSerialPort::SendLine(const QByteArray& strLine)
@@ -311,16 +272,6 @@ bool CSerialPort::Pause(std::chrono::milliseconds pause)
 void CSerialPort::SetTimeouts(const CSerialTimeouts& timeouts)
 {
     m_timeouts = timeouts;
-}
-
-void CSerialPort::SetDefaultTimeouts(const CSerialTimeouts& timeouts)
-{
-    g_defaultTimeouts = timeouts;
-}
-
-CSerialTimeouts CSerialPort::DefaultTimeouts()
-{
-    return g_defaultTimeouts;
 }
 
 // Each trace call costs a test of m_fnTrace when no trace is set; what a

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyRecord.h"
 #include "PortError.h"
+#include "PortTrace.h"
 #include "SerialDevice.h"
 #include "SerialTimeouts.h"
 
@@ -30,22 +30,9 @@ public:
     static constexpr quint32 kQueueSize = 1024;
     static constexpr qsizetype kReadRequest = 2048;
 
-    // What a trace is told of: a line written (or not), a reply read, a
-    // wait that ended with nothing, the input purged after a reply, a pause
-    // kept before a line, a line or wait cut short by a stop, the line
-    // failing (a port that does not open, a device server that hangs up).
-    enum class TraceEvent { LineWritten, WriteFailed, ReplyRead, NoReply, Purged, PurgeFailed, Paused, Stopped, PortFailed };
-    struct TraceNote
-    {
-        TraceEvent m_event = TraceEvent::LineWritten;
-        // The line written or held back, the reply read.
-        QByteArray m_strBytes;
-        // Paused: the pause; NoReply: how long the wait for a first byte was.
-        std::chrono::milliseconds m_duration{0};
-        // PortFailed: why, in the interface language.
-        QString m_strReason;
-    };
-    using TraceFunction = std::function<void(const TraceNote&)>;
+    using TraceEvent = CPortTrace::Event;
+    using TraceNote = CPortTrace::Note;
+    using TraceFunction = CPortTrace::Function;
 
     // A port of a run: its stop, trace, time-outs, language and holder.
     explicit CSerialPort(const CExchangeContext& context);
@@ -89,15 +76,12 @@ public:
     // shown: the exchange's caller shows them on its own thread.
     const QStringList& Notices() const { return m_notices; }
 
-    // The panel protocol. The sends only write; their callers read the reply.
-    // A line that cannot be written adds "Data Send Failed!" to Notices().
+    // Writes one line of the panel's protocol (CPanelProtocol makes them);
+    // its caller reads the reply. A line that cannot be written adds "Data
+    // Send Failed!" to Notices().
     bool SendLine(const QByteArray& strLine);
-    bool SendKeyCommand(qint32 nBaudIndex, const QByteArray& strCommand, const QByteArray& strKeyNo,
-                        qint32 nGroup);
-    bool SendKeyRecord(const CKeyRecord& key, bool bSecond);
-    bool QueryVersion(QByteArray& strReply);
-    bool QueryKeyParameters(QByteArray& strReply);
-    bool QueryKey(QByteArray& strReply, unsigned int nPanelKey);
+    // Writes a query line and reads its answer: false when either fails.
+    bool Query(const QByteArray& strLine, QByteArray& strReply);
 
     void SetTrace(TraceFunction fnTrace);
     // The stop that ends this port's pauses, holds back its next line and
@@ -114,13 +98,12 @@ public:
     // Either: the exchange ended because of the stop.
     bool Stopped() const { return m_bHeldBack || m_bStoppedWaiting; }
     void SetTimeouts(const CSerialTimeouts& timeouts);
-    // The time-outs that new port objects start with.
-    static void SetDefaultTimeouts(const CSerialTimeouts& timeouts);
-    static CSerialTimeouts DefaultTimeouts();
+    // The time-outs that new port objects start with (CSerialTimeouts::Defaults).
+    static void SetDefaultTimeouts(const CSerialTimeouts& timeouts) { CSerialTimeouts::SetDefaults(timeouts); }
+    static CSerialTimeouts DefaultTimeouts() { return CSerialTimeouts::Defaults(); }
 
 private:
     bool OpenTarget(const QString& strTarget);
-    bool Query(const QByteArray& strLine, QByteArray& strReply);
     QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& wait, bool bReplyBegun);
     bool StopEndsWait(bool bReplyBegun) const;
     QDeadlineTimer QuietGapEnd() const;
@@ -145,5 +128,3 @@ private:
     bool m_bHeldBack = false;
     bool m_bStoppedWaiting = false;
 };
-
-Q_DECLARE_METATYPE(CSerialPort::TraceNote)

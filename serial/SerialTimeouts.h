@@ -28,4 +28,9 @@ struct CSerialTimeouts
     {
         return m_writeTotalMultiplier * nBytes + m_writeTotalConstant;
     }
+
+    // What every new port and exchange context starts with: the panel's own
+    // time-outs unless a test or a benchmark set others.
+    static CSerialTimeouts Defaults();
+    static void SetDefaults(const CSerialTimeouts& timeouts);
 };

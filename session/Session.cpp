@@ -1,7 +1,5 @@
 #include "Session.h"
 
-#include "PortFailureText.h"
-
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
@@ -42,14 +40,8 @@ void CSession::RecordTraffic(bool bRecording)
 void CSession::NoteExchangeStart()
 {
     m_exchangeBegan.start();
-    if (!m_exchanges.IsRecording())
-        return;
-    CTrafficRow row;
-    row.m_kind = CTrafficRow::Kind::Port;
-    row.m_time = QTime::currentTime();
-    row.m_strPort = m_strPort;
-    row.m_strNote = CPortFailureText::Where(m_strPort);
-    m_traffic.Append(std::move(row));
+    if (m_exchanges.IsRecording())
+        m_traffic.AppendPort(m_strPort, m_strPort);
 }
 
 void CSession::NoteVerdict(const QString& strVerdict, bool bFailed)

@@ -3,6 +3,7 @@
 #include "InterfaceText.h"
 #include "LanguageState.h"
 #include "PanelProtocol.h"
+#include "PortFailureText.h"
 #include "TraceLine.h"
 #include "VisibleText.h"
 
@@ -40,6 +41,28 @@ void CTrafficLog::Append(CTrafficRow row)
         return;
     }
     AppendShown({std::move(row)});
+}
+
+void CTrafficLog::AppendPort(const QString& strPort, const QString& strPortToOpen, const QString& strSource)
+{
+    CTrafficRow row;
+    row.m_kind = CTrafficRow::Kind::Port;
+    row.m_time = QTime::currentTime();
+    row.m_strPort = strPort;
+    row.m_strSource = strSource;
+    row.m_strNote = CPortFailureText::Where(strPortToOpen);
+    Append(std::move(row));
+}
+
+void CTrafficLog::AppendTrace(const CSerialPort::TraceNote& note, const QTime& time, qint64 nSinceStart,
+                              const QString& strPort, const QString& strSource)
+{
+    CTrafficRow row = CTrafficRow::FromTrace(note);
+    row.m_time = time;
+    row.m_nSinceStart = nSinceStart;
+    row.m_strPort = strPort;
+    row.m_strSource = strSource;
+    Append(std::move(row));
 }
 
 void CTrafficLog::CheckReply(CTrafficRow& row)

@@ -30,6 +30,13 @@ public:
     explicit CTrafficLog(const CLanguageState& language, QObject* pParent = nullptr);
 
     void Append(CTrafficRow row);
+    // The port an exchange opens, as the device or address strPortToOpen
+    // means; a site's row names its panel (strSource) too.
+    void AppendPort(const QString& strPort, const QString& strPortToOpen, const QString& strSource = {});
+    // What a site's panel's port traced nSinceStart milliseconds after the
+    // panel began, under its port and its panel.
+    void AppendTrace(const CSerialPort::TraceNote& note, const QTime& time, qint64 nSinceStart, const QString& strPort,
+                     const QString& strSource);
     void Clear();
     void SetPaused(bool bPaused);
     bool IsPaused() const { return m_bPaused; }

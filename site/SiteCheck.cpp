@@ -1,42 +1,63 @@
 #include "SiteCheck.h"
 
+#include "CodePage.h"
 #include "KeyExchange.h"
+#include "LanguageState.h"
 #include "SerialPort.h"
-#include "SiteRunner.h"
 
 namespace {
 
-CSitePanelCheck::State StateOf(CKeyQueryResult::Outcome outcome)
+using State = CPanelOutcome::State;
+
+State StateOf(CKeyQueryResult::Outcome outcome)
 {
     switch (outcome) {
     case CKeyQueryResult::Outcome::PortNotOpened:
-        return CSitePanelCheck::State::OpenFailed;
+        return State::PortNotOpened;
     case CKeyQueryResult::Outcome::Failed:
         break;
     case CKeyQueryResult::Outcome::Answered:
-        return CSitePanelCheck::State::Answered;
+        return State::Done;
     }
-    return CSitePanelCheck::State::NoAnswer;
+    return State::Failed;
 }
 
 } // namespace
 
-std::vector<CSitePanelCheck> CSiteCheck::Run(const QStringList& ports, CSiteRunner& runner,
-                                             const ProgressFunction& fnProgress)
+CPanelOutcome CSiteCheck::Serve(CSerialPort& port, const Panel& panel, const ReportFunction& fnReport) const
 {
-    std::vector<CSitePanelCheck> results(size_t(ports.size()));
-    runner.Run(int(ports.size()), [&](int nPanel) {
-        CSitePanelCheck& result = results[size_t(nPanel)];
-        CSerialPort port(runner.PanelContext(nPanel));
-        const CKeyQueryResult answer =
-            CKeyExchange::QueryInformation(port, ports.at(nPanel), CKeyExchange::Information::Version);
-        // A stop that came before the question was sent leaves it unasked.
-        result.m_state = port.HeldBack() ? CSitePanelCheck::State::Waiting : StateOf(answer.m_outcome);
-        result.m_strReply = answer.m_strReply;
-        result.m_openError = answer.m_portError;
-        result.m_notices = port.Notices();
-        if (fnProgress)
-            fnProgress(nPanel, result);
-    });
-    return results;
+    const CKeyQueryResult answer =
+        CKeyExchange::QueryInformation(port, panel.m_strPort, CKeyExchange::Information::Version);
+    CPanelOutcome outcome;
+    // A stop that came before the question was sent leaves it unasked.
+    outcome.m_state = port.HeldBack() ? State::Waiting : StateOf(answer.m_outcome);
+    outcome.m_nDone = outcome.IsDone() ? 1 : 0;
+    outcome.m_nTotal = 1;
+    // NoAnswer: why, when the line itself failed (a device server that
+    // closed the connection).
+    outcome.m_portError = answer.m_portError;
+    outcome.m_notices = port.Notices();
+    outcome.m_payload = Payload{answer.m_strReply};
+    fnReport(outcome);
+    return outcome;
+}
+
+QString CSiteCheck::Detail(const CPanelOutcome& outcome, const CLanguageState& language) const
+{
+    switch (outcome.m_state) {
+    case State::Waiting:
+    case State::Running:
+    case State::Stopped:
+        return language.LoadText(CInterfaceText::SiteNotAsked);
+    case State::PortNotOpened:
+        return language.LoadText(CInterfaceText::OpenComFailed);
+    case State::Differs:
+    case State::Failed:
+        return language.LoadText(CInterfaceText::InquireFailed);
+    case State::Done:
+        break;
+    }
+    const Payload* pPayload = outcome.PayloadAs<Payload>();
+    // One table row, so the reply's line ends become blanks.
+    return pPayload ? CCodePage::ToUnicode(pPayload->m_strReply).simplified() : QString();
 }

@@ -1,40 +1,21 @@
 #pragma once
 
-#include "PortError.h"
+#include "PanelJob.h"
 
 #include <QByteArray>
-#include <QString>
-#include <QStringList>
 
-#include <functional>
-#include <vector>
-
-class CSerialPort;
-class CSiteRunner;
-
-// What one panel said when asked for its model and version.
-struct CSitePanelCheck
-{
-    enum class State { Waiting, OpenFailed, NoAnswer, Answered };
-
-    State m_state = State::Waiting;
-    // The reply whole, as the information dialog shows it.
-    QByteArray m_strReply;
-    // OpenFailed: why; NoAnswer: why, when the line itself failed (a device
-    // server that closed the connection).
-    CPortError m_openError;
-    // What the port had to tell ("Data Send Failed!").
-    QStringList m_notices;
-
-    bool IsAnswered() const { return m_state == State::Answered; }
-};
-
-// Asks every panel of a site for its model and version, side by side.
-class CSiteCheck
+// Asks each panel for its model and version: one line, done once answered.
+class CSiteCheck : public CPanelJob
 {
 public:
-    using ProgressFunction = std::function<void(int nPanel, const CSitePanelCheck& state)>;
+    struct Payload
+    {
+        // The reply whole, as the information dialog shows it.
+        QByteArray m_strReply;
+    };
 
-    static std::vector<CSitePanelCheck> Run(const QStringList& ports, CSiteRunner& runner,
-                                            const ProgressFunction& fnProgress);
+    bool NeedsProjects() const override { return false; }
+    CPanelOutcome Serve(CSerialPort& port, const Panel& panel, const ReportFunction& fnReport) const override;
+    // The model and version the panel gave, or why it gave none.
+    QString Detail(const CPanelOutcome& outcome, const CLanguageState& language) const override;
 };

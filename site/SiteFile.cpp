@@ -1,6 +1,7 @@
 #include "SiteFile.h"
 
 #include "BoundedRead.h"
+#include "FileKind.h"
 #include "HostLookup.h"
 #include "LanguageState.h"
 #include "NetworkTransport.h"
@@ -13,8 +14,6 @@
 #include <QHash>
 #include <QIODevice>
 #include <QStringDecoder>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -198,9 +197,8 @@ QStringList DeviceIdentities(const QString& strPort, QString& strShown)
     const QFileInfo info(strTarget);
     if (!info.canonicalFilePath().isEmpty())
         strShown = info.canonicalFilePath();
-    struct stat status{};
-    if (::stat(QFile::encodeName(strTarget).constData(), &status) == 0 && S_ISCHR(status.st_mode))
-        return {QStringLiteral("device %1").arg(quint64(status.st_rdev))};
+    if (const CFileKind kind = CFileKind::OfPath(strTarget); kind.m_kind == CFileKind::Kind::CharacterDevice)
+        return {QStringLiteral("device %1").arg(kind.m_nDevice)};
     return {strShown};
 }
 

@@ -15,63 +15,43 @@ CSiteJob::~CSiteJob()
     m_pThread->wait();
 }
 
-bool CSiteJob::StartUpload(std::unique_ptr<CSiteProjects> pProjects, const CExchangeContext& context)
+bool CSiteJob::Start(std::shared_ptr<const CPanelJob> pJob, std::unique_ptr<CSiteProjects> pPanels,
+                     const CExchangeContext& context)
 {
     if (IsRunning())
         return false;
-    m_pProjects = std::move(pProjects);
-    m_uploads.clear();
-    return Start(context, [this] {
-        m_uploads = CSiteUpload::Run(m_pProjects->Panels(), *m_pRunner, [this](int nPanel, const CSitePanelUpload& state) {
-            Q_EMIT UploadProgress(nPanel, state);
-        });
-    });
-}
-
-bool CSiteJob::StartCheck(const QStringList& ports, const CExchangeContext& context)
-{
-    if (IsRunning())
-        return false;
-    m_checks.clear();
-    return Start(context, [this, ports] {
-        m_checks = CSiteCheck::Run(ports, *m_pRunner, [this](int nPanel, const CSitePanelCheck& state) {
-            Q_EMIT CheckProgress(nPanel, state);
-        });
-    });
-}
-
-bool CSiteJob::StartVerify(std::unique_ptr<CSiteProjects> pProjects, const CExchangeContext& context)
-{
-    if (IsRunning())
-        return false;
-    m_pProjects = std::move(pProjects);
-    m_verifies.clear();
-    return Start(context, [this] {
-        m_verifies = CSiteVerify::Run(m_pProjects->Panels(), *m_pRunner, [this](int nPanel, const CSitePanelVerify& state) {
-            Q_EMIT VerifyProgress(nPanel, state);
-        });
-    });
-}
-
-bool CSiteJob::Start(const CExchangeContext& context, const std::function<void()>& fnRun)
-{
+    m_pJob = std::move(pJob);
+    m_pPanels = std::move(pPanels);
     m_pRunner = std::make_unique<CSiteRunner>(0, context);
-    if (m_bTraced) {
-        m_pRunner->SetPanelTrace([this](int nPanel) -> CSerialPort::TraceFunction {
-            QElapsedTimer began;
-            began.start();
-            return [this, nPanel, began](const CSerialPort::TraceNote& note) {
-                Q_EMIT Traced(nPanel, QTime::currentTime(), began.elapsed(), note);
-            };
+    TracePanels();
+    m_pThread.reset(QThread::create([this] {
+        m_pRunner->Run(*m_pJob, m_pPanels->Panels(), [this](int nPanel, const CPanelOutcome& outcome) {
+            Q_EMIT Progress(nPanel, outcome);
         });
-    }
-    m_pThread.reset(QThread::create([this, fnRun] {
-        fnRun();
         // After every progress signal the panels' threads have posted.
         QMetaObject::invokeMethod(this, &CSiteJob::End, Qt::QueuedConnection);
     }));
     m_pThread->start();
     return true;
+}
+
+void CSiteJob::TracePanels()
+{
+    if (!m_bTraced)
+        return;
+    m_pRunner->SetPanelTrace([this](int nPanel) -> CSerialPort::TraceFunction {
+        QElapsedTimer began;
+        began.start();
+        return [this, nPanel, began](const CSerialPort::TraceNote& note) {
+            Q_EMIT Traced(nPanel, QTime::currentTime(), began.elapsed(), note);
+        };
+    });
+}
+
+const std::vector<CPanelOutcome>& CSiteJob::Results() const
+{
+    static const std::vector<CPanelOutcome> kNone;
+    return m_pRunner ? m_pRunner->Outcomes() : kNone;
 }
 
 void CSiteJob::Stop()
@@ -102,7 +82,7 @@ void CSiteJob::End()
 {
     m_pThread->wait();
     m_pThread.reset();
-    m_pProjects.reset();
+    m_pPanels.reset();
     if (m_bReleased) {
         deleteLater();
         return;

@@ -1,30 +1,26 @@
 #pragma once
 
 #include "ExchangeContext.h"
+#include "PanelJob.h"
 #include "SerialPort.h"
-#include "SiteCheck.h"
 #include "SiteProjects.h"
 #include "SiteRunner.h"
-#include "SiteUpload.h"
-#include "SiteVerify.h"
 
 #include <QObject>
-#include <QStringList>
 #include <QThread>
 #include <QTime>
 
 #include <memory>
 #include <vector>
 
-// One upload, check or verification of a site's panels for a window: CSiteUpload or
-// CSiteCheck through a CSiteRunner, as the command line runs them, but on a
-// thread of their own, so the caller's thread goes on serving its events.
-// Every change of a panel's state arrives as a queued signal on the job's
-// thread, and Finished after the last of them. Traced, every panel's port
-// reports what it writes, reads and waits for the same way. A window that
-// goes during a run gives its job up (Release) to the object that owns it
-// below the windows (the session): the panels end in the background and the
-// window's thread never waits for them.
+// One run of a site's panels for a window: a panel job through a CSiteRunner,
+// as the command line runs it, but on a thread of its own, so the caller's
+// thread goes on serving its events. Every change of a panel's outcome
+// arrives as a queued signal on the job's thread, and Finished after the
+// last of them. Traced, every panel's port reports what it writes, reads and
+// waits for the same way. A window that goes during a run gives its job up
+// (Release) to the object that owns it below the windows (the session): the
+// panels end in the background and the window's thread never waits for them.
 class CSiteJob : public QObject
 {
     Q_OBJECT
@@ -35,14 +31,12 @@ public:
     // its port.
     ~CSiteJob() override;
 
-    // The projects were loaded and checked before; the job keeps them for
+    // The panels (and their projects, read and checked before) are kept for
     // the run. The context is the run's: its stop, time-outs, language and
     // holder (its trace is the job's, see SetTraced). Refused (false) while
     // a run goes on.
-    bool StartUpload(std::unique_ptr<CSiteProjects> pProjects, const CExchangeContext& context);
-    bool StartCheck(const QStringList& ports, const CExchangeContext& context);
-    // Each panel's commands read back and set against its project.
-    bool StartVerify(std::unique_ptr<CSiteProjects> pProjects, const CExchangeContext& context);
+    bool Start(std::shared_ptr<const CPanelJob> pJob, std::unique_ptr<CSiteProjects> pPanels,
+               const CExchangeContext& context);
     // Ends every pause and every wait for a reply with nothing arriving at
     // once; no panel sends a further line.
     void Stop();
@@ -56,15 +50,14 @@ public:
     void SetTraced(bool bTraced) { m_bTraced = bTraced; }
     bool IsRunning() const { return m_pThread != nullptr; }
 
-    // The last run's, once Finished has come.
-    const std::vector<CSitePanelUpload>& UploadResults() const { return m_uploads; }
-    const std::vector<CSitePanelCheck>& CheckResults() const { return m_checks; }
-    const std::vector<CSitePanelVerify>& VerifyResults() const { return m_verifies; }
+    // The last run's job (nothing before the first), and its outcomes, one
+    // a panel, once Finished has come.
+    const CPanelJob* Job() const { return m_pJob.get(); }
+    const std::vector<CPanelOutcome>& Results() const;
 
 Q_SIGNALS:
-    void UploadProgress(int nPanel, const CSitePanelUpload& state);
-    void CheckProgress(int nPanel, const CSitePanelCheck& state);
-    void VerifyProgress(int nPanel, const CSitePanelVerify& state);
+    // One panel's outcome changed.
+    void Progress(int nPanel, const CPanelOutcome& outcome);
     // Emitted on the panel's thread, so a receiver on another thread takes
     // it as a queued call and the panel never waits for it. nSinceStart
     // counts milliseconds from the panel's start.
@@ -72,15 +65,13 @@ Q_SIGNALS:
     void Finished();
 
 private:
-    bool Start(const CExchangeContext& context, const std::function<void()>& fnRun);
+    void TracePanels();
     void End();
 
     std::unique_ptr<CSiteRunner> m_pRunner;
-    std::unique_ptr<CSiteProjects> m_pProjects;
+    std::shared_ptr<const CPanelJob> m_pJob;
+    std::unique_ptr<CSiteProjects> m_pPanels;
     std::unique_ptr<QThread> m_pThread;
-    std::vector<CSitePanelUpload> m_uploads;
-    std::vector<CSitePanelCheck> m_checks;
-    std::vector<CSitePanelVerify> m_verifies;
     bool m_bTraced = false;
     bool m_bReleased = false;
 };

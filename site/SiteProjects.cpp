@@ -7,11 +7,16 @@
 
 #include <QDir>
 
-std::optional<QString> CSiteProjects::Load(const QList<CSitePanel>& panels, CFileOpen::Accept accept)
+std::optional<QString> CSiteProjects::Load(const QList<CSitePanel>& panels, const CPanelJob& job,
+                                           CFileOpen::Accept accept)
 {
     m_projects.clear();
     m_panels.clear();
     for (const CSitePanel& panel : panels) {
+        if (!job.NeedsProjects()) {
+            m_panels.push_back({panel.m_strPortToOpen});
+            continue;
+        }
         auto found = m_projects.find(panel.m_strProject);
         if (found == m_projects.end()) {
             CProject project;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "FileOpen.h"
+#include "PanelJob.h"
 #include "Project.h"
 #include "SiteFile.h"
-#include "SiteUpload.h"
 
 #include <QString>
 
@@ -11,9 +11,10 @@
 #include <optional>
 #include <vector>
 
-// The projects of a site's panels, every one read and checked before any
-// port is opened: one that cannot be used stops the whole site. Panels
-// sharing a project share one copy.
+// What a run gives its panels: their ports and, for a job that needs them,
+// their projects, every one read and checked before any port is opened: one
+// that cannot be used stops the whole site. Panels sharing a project share
+// one copy.
 class CSiteProjects
 {
 public:
@@ -22,11 +23,11 @@ public:
     CSiteProjects& operator=(const CSiteProjects&) = delete;
 
     // The first fault, naming the panel and its line; nothing when every
-    // project can be uploaded.
-    std::optional<QString> Load(const QList<CSitePanel>& panels,
+    // project can be uploaded, or the job needs none.
+    std::optional<QString> Load(const QList<CSitePanel>& panels, const CPanelJob& job,
                                 CFileOpen::Accept accept = CFileOpen::Accept::AnyInput);
     // One a panel, in the order given to Load().
-    const std::vector<CSiteUpload::Panel>& Panels() const { return m_panels; }
+    const std::vector<CPanelJob::Panel>& Panels() const { return m_panels; }
 
     // What keeps a project from being uploaded at all: a file that cannot be
     // read, or a line that a ";" in a command would split.
@@ -35,5 +36,5 @@ public:
 
 private:
     std::map<QString, CProject> m_projects;
-    std::vector<CSiteUpload::Panel> m_panels;
+    std::vector<CPanelJob::Panel> m_panels;
 };

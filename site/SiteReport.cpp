@@ -1,12 +1,8 @@
 #include "SiteReport.h"
 
-#include "CodePage.h"
 #include "LanguageState.h"
 #include "PortFailureText.h"
 #include "TextTable.h"
-#include "UploadLineText.h"
-#include "UploadPlan.h"
-#include "VerifyReport.h"
 #include "VisibleText.h"
 
 #include <QJsonArray>
@@ -17,12 +13,19 @@
 
 namespace {
 
-// The result as scripts read it, in the JSON and the CSV.
+// The result as scripts read it, in the JSON and the CSV: a panel never
+// begun, or one a stop ended, says "stopped".
 QString ResultWord(bool bOk, bool bBegun)
 {
     if (bOk)
         return QStringLiteral("ok");
     return bBegun ? QStringLiteral("failed") : QStringLiteral("stopped");
+}
+
+QString ResultWord(const CPanelOutcome& outcome)
+{
+    using State = CPanelOutcome::State;
+    return ResultWord(outcome.IsDone(), outcome.m_state != State::Waiting && outcome.m_state != State::Stopped);
 }
 
 } // namespace
@@ -147,111 +150,15 @@ qsizetype CSiteReport::OkCount() const
     return std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return row.m_bOk; });
 }
 
-CSiteReport CSiteReport::ForUpload(const QList<CSitePanel>& panels, const std::vector<CSitePanelUpload>& results,
-                                   const CLanguageState& language)
-{
-    using State = CSitePanelUpload::State;
-    CSiteReport report;
-    for (size_t i = 0; i < results.size(); ++i) {
-        const CSitePanelUpload& state = results[i];
-        const bool bBegun = state.m_state != State::Waiting && state.m_state != State::Stopped;
-        report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
-                                          state.IsAcknowledged(), ResultWord(state.IsAcknowledged(), bBegun),
-                                          UploadDetail(state, language), CPortFailureText::Reason(state.m_openError)};
-    }
-    return report;
-}
-
-CSiteReport CSiteReport::ForCheck(const QList<CSitePanel>& panels, const std::vector<CSitePanelCheck>& results,
-                                  const CLanguageState& language)
+CSiteReport CSiteReport::For(const CPanelJob& job, const QList<CSitePanel>& panels,
+                             const std::vector<CPanelOutcome>& outcomes, const CLanguageState& language)
 {
     CSiteReport report;
-    for (size_t i = 0; i < results.size(); ++i) {
-        const CSitePanelCheck& state = results[i];
-        const bool bBegun = state.m_state != CSitePanelCheck::State::Waiting;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        const CPanelOutcome& outcome = outcomes[i];
         report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
-                                          state.IsAnswered(), ResultWord(state.IsAnswered(), bBegun),
-                                          CheckDetail(state, language), CPortFailureText::Reason(state.m_openError)};
+                                          outcome.IsDone(), ResultWord(outcome), job.Detail(outcome, language),
+                                          CPortFailureText::Reason(outcome.m_portError)};
     }
     return report;
-}
-
-QString CSiteReport::UploadDetail(const CSitePanelUpload& state, const CLanguageState& language)
-{
-    using State = CSitePanelUpload::State;
-    const QString strCount = QString::number(CUploadPlan::kStepCount);
-    switch (state.m_state) {
-    case State::Waiting:
-        return language.LoadText(CInterfaceText::SiteNotBegun);
-    case State::Running:
-        if (state.m_last.m_nLine == 0)
-            return language.LoadText(CInterfaceText::SitePortOpen);
-        return language.LoadText(CInterfaceText::SiteLineAcknowledged)
-            .arg(QString::number(state.m_last.m_nLine), strCount);
-    case State::OpenFailed:
-        return language.LoadText(CInterfaceText::OpenComFailed);
-    case State::Acknowledged:
-        return language.LoadText(CInterfaceText::UploadSuccess);
-    case State::Failed:
-        return CUploadLineText::ProgressLine(state.m_last, language);
-    case State::Stopped:
-        break;
-    }
-    return CUploadLineText::Stopped(state.m_last.m_nLine + 1, CUploadPlan::kStepCount, state.m_bReplyNotAwaited,
-                                    language);
-}
-
-QString CSiteReport::CheckDetail(const CSitePanelCheck& state, const CLanguageState& language)
-{
-    using State = CSitePanelCheck::State;
-    switch (state.m_state) {
-    case State::Waiting:
-        return language.LoadText(CInterfaceText::SiteNotAsked);
-    case State::OpenFailed:
-        return language.LoadText(CInterfaceText::OpenComFailed);
-    case State::NoAnswer:
-        return language.LoadText(CInterfaceText::InquireFailed);
-    case State::Answered:
-        break;
-    }
-    // One table row, so the reply's line ends become blanks.
-    return CCodePage::ToUnicode(state.m_strReply).simplified();
-}
-
-CSiteReport CSiteReport::ForVerify(const QList<CSitePanel>& panels, const std::vector<CSitePanelVerify>& results,
-                                   const CLanguageState& language)
-{
-    CSiteReport report;
-    for (size_t i = 0; i < results.size(); ++i) {
-        const CSitePanelVerify& state = results[i];
-        const bool bBegun = state.m_state != CSitePanelVerify::State::Waiting && state.m_state != CSitePanelVerify::State::Stopped;
-        report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
-                                          state.AllMatch(), ResultWord(state.AllMatch(), bBegun),
-                                          VerifyDetail(state, language), CPortFailureText::Reason(state.m_openError)};
-    }
-    return report;
-}
-
-QString CSiteReport::VerifyDetail(const CSitePanelVerify& state, const CLanguageState& language)
-{
-    using State = CSitePanelVerify::State;
-    switch (state.m_state) {
-    case State::Waiting:
-        return language.LoadText(CInterfaceText::SiteNotAsked);
-    case State::OpenFailed:
-        return language.LoadText(CInterfaceText::OpenComFailed);
-    case State::Running: {
-        // While it runs: how far it got, and the first difference so far.
-        QString strDetail = language.LoadText(CInterfaceText::VerifyProgress)
-                                .arg(int(state.m_result.m_rows.size()))
-                                .arg(CPanelVerify::kQueryCount);
-        if (const std::optional<CVerifyRow> difference = state.m_result.FirstDifference())
-            strDetail += QStringLiteral("; ") + CVerifyReport::Difference(*difference, language);
-        return strDetail;
-    }
-    case State::Done:
-    case State::Stopped:
-        break;
-    }
-    return CVerifyReport::SiteDetail(state.m_result, language);
 }

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "LanguageState.h"
-#include "SiteCheck.h"
+#include "PanelJob.h"
 #include "SiteFile.h"
-#include "SiteUpload.h"
-#include "SiteVerify.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -56,24 +54,11 @@ public:
     // The detail with the reason after it, as one line.
     static QString DetailLine(const QString& strDetail, const QString& strReason);
     bool AllOk() const;
-    // The rows of a finished upload or check, one a panel. The results stay
-    // "ok", "failed" and "stopped" for scripts; the details and reasons are
-    // in language (delva-cli's is always English).
-    static CSiteReport ForUpload(const QList<CSitePanel>& panels, const std::vector<CSitePanelUpload>& results,
-                                 const CLanguageState& language = CLanguageState::Current());
-    static CSiteReport ForCheck(const QList<CSitePanel>& panels, const std::vector<CSitePanelCheck>& results,
-                                const CLanguageState& language = CLanguageState::Current());
-    static CSiteReport ForVerify(const QList<CSitePanel>& panels, const std::vector<CSitePanelVerify>& results,
-                                 const CLanguageState& language = CLanguageState::Current());
-    // "line 3/25 acknowledged", the failed line and why, "stopped before
-    // line 4/25"...
-    static QString UploadDetail(const CSitePanelUpload& state,
-                                const CLanguageState& language = CLanguageState::Current());
-    // The model and version the panel gave, or why it gave none.
-    static QString CheckDetail(const CSitePanelCheck& state, const CLanguageState& language = CLanguageState::Current());
-    // How many commands match and the first difference, or why none was
-    // compared.
-    static QString VerifyDetail(const CSitePanelVerify& state,
-                                const CLanguageState& language = CLanguageState::Current());
+    // The rows of a finished run, one a panel. The results stay "ok",
+    // "failed" and "stopped" for scripts; the details (the job's) and
+    // reasons are in language (delva-cli's is always English).
+    static CSiteReport For(const CPanelJob& job, const QList<CSitePanel>& panels,
+                           const std::vector<CPanelOutcome>& outcomes,
+                           const CLanguageState& language = CLanguageState::Current());
     qsizetype OkCount() const;
 };

@@ -1,5 +1,7 @@
 #include "SiteRunner.h"
 
+#include "SerialPort.h"
+
 #include <QThread>
 
 #include <memory>
@@ -11,7 +13,21 @@ CSiteRunner::CSiteRunner(int nJobs, CExchangeContext context)
 {
 }
 
-void CSiteRunner::Run(int nCount, const std::function<void(int)>& fnWork)
+const std::vector<CPanelOutcome>& CSiteRunner::Run(const CPanelJob& job, const std::vector<CPanelJob::Panel>& panels,
+                                                   const ProgressFunction& fnProgress)
+{
+    m_outcomes.assign(panels.size(), CPanelOutcome());
+    RunEach(int(panels.size()), [&](int nPanel) {
+        CSerialPort port(PanelContext(nPanel));
+        m_outcomes[size_t(nPanel)] = job.Serve(port, panels[size_t(nPanel)], [&](const CPanelOutcome& outcome) {
+            if (fnProgress)
+                fnProgress(nPanel, outcome);
+        });
+    });
+    return m_outcomes;
+}
+
+void CSiteRunner::RunEach(int nCount, const std::function<void(int)>& fnWork)
 {
     const int nThreads = m_nJobs > 0 ? std::min(m_nJobs, nCount) : nCount;
     std::atomic<int> nNext = 0;

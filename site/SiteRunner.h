@@ -1,9 +1,10 @@
 #pragma once
 
 #include "ExchangeContext.h"
+#include "PanelJob.h"
 
-#include <chrono>
 #include <functional>
+#include <vector>
 
 // Serves the panels of a site side by side: one thread a panel, at most
 // m_nJobs at once, each blocking on its own port. The run's context is
@@ -13,14 +14,21 @@
 class CSiteRunner
 {
 public:
-    using PanelTrace = std::function<CSerialPort::TraceFunction(int nPanel)>;
+    using PanelTrace = std::function<CPortTrace::Function(int nPanel)>;
+    // Called on the panel's own thread at every change of its outcome.
+    using ProgressFunction = std::function<void(int nPanel, const CPanelOutcome& outcome)>;
 
     // nJobs 0 serves every panel at once.
     explicit CSiteRunner(int nJobs = 0, CExchangeContext context = CExchangeContext());
 
-    // Calls fnWork(i) for i in 0..nCount-1 on worker threads and returns once
-    // every call has returned. After a stop the remaining indexes are skipped.
-    void Run(int nCount, const std::function<void(int)>& fnWork);
+    // The job done to every panel, each on a port of its own made from
+    // PanelContext; returns once every panel has ended. After a stop the
+    // panels not yet begun are left Waiting.
+    const std::vector<CPanelOutcome>& Run(const CPanelJob& job, const std::vector<CPanelJob::Panel>& panels,
+                                          const ProgressFunction& fnProgress);
+    // Every panel's outcome, one a panel in the order given to Run(): the
+    // run's, for its caller once Run() has returned.
+    const std::vector<CPanelOutcome>& Outcomes() const { return m_outcomes; }
 
     // Safe from any thread, not from a signal handler.
     void RequestStop();
@@ -33,7 +41,12 @@ public:
     CExchangeContext PanelContext(int nPanel) const;
 
 private:
+    // Calls fnWork(i) for i in 0..nCount-1 on worker threads and returns once
+    // every call has returned. After a stop the remaining indexes are skipped.
+    void RunEach(int nCount, const std::function<void(int)>& fnWork);
+
     int m_nJobs = 0;
     CExchangeContext m_context;
     PanelTrace m_fnPanelTrace;
+    std::vector<CPanelOutcome> m_outcomes;
 };

@@ -1,65 +1,106 @@
 #include "SiteUpload.h"
 
+#include "LanguageState.h"
 #include "SerialPort.h"
-#include "SiteRunner.h"
+#include "UploadLineText.h"
 #include "UploadPlan.h"
-
-std::vector<CSitePanelUpload> CSiteUpload::Run(const std::vector<Panel>& panels, CSiteRunner& runner,
-                                               const ProgressFunction& fnProgress)
-{
-    std::vector<CSitePanelUpload> results(panels.size());
-    runner.Run(int(panels.size()), [&](int nPanel) {
-        CSerialPort port(runner.PanelContext(nPanel));
-        results[size_t(nPanel)] = UploadPanel(port, panels[size_t(nPanel)], [&](const CSitePanelUpload& state) {
-            if (fnProgress)
-                fnProgress(nPanel, state);
-        });
-    });
-    return results;
-}
 
 namespace {
 
+using State = CPanelOutcome::State;
+
 // Where a panel stands once a line is done.
-CSitePanelUpload::State StateAfter(const CUploadLineResult& line)
+State StateAfter(const CUploadLineResult& line)
 {
     if (!line.IsAcknowledged())
-        return CSitePanelUpload::State::Failed;
+        return State::Failed;
     if (line.m_nLine == CUploadPlan::kStepCount)
-        return CSitePanelUpload::State::Acknowledged;
-    return CSitePanelUpload::State::Running;
+        return State::Done;
+    return State::Running;
 }
 
 } // namespace
 
-CSitePanelUpload CSiteUpload::UploadPanel(CSerialPort& port, const Panel& panel,
-                                          const std::function<void(const CSitePanelUpload&)>& fnProgress)
+CPanelOutcome CSiteUpload::Serve(CSerialPort& port, const Panel& panel, const ReportFunction& fnReport) const
 {
-    CSitePanelUpload state;
-    const auto fnLineDone = [&](const CUploadLineResult& line) {
-        state.m_last = line;
-        state.m_state = StateAfter(line);
-        fnProgress(state);
+    CPanelOutcome outcome;
+    outcome.m_nTotal = CUploadPlan::kStepCount;
+    Payload payload;
+    const auto fnReportAs = [&](State state) {
+        outcome.m_state = state;
+        outcome.m_nDone = state == State::Failed ? payload.m_last.m_nLine - 1 : payload.m_last.m_nLine;
+        outcome.m_payload = payload;
+        fnReport(outcome);
     };
-    const auto fnOpened = [&] {
-        state.m_state = CSitePanelUpload::State::Running;
-        fnProgress(state);
+    const auto fnLineDone = [&](const CUploadLineResult& line) {
+        payload.m_last = line;
+        fnReportAs(StateAfter(line));
     };
     const CUploadRun run = CPanelUpload::OpenAndUpload(port, panel.m_strPort, panel.m_pProject->m_keys, fnLineDone,
-                                                       fnOpened);
-    state.m_notices = run.m_notices;
-    state.m_bReplyNotAwaited = run.m_bReplyNotAwaited;
+                                                       [&] { fnReportAs(State::Running); });
+    outcome.m_notices = run.m_notices;
+    payload.m_bReplyNotAwaited = run.m_bReplyNotAwaited;
     if (!run.m_bOpened) {
-        state.m_state = CSitePanelUpload::State::OpenFailed;
-        state.m_openError = run.m_openError;
-        fnProgress(state);
-        return state;
+        outcome.m_portError = run.m_openError;
+        fnReportAs(State::PortNotOpened);
+        return outcome;
     }
-    if (state.IsFinished())
-        return state;
+    if (outcome.IsFinished()) {
+        outcome.m_payload = payload;
+        return outcome;
+    }
     // Stopped before a line, or refused before the first.
-    state.m_last = run.m_last;
-    state.m_state = run.m_last.IsAcknowledged() ? CSitePanelUpload::State::Stopped : CSitePanelUpload::State::Failed;
-    fnProgress(state);
-    return state;
+    payload.m_last = run.m_last;
+    fnReportAs(run.m_last.IsAcknowledged() ? State::Stopped : State::Failed);
+    return outcome;
+}
+
+CSiteUpload::Payload CSiteUpload::PayloadOf(const CPanelOutcome& outcome)
+{
+    const Payload* pPayload = outcome.PayloadAs<Payload>();
+    return pPayload ? *pPayload : Payload();
+}
+
+QString CSiteUpload::Detail(const CPanelOutcome& outcome, const CLanguageState& language) const
+{
+    const Payload payload = PayloadOf(outcome);
+    switch (outcome.m_state) {
+    case State::Waiting:
+        return language.LoadText(CInterfaceText::SiteNotBegun);
+    case State::Running:
+        if (payload.m_last.m_nLine == 0)
+            return language.LoadText(CInterfaceText::SitePortOpen);
+        return language.LoadText(CInterfaceText::SiteLineAcknowledged)
+            .arg(QString::number(payload.m_last.m_nLine), QString::number(CUploadPlan::kStepCount));
+    case State::PortNotOpened:
+        return language.LoadText(CInterfaceText::OpenComFailed);
+    case State::Done:
+        return language.LoadText(CInterfaceText::UploadSuccess);
+    case State::Differs:
+    case State::Failed:
+        return CUploadLineText::ProgressLine(payload.m_last, language);
+    case State::Stopped:
+        break;
+    }
+    return CUploadLineText::Stopped(payload.m_last.m_nLine + 1, CUploadPlan::kStepCount, payload.m_bReplyNotAwaited,
+                                    language);
+}
+
+QString CSiteUpload::Event(const CPanelOutcome& outcome, const CLanguageState& language) const
+{
+    const Payload payload = PayloadOf(outcome);
+    if (outcome.m_state == State::Running && payload.m_last.m_nLine > 0)
+        return CUploadLineText::ProgressLine(payload.m_last, language);
+    if (outcome.IsDone())
+        return CUploadLineText::ProgressLine(payload.m_last, language) + QStringLiteral(" - ")
+            + Detail(outcome, language);
+    return Detail(outcome, language);
+}
+
+QString CSiteUpload::Progress(const CPanelOutcome& outcome, const CLanguageState& language) const
+{
+    if (outcome.m_state == State::Waiting)
+        return {};
+    return language.LoadText(CInterfaceText::UploadLineOf)
+        .arg(QString::number(PayloadOf(outcome).m_last.m_nLine), QString::number(CUploadPlan::kStepCount));
 }

@@ -1,37 +1,83 @@
 #include "SiteVerify.h"
 
+#include "LanguageState.h"
 #include "SerialPort.h"
-#include "SiteRunner.h"
+#include "VerifyReport.h"
 
-std::vector<CSitePanelVerify> CSiteVerify::Run(const std::vector<CSiteUpload::Panel>& panels, CSiteRunner& runner,
-                                               const ProgressFunction& fnProgress)
+#include <algorithm>
+
+namespace {
+
+using State = CPanelOutcome::State;
+
+// A question that went unanswered, or could not be put, tells nothing of
+// what the panel holds.
+State StateOf(const CVerifyResult& result)
 {
-    std::vector<CSitePanelVerify> results(panels.size());
-    runner.Run(int(panels.size()), [&](int nPanel) {
-        CSitePanelVerify& state = results[size_t(nPanel)];
-        const auto fnReport = [&] {
-            if (fnProgress)
-                fnProgress(nPanel, state);
-        };
-        CSerialPort port(runner.PanelContext(nPanel));
-        if (!port.Open(panels[size_t(nPanel)].m_strPort)) {
-            state.m_state = CSitePanelVerify::State::OpenFailed;
-            state.m_openError = port.LastError();
-            fnReport();
-            return;
-        }
-        state.m_state = CSitePanelVerify::State::Running;
-        fnReport();
-        const CVerifyResult result = CPanelVerify::VerifyAllKeys(
-            port, panels[size_t(nPanel)].m_pProject->m_keys, [&](const CVerifyRow& row) {
-                state.m_result.m_rows.push_back(row);
-                fnReport();
-            });
-        port.Close();
-        state.m_notices = port.Notices();
-        state.m_result = result;
-        state.m_state = result.m_bStopped ? CSitePanelVerify::State::Stopped : CSitePanelVerify::State::Done;
-        fnReport();
+    if (result.m_bStopped)
+        return State::Stopped;
+    if (result.AllMatch())
+        return State::Done;
+    const bool bUnanswered = std::any_of(result.m_rows.cbegin(), result.m_rows.cend(), [](const CVerifyRow& row) {
+        return row.m_state == CVerifyRow::State::NoReply;
     });
-    return results;
+    return result.m_bWriteFailed || bUnanswered ? State::Failed : State::Differs;
+}
+
+} // namespace
+
+CPanelOutcome CSiteVerify::Serve(CSerialPort& port, const Panel& panel, const ReportFunction& fnReport) const
+{
+    CPanelOutcome outcome;
+    outcome.m_nTotal = CPanelVerify::kQueryCount;
+    if (!port.Open(panel.m_strPort)) {
+        outcome.m_state = State::PortNotOpened;
+        outcome.m_portError = port.LastError();
+        fnReport(outcome);
+        return outcome;
+    }
+    outcome.m_state = State::Running;
+    Payload progress;
+    outcome.m_payload = progress;
+    fnReport(outcome);
+    const CVerifyResult result = CPanelVerify::VerifyAllKeys(port, panel.m_pProject->m_keys, [&](const CVerifyRow& row) {
+        ++outcome.m_nDone;
+        if (!progress.m_firstDifference && !row.IsMatch()) {
+            progress.m_firstDifference = row;
+            outcome.m_payload = progress;
+        }
+        fnReport(outcome);
+    });
+    port.Close();
+    outcome.m_notices = port.Notices();
+    outcome.m_state = StateOf(result);
+    outcome.m_nDone = int(result.m_rows.size());
+    outcome.m_payload = Payload{result, result.FirstDifference()};
+    fnReport(outcome);
+    return outcome;
+}
+
+QString CSiteVerify::Detail(const CPanelOutcome& outcome, const CLanguageState& language) const
+{
+    const Payload* pPayload = outcome.PayloadAs<Payload>();
+    switch (outcome.m_state) {
+    case State::Waiting:
+        return language.LoadText(CInterfaceText::SiteNotAsked);
+    case State::PortNotOpened:
+        return language.LoadText(CInterfaceText::OpenComFailed);
+    case State::Running: {
+        // While it runs: how far it got, and the first difference so far.
+        QString strDetail =
+            language.LoadText(CInterfaceText::VerifyProgress).arg(outcome.m_nDone).arg(CPanelVerify::kQueryCount);
+        if (pPayload && pPayload->m_firstDifference)
+            strDetail += QStringLiteral("; ") + CVerifyReport::Difference(*pPayload->m_firstDifference, language);
+        return strDetail;
+    }
+    case State::Done:
+    case State::Differs:
+    case State::Failed:
+    case State::Stopped:
+        break;
+    }
+    return CVerifyReport::SiteDetail(pPayload ? pPayload->m_result : CVerifyResult(), language);
 }

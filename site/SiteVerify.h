@@ -1,44 +1,27 @@
 #pragma once
 
+#include "PanelJob.h"
 #include "PanelVerify.h"
-#include "PortError.h"
-#include "SiteUpload.h"
 
-#include <functional>
-#include <vector>
+#include <optional>
 
-class CSerialPort;
-class CSiteRunner;
-
-// Where one panel of a site verification stands.
-struct CSitePanelVerify
-{
-    enum class State {
-        Waiting,    // not begun (and never begun, when the run was stopped)
-        Running,    // the port is open; m_result holds the rows asked so far
-        OpenFailed, // the port could not be opened; nothing was asked
-        Done,       // every command asked (or a line could not be written)
-        Stopped,    // a stop came before every command was asked
-    };
-
-    State m_state = State::Waiting;
-    CVerifyResult m_result;
-    CPortError m_openError;
-    // What the port had to tell ("Data Send Failed!").
-    QStringList m_notices;
-
-    bool AllMatch() const { return m_state == State::Done && m_result.AllMatch(); }
-    bool IsFinished() const { return m_state != State::Waiting && m_state != State::Running; }
-};
-
-// Verifies each panel of a site against its project, side by side: every
-// panel the single verification's 23 questions.
-class CSiteVerify
+// Reads each panel's 23 commands back and sets them against its project,
+// the single verification's questions. Lines done are questions asked.
+class CSiteVerify : public CPanelJob
 {
 public:
-    // Called on the panel's own thread at every change of its state.
-    using ProgressFunction = std::function<void(int nPanel, const CSitePanelVerify& state)>;
+    struct Payload
+    {
+        // Every question asked, once the panel is done.
+        CVerifyResult m_result;
+        // While it runs: the first command so far that is no match. The
+        // rows themselves stay with the panel until it is done.
+        std::optional<CVerifyRow> m_firstDifference;
+    };
 
-    static std::vector<CSitePanelVerify> Run(const std::vector<CSiteUpload::Panel>& panels, CSiteRunner& runner,
-                                             const ProgressFunction& fnProgress);
+    bool NeedsProjects() const override { return true; }
+    CPanelOutcome Serve(CSerialPort& port, const Panel& panel, const ReportFunction& fnReport) const override;
+    // How many commands match and the first difference (so far, while it
+    // runs), or why none was compared.
+    QString Detail(const CPanelOutcome& outcome, const CLanguageState& language) const override;
 };

@@ -2,8 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-// Draws a cell as a progress bar: the value from CSiteTableModel's
-// ProgressRole, the text its display text.
+// Draws a cell as a progress bar: the value and its maximum from
+// CSiteTableModel's ProgressRole and ProgressTotalRole, the text its display text.
 class CProgressDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

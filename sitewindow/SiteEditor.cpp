@@ -26,6 +26,10 @@ CSiteEditor::CSiteEditor(const CLanguageState& language, CSiteDraft draft, CSite
     , m_model(model)
     , m_fnBusy(std::move(fnBusy))
 {
+    connect(&m_projectWatch, &QFileSystemWatcher::fileChanged, this, &CSiteEditor::TakeProjectChange);
+    connect(&m_siteWatch, &QFileSystemWatcher::fileChanged, this, &CSiteEditor::TakeSiteChange);
+    WatchProjects();
+    WatchSite();
 }
 
 void CSiteEditor::AddPanel()
@@ -37,7 +41,7 @@ void CSiteEditor::AddPanel()
         return;
     m_draft.Add(*panel);
     m_model.AddPanel(*panel);
-    Q_EMIT Changed();
+    TakeEdit();
 }
 
 void CSiteEditor::EditPanel(int nRow)
@@ -49,7 +53,7 @@ void CSiteEditor::EditPanel(int nRow)
         return;
     m_draft.Replace(nRow, *panel);
     m_model.ReplacePanel(nRow, *panel);
-    Q_EMIT Changed();
+    TakeEdit();
 }
 
 void CSiteEditor::RemovePanels(QList<int> rows)
@@ -61,7 +65,7 @@ void CSiteEditor::RemovePanels(QList<int> rows)
         m_draft.Remove(nRow);
         m_model.RemovePanel(nRow);
     }
-    Q_EMIT Changed();
+    TakeEdit();
 }
 
 std::optional<CSitePanel> CSiteEditor::AskPanel(int nRow) const
@@ -121,7 +125,7 @@ void CSiteEditor::Reload()
     }
     m_draft = std::move(reread);
     m_model.ResetPanels(m_draft.Panels());
-    Q_EMIT Changed();
+    TakeEdit();
 }
 
 bool CSiteEditor::SaveTo(const QString& strPath)
@@ -134,7 +138,7 @@ bool CSiteEditor::SaveTo(const QString& strPath)
     }
     m_model.UpdatePanels(m_draft.Panels());
     CWindowSettings::AddRecentFile(strPath);
-    Q_EMIT Changed();
+    TakeEdit();
     return true;
 }
 
@@ -149,4 +153,50 @@ bool CSiteEditor::MayClose()
     case CInteraction::SaveChoice::Cancel: return false;
     }
     return false;
+}
+
+void CSiteEditor::TakeEdit()
+{
+    m_bSiteChangedOnDisk = m_draft.ChangedOnDisk();
+    WatchProjects();
+    WatchSite();
+    Q_EMIT Changed();
+}
+
+void CSiteEditor::WatchProjects()
+{
+    if (!m_projectWatch.files().isEmpty())
+        m_projectWatch.removePaths(m_projectWatch.files());
+    QStringList projects;
+    for (const CSitePanel& panel : m_draft.Panels()) {
+        if (QFileInfo::exists(panel.m_strProject) && !projects.contains(panel.m_strProject))
+            projects << panel.m_strProject;
+    }
+    if (!projects.isEmpty())
+        m_projectWatch.addPaths(projects);
+}
+
+// A save replaces the file, and the watch on the file it replaced ends with
+// it: the new file is watched again.
+void CSiteEditor::TakeProjectChange(const QString& strProject)
+{
+    m_model.MarkProjectChanged(strProject);
+    if (QFileInfo::exists(strProject) && !m_projectWatch.files().contains(strProject))
+        m_projectWatch.addPath(strProject);
+}
+
+void CSiteEditor::WatchSite()
+{
+    if (!m_siteWatch.files().isEmpty())
+        m_siteWatch.removePaths(m_siteWatch.files());
+    if (QFileInfo::exists(m_draft.Path()))
+        m_siteWatch.addPath(m_draft.Path());
+}
+
+void CSiteEditor::TakeSiteChange()
+{
+    if (QFileInfo::exists(m_draft.Path()) && !m_siteWatch.files().contains(m_draft.Path()))
+        m_siteWatch.addPath(m_draft.Path());
+    m_bSiteChangedOnDisk = m_draft.ChangedOnDisk();
+    Q_EMIT Changed();
 }

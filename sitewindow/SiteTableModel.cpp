@@ -5,7 +5,6 @@
 #include "PortFailureText.h"
 #include "PortMap.h"
 #include "SiteReport.h"
-#include "UploadPlan.h"
 #include "VisibleText.h"
 
 #include <QColor>
@@ -32,18 +31,13 @@ void CSiteTableModel::SetPanels(const QList<CSitePanel>& panels, const QStringLi
     m_portSummaries = portSummaries;
     m_rows.clear();
     for (qsizetype i = 0; i < panels.size(); ++i)
-        m_rows << NewRow();
+        m_rows << Row();
     endResetModel();
 }
 
 void CSiteTableModel::ResetPanels(const QList<CSitePanel>& panels)
 {
     SetPanels(panels, m_portSummaries);
-}
-
-CSiteTableModel::Row CSiteTableModel::NewRow() const
-{
-    return Row();
 }
 
 void CSiteTableModel::SetPortSummaries(const QStringList& portSummaries)
@@ -58,7 +52,7 @@ void CSiteTableModel::AddPanel(const CSitePanel& panel)
     const int nRow = int(m_rows.size());
     beginInsertRows({}, nRow, nRow);
     m_panels << panel;
-    m_rows << NewRow();
+    m_rows << Row();
     endInsertRows();
 }
 
@@ -68,7 +62,7 @@ void CSiteTableModel::ReplacePanel(int nRow, const CSitePanel& panel)
 {
     const CSitePanel& before = m_panels.at(nRow);
     if (panel.m_strPortToOpen != before.m_strPortToOpen || panel.m_strProject != before.m_strProject)
-        m_rows[nRow] = NewRow();
+        m_rows[nRow] = Row();
     m_panels[nRow] = panel;
     Changed(nRow);
 }
@@ -115,80 +109,47 @@ QString CSiteTableModel::ProjectText(int nRow) const
     return strProject + QStringLiteral(" (") + Text(CInterfaceText::SiteProjectChanged) + QLatin1Char(')');
 }
 
-void CSiteTableModel::Begin(const QList<int>& rows)
+void CSiteTableModel::Begin(const QList<int>& rows, std::shared_ptr<const CPanelJob> pJob)
 {
     for (const int nRow : rows) {
         Row& row = m_rows[nRow];
-        row.m_nState = CInterfaceText::SiteStateWaiting;
-        row.m_nLine = 0;
-        row.m_nProgressLine = kNoProgress;
-        row.m_upload.reset();
-        row.m_check.reset();
-        row.m_verify.reset();
+        row.m_pJob = pJob;
+        row.m_outcome.reset();
         Changed(nRow);
     }
 }
 
-void CSiteTableModel::ShowUpload(int nRow, const CSitePanelUpload& state)
+void CSiteTableModel::Show(int nRow, const CPanelOutcome& outcome)
 {
-    using State = CSitePanelUpload::State;
     Row& row = m_rows[nRow];
     // The panel is given the project as it is now.
-    row.m_bProjectChanged = false;
-    row.m_nLine = state.m_state == State::Failed ? state.m_last.m_nLine - 1 : state.m_last.m_nLine;
-    row.m_nProgressLine = state.m_state == State::Running || state.IsFinished() ? state.m_last.m_nLine : kNoProgress;
+    if (row.m_pJob->SendsProject())
+        row.m_bProjectChanged = false;
+    row.m_outcome = outcome;
     row.m_waiting.invalidate();
-    if (state.m_state == State::Running) {
-        row.m_nState = CInterfaceText::SiteStateRunning;
+    if (outcome.m_state == CPanelOutcome::State::Running)
         row.m_waiting.start();
-    }
-    else if (state.m_state == State::Stopped || state.m_state == State::Waiting)
-        row.m_nState = CInterfaceText::SiteStateStopped;
-    else
-        row.m_nState = state.IsAcknowledged() ? CInterfaceText::TextId(CInterfaceText::SiteStateDone)
-                                              : CInterfaceText::TextId(CInterfaceText::SiteStateFailed);
-    row.m_upload.reset();
-    if (state.IsFinished() || state.m_state == State::Waiting)
-        row.m_upload = state;
-    if (state.IsAcknowledged())
+    if (outcome.IsDone())
         row.m_lastOk = QDateTime::currentDateTime();
     Changed(nRow);
 }
 
-void CSiteTableModel::ShowCheck(int nRow, const CSitePanelCheck& state)
+// A panel that answered every question, however it differs, is done.
+CInterfaceText::TextId CSiteTableModel::StateText(const Row& row) const
 {
-    Row& row = m_rows[nRow];
-    if (state.m_state == CSitePanelCheck::State::Waiting)
-        row.m_nState = CInterfaceText::SiteStateStopped;
-    else
-        row.m_nState = state.IsAnswered() ? CInterfaceText::TextId(CInterfaceText::SiteStateDone)
-                                          : CInterfaceText::TextId(CInterfaceText::SiteStateFailed);
-    row.m_check = state;
-    if (state.IsAnswered())
-        row.m_lastOk = QDateTime::currentDateTime();
-    Changed(nRow);
-}
-
-// The bar counts the commands asked; the result says how many match so far.
-void CSiteTableModel::ShowVerify(int nRow, const CSitePanelVerify& state)
-{
-    using State = CSitePanelVerify::State;
-    Row& row = m_rows[nRow];
-    row.m_nLine = int(state.m_result.m_rows.size());
-    row.m_nProgressLine = kNoProgress;
-    row.m_waiting.invalidate();
-    if (state.m_state == State::Running) {
-        row.m_nState = CInterfaceText::SiteStateRunning;
-        row.m_waiting.start();
+    using State = CPanelOutcome::State;
+    if (!row.m_outcome)
+        return CInterfaceText::SiteStateWaiting;
+    switch (row.m_outcome->m_state) {
+    case State::Running: return CInterfaceText::SiteStateRunning;
+    case State::Waiting:
+    case State::Stopped: return CInterfaceText::SiteStateStopped;
+    case State::Done:
+    case State::Differs: return CInterfaceText::SiteStateDone;
+    case State::PortNotOpened:
+    case State::Failed: break;
     }
-    else if (state.m_state == State::Stopped || state.m_state == State::Waiting)
-        row.m_nState = CInterfaceText::SiteStateStopped;
-    else
-        row.m_nState = CInterfaceText::SiteStateDone;
-    row.m_verify = state;
-    if (state.AllMatch())
-        row.m_lastOk = QDateTime::currentDateTime();
-    Changed(nRow);
+    return CInterfaceText::SiteStateFailed;
 }
 
 void CSiteTableModel::Relabel()
@@ -198,16 +159,17 @@ void CSiteTableModel::Relabel()
         Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, kColumnCount - 1));
 }
 
-// Made at each showing, so it speaks the language of the moment.
+// Made at each showing, so it speaks the language of the moment. While a
+// panel runs, a job that counts its lines in the progress column says there
+// what its detail would.
 std::pair<QString, QString> CSiteTableModel::DetailAndReason(const Row& row) const
 {
-    if (row.m_upload)
-        return {CSiteReport::UploadDetail(*row.m_upload, m_language), CPortFailureText::Reason(row.m_upload->m_openError)};
-    if (row.m_check)
-        return {CSiteReport::CheckDetail(*row.m_check, m_language), CPortFailureText::Reason(row.m_check->m_openError)};
-    if (row.m_verify)
-        return {CSiteReport::VerifyDetail(*row.m_verify, m_language), CPortFailureText::Reason(row.m_verify->m_openError)};
-    return {};
+    if (!row.m_outcome)
+        return {};
+    const CPanelOutcome& outcome = *row.m_outcome;
+    if (outcome.m_state == CPanelOutcome::State::Running && !row.m_pJob->Progress(outcome, m_language).isEmpty())
+        return {};
+    return {row.m_pJob->Detail(outcome, m_language), CPortFailureText::Reason(outcome.m_portError)};
 }
 
 QString CSiteTableModel::ResultText(const Row& row) const
@@ -240,7 +202,7 @@ QString CSiteTableModel::FullResult(int nRow) const
 
 bool CSiteTableModel::IsFailed(int nRow) const
 {
-    return m_rows.at(nRow).m_nState == CInterfaceText::TextId(CInterfaceText::SiteStateFailed);
+    return StateText(m_rows.at(nRow)) == CInterfaceText::TextId(CInterfaceText::SiteStateFailed);
 }
 
 int CSiteTableModel::rowCount(const QModelIndex& parent) const
@@ -259,7 +221,9 @@ QVariant CSiteTableModel::data(const QModelIndex& index, int nRole) const
         return {};
     const Row& row = m_rows.at(index.row());
     if (nRole == ProgressRole)
-        return row.m_nLine;
+        return row.m_outcome ? row.m_outcome->m_nDone : 0;
+    if (nRole == ProgressTotalRole)
+        return row.m_outcome ? row.m_outcome->m_nTotal : 0;
     const bool bFailed = IsFailed(index.row());
     if (nRole == FailedRole)
         return bFailed;
@@ -278,7 +242,7 @@ QVariant CSiteTableModel::data(const QModelIndex& index, int nRole) const
     case PanelColumn: return panel.m_strName;
     case PortColumn: return PortText(panel);
     case ProjectColumn: return ProjectText(index.row());
-    case StateColumn: return Text(row.m_nState);
+    case StateColumn: return Text(StateText(row));
     case ProgressColumn: return ProgressWithWait(row);
     case ResultColumn: return ResultText(row);
     default: return {};
@@ -297,12 +261,6 @@ QString CSiteTableModel::Text(const CInterfaceText::TextId& text) const
     return m_language.LoadText(text);
 }
 
-QString CSiteTableModel::ProgressText(int nLine) const
-{
-    return Text(CInterfaceText::UploadLineOf)
-        .arg(QString::number(nLine), QString::number(CUploadPlan::kStepCount));
-}
-
 void CSiteTableModel::CountWaits()
 {
     for (int nRow = 0; nRow < m_rows.size(); ++nRow) {
@@ -315,7 +273,7 @@ void CSiteTableModel::CountWaits()
 // than a line's pause and reply.
 QString CSiteTableModel::ProgressWithWait(const Row& row) const
 {
-    const QString strProgress = row.m_nProgressLine == kNoProgress ? QString() : ProgressText(row.m_nProgressLine);
+    const QString strProgress = row.m_outcome ? row.m_pJob->Progress(*row.m_outcome, m_language) : QString();
     if (!row.m_waiting.isValid())
         return strProgress;
     const auto waited = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::milliseconds(row.m_waiting.elapsed()));

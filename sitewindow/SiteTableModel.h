@@ -1,31 +1,30 @@
 #pragma once
 
-#include "InterfaceText.h"
-#include "SiteCheck.h"
+#include "PanelJob.h"
 #include "SiteFile.h"
-#include "SiteUpload.h"
-#include "SiteVerify.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QElapsedTimer>
 
-#include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class CLanguageState;
 
 // The site window's rows, one a panel: what the site file says of it and
-// where its last upload or check stands.
+// where its last run (an upload, a check, a verification) stands, worded
+// here from the panel's outcome and its job in the language of the moment.
 class CSiteTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
     enum Column { PanelColumn, PortColumn, ProjectColumn, StateColumn, ProgressColumn, ResultColumn, kColumnCount };
-    // The lines done, for the progress column.
+    // The lines done, for the progress column, and of how many.
     static constexpr int ProgressRole = Qt::UserRole;
+    static constexpr int ProgressTotalRole = Qt::UserRole + 2;
     // Whether the row's panel failed (bool), in any column; such a row is
     // coloured and its result's tooltip gives the whole reason.
     static constexpr int FailedRole = Qt::UserRole + 1;
@@ -49,11 +48,10 @@ public:
     // The rows whose project is strProject say it changed on disk, until
     // their next upload.
     void MarkProjectChanged(const QString& strProject);
-    // The rows of a run that begins, back to waiting.
-    void Begin(const QList<int>& rows);
-    void ShowUpload(int nRow, const CSitePanelUpload& state);
-    void ShowCheck(int nRow, const CSitePanelCheck& state);
-    void ShowVerify(int nRow, const CSitePanelVerify& state);
+    // The rows of a run of pJob that begins, back to waiting.
+    void Begin(const QList<int>& rows, std::shared_ptr<const CPanelJob> pJob);
+    // A panel of the run has changed.
+    void Show(int nRow, const CPanelOutcome& outcome);
     // The headers and rows again, after a language switch.
     void Relabel();
     // Redraws the progress of the running rows, whose wait for their panel
@@ -70,31 +68,24 @@ public:
     QVariant headerData(int nSection, Qt::Orientation orientation, int nRole) const override;
 
 private:
-    // No "line n of 25" shown yet.
-    static constexpr int kNoProgress = -1;
-
     struct Row
     {
-        CInterfaceText::TextId m_nState = CInterfaceText::SiteStateWaiting;
         bool m_bProjectChanged = false;
-        int m_nLine = 0;
-        int m_nProgressLine = kNoProgress;
-        // The outcome the result column shows, in the language of the moment.
-        std::optional<CSitePanelUpload> m_upload;
-        std::optional<CSitePanelCheck> m_check;
-        std::optional<CSitePanelVerify> m_verify;
+        // The job of the row's last run, and where its panel stands; nothing
+        // before the panel's first report.
+        std::shared_ptr<const CPanelJob> m_pJob;
+        std::optional<CPanelOutcome> m_outcome;
         QDateTime m_lastOk;
         // Since the row's last change, while its panel runs.
         QElapsedTimer m_waiting;
     };
 
     QString Text(const CInterfaceText::TextId& text) const;
-    Row NewRow() const;
+    CInterfaceText::TextId StateText(const Row& row) const;
     QString PortText(const CSitePanel& panel) const;
     std::pair<QString, QString> DetailAndReason(const Row& row) const;
     QString ResultText(const Row& row) const;
     QString ProjectText(int nRow) const;
-    QString ProgressText(int nLine) const;
     QString ProgressWithWait(const Row& row) const;
     void Changed(int nRow);
 

@@ -3,19 +3,20 @@
 #include "FileSave.h"
 #include "InputGate.h"
 #include "Interaction.h"
-#include "PortFailureText.h"
 #include "ProgressDelegate.h"
 #include "ProjectFile.h"
 #include "ReportDocument.h"
 #include "ReportOptions.h"
 #include "SaveFailureNotice.h"
 #include "Session.h"
+#include "SiteCheck.h"
 #include "SiteEditor.h"
+#include "SiteUpload.h"
+#include "SiteVerify.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -113,12 +114,8 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
     pLayout->addWidget(m_pTable);
     resize(kInitialSize);
 
-    connect(m_pJob, &CSiteJob::UploadProgress, this,
-            [this](int nPanel, const CSitePanelUpload& state) { m_model.ShowUpload(m_runRows.at(nPanel), state); });
-    connect(m_pJob, &CSiteJob::CheckProgress, this,
-            [this](int nPanel, const CSitePanelCheck& state) { m_model.ShowCheck(m_runRows.at(nPanel), state); });
-    connect(m_pJob, &CSiteJob::VerifyProgress, this,
-            [this](int nPanel, const CSitePanelVerify& state) { m_model.ShowVerify(m_runRows.at(nPanel), state); });
+    connect(m_pJob, &CSiteJob::Progress, this,
+            [this](int nPanel, const CPanelOutcome& outcome) { m_model.Show(m_runRows.at(nPanel), outcome); });
     connect(m_pJob, &CSiteJob::Finished, this, &CSiteWindow::End);
     connect(m_pJob, &CSiteJob::Traced, this, &CSiteWindow::RecordTraffic);
     m_waitCounter.setInterval(kWaitCountStep);
@@ -137,18 +134,9 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
                 ShowFullResult(current.row());
         });
     }
-    connect(m_pEditor, &CSiteEditor::Changed, this, [this] {
-        m_bSiteChangedOnDisk = Draft().ChangedOnDisk();
-        ShowCaption();
-        WatchProjects();
-        WatchSite();
-    });
-    connect(&m_projectWatch, &QFileSystemWatcher::fileChanged, this, &CSiteWindow::TakeProjectChange);
-    connect(&m_siteWatch, &QFileSystemWatcher::fileChanged, this, &CSiteWindow::TakeSiteChange);
+    connect(m_pEditor, &CSiteEditor::Changed, this, &CSiteWindow::ShowCaption);
     session.WatchPortsProbed(this, [this] { ShowPortSummaries(); });
     ShowCaption();
-    WatchProjects();
-    WatchSite();
 }
 
 CSiteWindow::~CSiteWindow()
@@ -170,50 +158,42 @@ QPushButton* CSiteWindow::AddButton(const QString& strName, const CInterfaceText
     return pButton;
 }
 
-std::unique_ptr<CSiteProjects> CSiteWindow::LoadProjects(const QList<int>& rows)
+std::unique_ptr<CSiteProjects> CSiteWindow::LoadPanels(const QList<int>& rows, const CPanelJob& job)
 {
-    auto pProjects = std::make_unique<CSiteProjects>();
-    if (const std::optional<QString> strFault = pProjects->Load(PanelsOf(rows), CFileOpen::Accept::RegularFileOnly)) {
+    auto pPanels = std::make_unique<CSiteProjects>();
+    if (const std::optional<QString> strFault =
+            pPanels->Load(PanelsOf(rows), job, CFileOpen::Accept::RegularFileOnly)) {
         CInteraction::Current().ShowMessage(*strFault);
         return nullptr;
     }
-    return pProjects;
+    return pPanels;
 }
 
 void CSiteWindow::UploadAll()
 {
-    if (IsRunning())
-        return;
-    const QList<int> rows = ChosenRows();
-    std::unique_ptr<CSiteProjects> pProjects = LoadProjects(rows);
-    if (!pProjects)
-        return;
-    Begin(rows, RunKind::Upload);
-    m_pJob->StartUpload(std::move(pProjects), RunContext());
-}
-
-void CSiteWindow::VerifyAll()
-{
-    if (IsRunning())
-        return;
-    const QList<int> rows = ChosenRows();
-    std::unique_ptr<CSiteProjects> pProjects = LoadProjects(rows);
-    if (!pProjects)
-        return;
-    Begin(rows, RunKind::Verify);
-    m_pJob->StartVerify(std::move(pProjects), RunContext());
+    Run(std::make_shared<CSiteUpload>());
 }
 
 void CSiteWindow::CheckAll()
 {
+    Run(std::make_shared<CSiteCheck>());
+}
+
+void CSiteWindow::VerifyAll()
+{
+    Run(std::make_shared<CSiteVerify>());
+}
+
+void CSiteWindow::Run(std::shared_ptr<const CPanelJob> pJob)
+{
     if (IsRunning())
         return;
     const QList<int> rows = ChosenRows();
-    QStringList ports;
-    for (const CSitePanel& panel : PanelsOf(rows))
-        ports << panel.m_strPortToOpen;
-    Begin(rows, RunKind::Check);
-    m_pJob->StartCheck(ports, RunContext());
+    std::unique_ptr<CSiteProjects> pPanels = LoadPanels(rows, *pJob);
+    if (!pPanels)
+        return;
+    Begin(rows, pJob);
+    m_pJob->Start(std::move(pJob), std::move(pPanels), RunContext());
 }
 
 void CSiteWindow::Stop()
@@ -311,11 +291,10 @@ QList<CSitePanel> CSiteWindow::PanelsOf(const QList<int>& rows) const
     return panels;
 }
 
-void CSiteWindow::Begin(const QList<int>& rows, RunKind run)
+void CSiteWindow::Begin(const QList<int>& rows, std::shared_ptr<const CPanelJob> pJob)
 {
     m_runRows = rows;
-    m_run = run;
-    m_model.Begin(rows);
+    m_model.Begin(rows, std::move(pJob));
     m_pUpload->setEnabled(false);
     m_pCheck->setEnabled(false);
     m_pVerify->setEnabled(false);
@@ -334,15 +313,8 @@ void CSiteWindow::TraceRunIfRecording()
     m_pJob->SetTraced(bRecording);
     if (!bRecording)
         return;
-    for (const CSitePanel& panel : PanelsOf(m_runRows)) {
-        CTrafficRow row;
-        row.m_kind = CTrafficRow::Kind::Port;
-        row.m_time = QTime::currentTime();
-        row.m_strPort = panel.m_strPort;
-        row.m_strSource = panel.m_strName;
-        row.m_strNote = CPortFailureText::Where(panel.m_strPortToOpen);
-        m_session.m_traffic.Append(std::move(row));
-    }
+    for (const CSitePanel& panel : PanelsOf(m_runRows))
+        m_session.m_traffic.AppendPort(panel.m_strPort, panel.m_strPortToOpen, panel.m_strName);
 }
 
 // Rows that arrive after the traffic view has closed are not kept.
@@ -350,29 +322,18 @@ void CSiteWindow::RecordTraffic(int nPanel, const QTime& time, qint64 nSinceStar
 {
     if (!m_session.m_exchanges.IsRecording())
         return;
-    CTrafficRow row = CTrafficRow::FromTrace(note);
-    row.m_time = time;
-    row.m_nSinceStart = nSinceStart;
     const CSitePanel& panel = m_model.Panels().at(m_runRows.at(nPanel));
-    row.m_strPort = panel.m_strPort;
-    row.m_strSource = panel.m_strName;
-    m_session.m_traffic.Append(std::move(row));
+    m_session.m_traffic.AppendTrace(note, time, nSinceStart, panel.m_strPort, panel.m_strName);
 }
 
 void CSiteWindow::End()
 {
-    const QList<CSitePanel> panels = PanelsOf(m_runRows);
-    m_report = m_run == RunKind::Upload ? CSiteReport::ForUpload(panels, m_pJob->UploadResults(), m_session)
-        : m_run == RunKind::Verify      ? CSiteReport::ForVerify(panels, m_pJob->VerifyResults(), m_session)
-                                        : CSiteReport::ForCheck(panels, m_pJob->CheckResults(), m_session);
-    for (size_t i = 0; m_run == RunKind::Verify && i < m_pJob->VerifyResults().size(); ++i) {
-        if (m_pJob->VerifyResults()[i].m_state == CSitePanelVerify::State::Waiting)
-            m_model.ShowVerify(m_runRows.at(qsizetype(i)), m_pJob->VerifyResults()[i]);
-    }
+    const std::vector<CPanelOutcome>& results = m_pJob->Results();
+    m_report = CSiteReport::For(*m_pJob->Job(), PanelsOf(m_runRows), results, m_session);
     // A stop leaves the panels not yet begun without a word of their own.
-    for (size_t i = 0; m_run == RunKind::Upload && i < m_pJob->UploadResults().size(); ++i) {
-        if (m_pJob->UploadResults()[i].m_state == CSitePanelUpload::State::Waiting)
-            m_model.ShowUpload(m_runRows.at(qsizetype(i)), m_pJob->UploadResults()[i]);
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (results[i].m_state == CPanelOutcome::State::Waiting)
+            m_model.Show(m_runRows.at(qsizetype(i)), results[i]);
     }
     m_pUpload->setEnabled(true);
     m_pCheck->setEnabled(true);
@@ -465,13 +426,13 @@ QString CSiteWindow::ShownSiteFile() const
 void CSiteWindow::ShowCaption()
 {
     QString strFile = ShownSiteFile();
-    if (m_bSiteChangedOnDisk)
+    if (m_pEditor->SiteChangedOnDisk())
         strFile += QStringLiteral(" (") + m_session.LoadText(CInterfaceText::SiteFileChangedOnDisk) + QLatin1Char(')');
     setWindowTitle(m_session.LoadText(CInterfaceText::SiteCaption).arg(strFile) + QStringLiteral("[*]"));
     setWindowModified(Draft().IsModified());
 }
 
-// Switching the language installs or removes translators (CDialogLanguage),
+// Switching the language installs or removes translators (CTranslation),
 // and Qt tells every window of it.
 void CSiteWindow::changeEvent(QEvent* pEvent)
 {
@@ -501,46 +462,4 @@ void CSiteWindow::ShowPortSummaries()
         summaries << strSummary;
     }
     m_model.SetPortSummaries(summaries);
-}
-
-// A project saved meanwhile (from the panel window, or anywhere else) shows
-// as changed on disk until the row's next run.
-void CSiteWindow::WatchProjects()
-{
-    if (!m_projectWatch.files().isEmpty())
-        m_projectWatch.removePaths(m_projectWatch.files());
-    QStringList projects;
-    for (const CSitePanel& panel : Draft().Panels()) {
-        if (QFileInfo::exists(panel.m_strProject) && !projects.contains(panel.m_strProject))
-            projects << panel.m_strProject;
-    }
-    if (!projects.isEmpty())
-        m_projectWatch.addPaths(projects);
-}
-
-// The site file itself, written by another program or another window: the
-// caption says so, and a save asks before writing over it.
-void CSiteWindow::WatchSite()
-{
-    if (!m_siteWatch.files().isEmpty())
-        m_siteWatch.removePaths(m_siteWatch.files());
-    if (QFileInfo::exists(Draft().Path()))
-        m_siteWatch.addPath(Draft().Path());
-}
-
-void CSiteWindow::TakeSiteChange()
-{
-    if (QFileInfo::exists(Draft().Path()) && !m_siteWatch.files().contains(Draft().Path()))
-        m_siteWatch.addPath(Draft().Path());
-    m_bSiteChangedOnDisk = Draft().ChangedOnDisk();
-    ShowCaption();
-}
-
-// A save replaces the file, and the watch on the file it replaced ends with
-// it: the new file is watched again.
-void CSiteWindow::TakeProjectChange(const QString& strProject)
-{
-    m_model.MarkProjectChanged(strProject);
-    if (QFileInfo::exists(strProject) && !m_projectWatch.files().contains(strProject))
-        m_projectWatch.addPath(strProject);
 }

@@ -6,7 +6,6 @@
 #include "SiteReport.h"
 #include "SiteTableModel.h"
 
-#include <QFileSystemWatcher>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -19,9 +18,10 @@ class QHBoxLayout;
 class QPushButton;
 class QTableView;
 
-// A site's panels side by side: Upload All (Ctrl+U), Check All (Ctrl+K) and
-// Stop (Escape), on the selected rows when rows are selected. The runs are
-// the command line's (CSiteJob); the window goes on answering meanwhile.
+// A site's panels side by side: Upload All (Ctrl+U), Check All (Ctrl+K),
+// Verify All (Ctrl+Shift+V) and Stop (Escape), on the selected rows when rows
+// are selected. The runs are the command line's panel jobs (CSiteJob); the
+// window goes on answering meanwhile.
 class CSiteWindow : public QWidget
 {
     Q_OBJECT
@@ -97,11 +97,13 @@ private:
     QList<CSitePanel> PanelsOf(const QList<int>& rows) const;
     std::optional<CProjectReport::Source> ReportSource(const QString& strProject) const;
     CExchangeContext RunContext() const;
-    enum class RunKind { Upload, Check, Verify };
-    // The chosen rows' projects, every one read and checked before any port
-    // is opened; nothing, with the fault shown, when one cannot be used.
-    std::unique_ptr<CSiteProjects> LoadProjects(const QList<int>& rows);
-    void Begin(const QList<int>& rows, RunKind run);
+    // The job done to the chosen rows' panels.
+    void Run(std::shared_ptr<const CPanelJob> pJob);
+    // The chosen rows' panels, and their projects where the job needs them,
+    // every one read and checked before any port is opened; nothing, with
+    // the fault shown, when one cannot be used.
+    std::unique_ptr<CSiteProjects> LoadPanels(const QList<int>& rows, const CPanelJob& job);
+    void Begin(const QList<int>& rows, std::shared_ptr<const CPanelJob> pJob);
     void End();
     static CSiteWindow* Show(CSiteWindow* pWindow);
 
@@ -114,10 +116,6 @@ private:
     void ShowCaption();
     void Relabel();
     void ShowPortSummaries();
-    void WatchProjects();
-    void TakeProjectChange(const QString& strProject);
-    void WatchSite();
-    void TakeSiteChange();
     // While the traffic view records, a run's ports are traced: a port row
     // a panel, then every event of each panel's port under its port.
     void TraceRunIfRecording();
@@ -141,14 +139,8 @@ private:
     QList<QPushButton*> m_editButtons;
     // The rows of the run that goes on (or went last), in the runner's order.
     QList<int> m_runRows;
-    RunKind m_run = RunKind::Check;
     CSiteReport m_report;
     CSiteEditor* m_pEditor = nullptr;
     // Each button and the text it shows.
     QList<std::pair<QPushButton*, CInterfaceText::TextId>> m_buttonTexts;
-    QFileSystemWatcher m_projectWatch;
-    QFileSystemWatcher m_siteWatch;
-    // Another program or window wrote the site file since it was read or
-    // saved here.
-    bool m_bSiteChangedOnDisk = false;
 };

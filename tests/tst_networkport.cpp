@@ -49,7 +49,7 @@ QByteArray EchoOf(const QString& strPort, const QByteArray& strCommand)
     port.SetTimeouts(ShortTimeouts());
     if (!port.Open(strPort))
         return "open failed: " + CPortFailureText::Reason(port.LastError()).toUtf8();
-    if (!port.SendKeyCommand(2, strCommand, "05", 1))
+    if (!port.SendLine(CPanelProtocol::KeyLine(2, strCommand, "05", 1)))
         return "write failed";
     QByteArray reply;
     port.Read(reply);
@@ -361,7 +361,7 @@ void TestNetworkPort::hangUpDuringExchangeIsNamed()
     CSerialPort port;
     port.SetTimeouts(ShortTimeouts());
     QVERIFY(port.Open(server.Address(QStringLiteral("tcp"))));
-    QVERIFY(port.SendKeyCommand(2, "A1", "05", 1));
+    QVERIFY(port.SendLine(CPanelProtocol::KeyLine(2, "A1", "05", 1)));
     QByteArray reply;
     QCOMPARE(port.Read(reply), 0u);
     QCOMPARE(port.LastError().m_kind, CPortError::Kind::ServerClosed);

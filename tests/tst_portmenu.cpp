@@ -3,6 +3,7 @@
 #include "GuiTestMain.h"
 #include "MainFrame.h"
 #include "MenuButton.h"
+#include "PanelProtocol.h"
 #include "PortMap.h"
 #include "PortSettings.h"
 #include "ProgramState.h"
@@ -129,7 +130,7 @@ void TestPortMenu::otherNamesTheChosenPortAndIsKept()
     CSerialPort port;
     QVERIFY(port.Open(QStringLiteral("COM2")));
     QByteArray strReply;
-    QVERIFY(port.QueryVersion(strReply));
+    QVERIFY(port.Query(CPanelProtocol::VersionQueryLine(), strReply));
     port.Close();
 
     // The next start: the kept address is COM2 again, unless the

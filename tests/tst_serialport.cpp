@@ -1,4 +1,5 @@
 #include "ExchangeContext.h"
+#include "PanelProtocol.h"
 #include "PortFailureText.h"
 #include "PtyPair.h"
 #include "RecordingSink.h"
@@ -380,9 +381,9 @@ void TestSerialPort::sendKeyRecordWritesTheLine()
     key.m_strKeyNo = "21";
     key.m_strCommand = "VOL+";
     key.m_strCommand2 = "VOL-";
-    QVERIFY(port.SendKeyRecord(key, true));
+    QVERIFY(port.SendLine(CPanelProtocol::RecordLine(key, true)));
     QCOMPARE(pty.ReadAvailable(50ms, 1s), QByteArray("/*+23VOL-;"));
-    QVERIFY(port.SendKeyCommand(2, "PWR", "05", 3));
+    QVERIFY(port.SendLine(CPanelProtocol::KeyLine(2, "PWR", "05", 3)));
     QCOMPARE(pty.ReadAvailable(50ms, 1s), QByteArray("/3+05PWR;"));
 }
 
@@ -393,11 +394,11 @@ void TestSerialPort::failedSendShowsDataSendFailed()
     QVERIFY(port.Open(pty.SlavePath()));
     pty.CloseMaster();
     CRecordingSink sink;
-    QVERIFY(!port.SendKeyCommand(2, "PWR", "05", 1));
+    QVERIFY(!port.SendLine(CPanelProtocol::KeyLine(2, "PWR", "05", 1)));
     QCOMPARE(port.Notices(), QStringList{QStringLiteral("Data Send Failed!")});
 
     QByteArray reply;
-    QVERIFY(!port.QueryVersion(reply));
+    QVERIFY(!port.Query(CPanelProtocol::VersionQueryLine(), reply));
     QCOMPARE(port.Notices(), (QStringList{QStringLiteral("Data Send Failed!"), QStringLiteral("Data Send Failed!")}));
     // Nothing is shown from the port itself, whatever thread it runs on.
     QVERIFY(sink.m_messages.isEmpty());
@@ -500,11 +501,11 @@ void TestSerialPort::queriesReadTheReply()
     {
         CBurstWriter writer(pty, {"TOVIK-23 V1.0\r\n"}, 30ms);
         if (query == QLatin1String("version"))
-            bOk = port.QueryVersion(reply);
+            bOk = port.Query(CPanelProtocol::VersionQueryLine(), reply);
         else if (query == QLatin1String("parameters"))
-            bOk = port.QueryKeyParameters(reply);
+            bOk = port.Query(CPanelProtocol::KeyParametersQueryLine(), reply);
         else
-            bOk = port.QueryKey(reply, 7);
+            bOk = port.Query(CPanelProtocol::KeyQueryLine(7), reply);
     }
     QVERIFY(bOk);
     QCOMPARE(reply, QByteArray("TOVIK-23 V1.0\r\n"));
@@ -517,7 +518,7 @@ void TestSerialPort::queryOnSilentPanelFails()
     CSerialPort port;
     QVERIFY(port.Open(pty.SlavePath()));
     QByteArray reply;
-    QVERIFY(!port.QueryVersion(reply));
+    QVERIFY(!port.Query(CPanelProtocol::VersionQueryLine(), reply));
     QVERIFY(reply.isEmpty());
 }
 
@@ -531,7 +532,7 @@ void TestSerialPort::traceSeesLinesAndReplies()
     QByteArray reply;
     {
         CBurstWriter writer(pty, {"OK:05A\r\n"}, 30ms);
-        QVERIFY(port.SendKeyCommand(2, "A", "05", 1));
+        QVERIFY(port.SendLine(CPanelProtocol::KeyLine(2, "A", "05", 1)));
         port.Read(reply);
     }
     QCOMPARE(events.size(), 3);

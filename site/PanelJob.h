@@ -1,0 +1,49 @@
+#pragma once
+
+#include "PanelOutcome.h"
+
+#include <QString>
+
+#include <functional>
+
+class CLanguageState;
+class CSerialPort;
+struct CProject;
+
+// What a site run does to each of its panels: an upload, a check, a
+// verification, one class each. The run (CSiteRunner) serves the panels side
+// by side, each on a thread and a port of its own; the job serves one panel
+// there, and words what became of it for the window and delva-cli.
+class CPanelJob
+{
+public:
+    struct Panel
+    {
+        QString m_strPort;
+        // Nothing for a job that needs no project.
+        const CProject* m_pProject = nullptr;
+    };
+
+    // Called on the panel's own thread at every change of its outcome.
+    using ReportFunction = std::function<void(const CPanelOutcome&)>;
+
+    virtual ~CPanelJob() = default;
+
+    // Whether every panel's project is read and checked before any port
+    // is opened.
+    virtual bool NeedsProjects() const = 0;
+    // Whether the panel is given its project: a project changed on disk
+    // since is then the panel's again.
+    virtual bool SendsProject() const { return false; }
+    // One panel, on a port made from the run's context and not yet open;
+    // its outcome reported at every change, and returned.
+    virtual CPanelOutcome Serve(CSerialPort& port, const Panel& panel, const ReportFunction& fnReport) const = 0;
+    // What the panel did, or why it failed: the row's detail.
+    virtual QString Detail(const CPanelOutcome& outcome, const CLanguageState& language) const = 0;
+    // A change as a line of its own (delva-cli's progress off a terminal):
+    // the detail, unless the job tells more.
+    virtual QString Event(const CPanelOutcome& outcome, const CLanguageState& language) const;
+    // The lines counted in the window's progress column ("line 3 of 25");
+    // nothing from a job that counts none there.
+    virtual QString Progress(const CPanelOutcome& outcome, const CLanguageState& language) const;
+};
