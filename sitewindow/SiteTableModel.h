@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InterfaceText.h"
 #include "PanelJob.h"
 #include "SiteFile.h"
 
