@@ -100,7 +100,6 @@ public:
     void ShowNotice(const QString& strText);
     // The upload's outcome as the notice words it.
     QString UploadOutcomeText(const CUploadRun& run) const;
-    bool IsUploading() const { return m_upload.IsRunning(); }
     // Whether the window may close now. While an exchange of the window
     // runs under a dialog that can stop it (the upload's progress), asks
     // whether to stop it: stopping ends it and then closes the window.
