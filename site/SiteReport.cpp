@@ -25,6 +25,41 @@ QString ResultWord(bool bOk, bool bBegun)
     return bBegun ? QStringLiteral("failed") : QStringLiteral("stopped");
 }
 
+using Result = CJsonContract::Result;
+
+Result OutcomeOf(const CSitePanelUpload& state)
+{
+    using State = CSitePanelUpload::State;
+    switch (state.m_state) {
+    case State::Acknowledged: return Result::Answered;
+    case State::OpenFailed: return Result::PortNotOpened;
+    case State::Failed: return CJsonContract::LineResult(state.m_last);
+    default: return Result::Stopped;
+    }
+}
+
+Result OutcomeOf(const CSitePanelCheck& state)
+{
+    using State = CSitePanelCheck::State;
+    switch (state.m_state) {
+    case State::Answered: return Result::Answered;
+    case State::OpenFailed: return Result::PortNotOpened;
+    case State::NoAnswer: return state.m_openError.IsError() ? Result::Failed : Result::NoReply;
+    case State::Waiting: break;
+    }
+    return Result::Stopped;
+}
+
+Result OutcomeOf(const CSitePanelVerify& state)
+{
+    using State = CSitePanelVerify::State;
+    switch (state.m_state) {
+    case State::Done: return CJsonContract::VerifyResult(state.m_result);
+    case State::OpenFailed: return Result::PortNotOpened;
+    default: return Result::Stopped;
+    }
+}
+
 } // namespace
 
 QString CSiteReport::Table(const QString& strDetailHeading) const
@@ -36,20 +71,46 @@ QString CSiteReport::Table(const QString& strDetailHeading) const
     return CTextTable::Aligned(lines);
 }
 
+QJsonObject CSiteReport::JsonObject() const
+{
+    using Result = CJsonContract::Result;
+    QJsonArray panels;
+    bool bStopped = false;
+    for (const Row& row : m_rows) {
+        QString strReason = row.m_bOk ? QString() : row.m_strReason;
+        if (!row.m_bOk && strReason.isEmpty())
+            strReason = row.m_strDetail;
+        QJsonObject panel{
+            {QStringLiteral("name"), CVisibleText::Shown(row.m_strPanel)},
+            {QStringLiteral("port"), CJsonContract::Port(row.m_strPort)},
+            {QStringLiteral("ok"), row.m_bOk},
+            {QStringLiteral("result"), CJsonContract::Word(row.m_bOk ? Result::Answered : row.m_outcome)},
+            {QStringLiteral("reason"), CVisibleText::Shown(strReason)},
+            {QStringLiteral("detail"), CVisibleText::Shown(row.m_strDetail)},
+        };
+        if (row.m_reply)
+            panel.insert(QStringLiteral("reply"), CJsonContract::Reply(*row.m_reply));
+        panels.append(panel);
+        bStopped = bStopped || (!row.m_bOk && row.m_outcome == Result::Stopped);
+    }
+    const bool bOk = AllOk();
+    const Result result = bOk ? Result::Answered : bStopped ? Result::Stopped : Result::Failed;
+    const QString strReason = bOk ? QString()
+                                  : QStringLiteral("%1 of %2 panels failed")
+                                        .arg(QString::number(m_rows.size() - OkCount()), QString::number(m_rows.size()));
+    return {
+        {QStringLiteral("schema"), CJsonContract::kSchema},
+        {QStringLiteral("command"), m_strCommand},
+        {QStringLiteral("ok"), bOk},
+        {QStringLiteral("result"), CJsonContract::Word(result)},
+        {QStringLiteral("reason"), strReason},
+        {QStringLiteral("panels"), panels},
+    };
+}
+
 QByteArray CSiteReport::Json() const
 {
-    QJsonArray array;
-    for (const Row& row : m_rows) {
-        array.append(QJsonObject{
-            {QStringLiteral("panel"), CVisibleText::Shown(row.m_strPanel)},
-            {QStringLiteral("port"), CVisibleText::Shown(row.m_strPort)},
-            {QStringLiteral("ok"), row.m_bOk},
-            {QStringLiteral("result"), row.m_strResult},
-            {QStringLiteral("detail"), CVisibleText::Shown(row.m_strDetail)},
-            {QStringLiteral("reason"), CVisibleText::Shown(row.m_strReason)},
-        });
-    }
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    return QJsonDocument(JsonObject()).toJson(QJsonDocument::Indented);
 }
 
 std::optional<CSiteReport> CSiteReport::FromJson(const QByteArray& json, QString& strError)
@@ -60,20 +121,31 @@ std::optional<CSiteReport> CSiteReport::FromJson(const QByteArray& json, QString
         strError = error.errorString();
         return std::nullopt;
     }
-    if (!document.isArray()) {
+    // Files written before the results had a schema hold the bare array.
+    const QJsonValue panels = document.isObject() ? document.object().value(QStringLiteral("panels"))
+                                                  : QJsonValue(document.array());
+    if (!panels.isArray()) {
         strError = QStringLiteral("not the results of 'site --json'");
         return std::nullopt;
     }
     CSiteReport report;
-    for (const QJsonValue& value : document.array()) {
+    report.m_strCommand = document.object().value(QStringLiteral("command")).toString();
+    for (const QJsonValue& value : panels.toArray()) {
         const QJsonObject object = value.toObject();
+        const QJsonValue port = object.value(QStringLiteral("port"));
         Row row;
-        row.m_strPanel = object.value(QStringLiteral("panel")).toString();
-        row.m_strPort = object.value(QStringLiteral("port")).toString();
+        row.m_strPanel = object.value(object.contains(QStringLiteral("name")) ? QStringLiteral("name")
+                                                                              : QStringLiteral("panel"))
+                             .toString();
+        row.m_strPort = port.isObject() ? port.toObject().value(QStringLiteral("name")).toString() : port.toString();
         row.m_bOk = object.value(QStringLiteral("ok")).toBool();
-        row.m_strResult = object.value(QStringLiteral("result")).toString();
+        const QString strResult = object.value(QStringLiteral("result")).toString();
+        const bool bStopped = strResult == CJsonContract::Word(CJsonContract::Result::Stopped);
+        row.m_strResult = ResultWord(row.m_bOk, !bStopped);
         row.m_strDetail = object.value(QStringLiteral("detail")).toString();
-        row.m_strReason = object.value(QStringLiteral("reason")).toString();
+        // A panel's reason repeats its detail when its port opened.
+        const QString strReason = object.value(QStringLiteral("reason")).toString();
+        row.m_strReason = strReason == row.m_strDetail ? QString() : strReason;
         report.m_rows.append(row);
     }
     return report;
@@ -152,12 +224,14 @@ CSiteReport CSiteReport::ForUpload(const QList<CSitePanel>& panels, const std::v
 {
     using State = CSitePanelUpload::State;
     CSiteReport report;
+    report.m_strCommand = QStringLiteral("site upload");
     for (size_t i = 0; i < results.size(); ++i) {
         const CSitePanelUpload& state = results[i];
         const bool bBegun = state.m_state != State::Waiting && state.m_state != State::Stopped;
         report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
                                           state.IsAcknowledged(), ResultWord(state.IsAcknowledged(), bBegun),
                                           UploadDetail(state, language), CPortFailureText::Reason(state.m_openError)};
+        report.m_rows.last().m_outcome = OutcomeOf(state);
     }
     return report;
 }
@@ -166,12 +240,16 @@ CSiteReport CSiteReport::ForCheck(const QList<CSitePanel>& panels, const std::ve
                                   const CLanguageState& language)
 {
     CSiteReport report;
+    report.m_strCommand = QStringLiteral("site check");
     for (size_t i = 0; i < results.size(); ++i) {
         const CSitePanelCheck& state = results[i];
         const bool bBegun = state.m_state != CSitePanelCheck::State::Waiting;
         report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
                                           state.IsAnswered(), ResultWord(state.IsAnswered(), bBegun),
                                           CheckDetail(state, language), CPortFailureText::Reason(state.m_openError)};
+        report.m_rows.last().m_outcome = OutcomeOf(state);
+        if (state.IsAnswered())
+            report.m_rows.last().m_reply = state.m_strReply;
     }
     return report;
 }
@@ -222,12 +300,14 @@ CSiteReport CSiteReport::ForVerify(const QList<CSitePanel>& panels, const std::v
                                    const CLanguageState& language)
 {
     CSiteReport report;
+    report.m_strCommand = QStringLiteral("site verify");
     for (size_t i = 0; i < results.size(); ++i) {
         const CSitePanelVerify& state = results[i];
         const bool bBegun = state.m_state != CSitePanelVerify::State::Waiting && state.m_state != CSitePanelVerify::State::Stopped;
         report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
                                           state.AllMatch(), ResultWord(state.AllMatch(), bBegun),
                                           VerifyDetail(state, language), CPortFailureText::Reason(state.m_openError)};
+        report.m_rows.last().m_outcome = OutcomeOf(state);
     }
     return report;
 }
