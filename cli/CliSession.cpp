@@ -99,8 +99,10 @@ QString CCliSession::ExchangeSeen() const
         if (const std::optional<QByteArray> strEcho = CPanelProtocol::ExpectedEcho(m_strLastLine))
             parts << QStringLiteral("expected the echo %1").arg(fnQuoted(*strEcho));
     }
-    parts << (m_bReplySinceLine ? QStringLiteral("got %1").arg(fnQuoted(m_strLastReply))
-                                : QStringLiteral("got nothing"));
+    // Nothing back: the no-reply line that follows names the device.
+    if (!m_bReplySinceLine)
+        return (parts << QStringLiteral("got nothing")).join(QStringLiteral(", "));
+    parts << QStringLiteral("got %1").arg(fnQuoted(m_strLastReply));
     return QStringLiteral("%1 (%2)").arg(parts.join(QStringLiteral(", ")),
                                          CVisibleText::OneLine(CPortFailureText::Where(m_strPort)));
 }

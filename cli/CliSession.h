@@ -71,8 +71,9 @@ public:
     // Progress meant for people on standard error, left out by -q.
     void PrintProgress(const QString& strText);
     // What the last exchange saw, for a failure that must say why: "sent
-    // /2+05A1; expected OK:05A1; got ERR:05 (COM1, /dev/ttyUSB0)", every
-    // byte from outside escaped.
+    // "/1+05A1;", expected the echo "A1", got "OK:05A2\r\n" (COM1
+    // (/dev/ttyUSB0))", every byte from outside escaped; "got nothing"
+    // without the port when nothing came back.
     QString ExchangeSeen() const;
     // The last reply the session's ports read after their last line.
     std::optional<QByteArray> LastReply() const;

@@ -71,14 +71,14 @@ QCommandLineOption HelpOption()
     return {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help, or a command's help after its name.")};
 }
 
-QList<QCommandLineOption> GlobalOptions()
+QList<QCommandLineOption> AllGlobalOptions()
 {
     return {PortOption(), TraceOption(), TraceFileOption(), ReplyTimeoutOption(), QuietOption(), HelpOption(),
             {{QStringLiteral("v"), kVersion}, QStringLiteral("Show the version.")}};
 }
 
 // What a command's help lists: the global options that change what it does.
-QList<QCommandLineOption> HonouredOptions(const CCliCommand& command)
+QList<QCommandLineOption> OptionsHonoured(const CCliCommand& command)
 {
     QList<QCommandLineOption> options;
     if (command.NeedsPort())
@@ -139,12 +139,22 @@ QString PortToUse(const QCommandLineParser& parser, const CCliCommand& command)
 void Prepare(QCommandLineParser& parser, const QList<QCommandLineOption>& commandOptions)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(GlobalOptions());
+    parser.addOptions(AllGlobalOptions());
     parser.addOptions(commandOptions);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."));
 }
 
 } // namespace
+
+QList<QCommandLineOption> CCommandLine::GlobalOptions()
+{
+    return AllGlobalOptions();
+}
+
+QList<QCommandLineOption> CCommandLine::HonouredOptions(const CCliCommand& command)
+{
+    return OptionsHonoured(command);
+}
 
 CCommandLine::CCommandLine()
     : m_commands(CCommandTable::Commands())

@@ -140,8 +140,10 @@ std::optional<CSiteReport> CSiteReport::FromJson(const QByteArray& json, QString
         row.m_strPort = port.isObject() ? port.toObject().value(QStringLiteral("name")).toString() : port.toString();
         row.m_bOk = object.value(QStringLiteral("ok")).toBool();
         const QString strResult = object.value(QStringLiteral("result")).toString();
+        // The schema's words say what went wrong; a row says ok, failed or
+        // stopped.
         const bool bStopped = strResult == CJsonContract::Word(CJsonContract::Result::Stopped);
-        row.m_strResult = ResultWord(row.m_bOk, !bStopped);
+        row.m_strResult = document.isArray() ? strResult : ResultWord(row.m_bOk, !bStopped);
         row.m_strDetail = object.value(QStringLiteral("detail")).toString();
         // A panel's reason repeats its detail when its port opened.
         const QString strReason = object.value(QStringLiteral("reason")).toString();
