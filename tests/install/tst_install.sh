@@ -47,7 +47,12 @@ done
 bogus_status=0
 "${no_display[@]}" "$usr/bin/delva" --bogus 2>"$work/bogus" || bogus_status=$?
 check "delva refuses an unknown option with status 2" test "$bogus_status" -eq 2
-check "delva names the unknown option" grep -qx "delva: Unknown option 'bogus'." "$work/bogus"
+check "delva names the unknown option" grep -qx "delva: Unknown option '--bogus'." "$work/bogus"
+nodisplay_status=0
+"${no_display[@]}" "$usr/bin/delva" 2>"$work/nodisplay" || nodisplay_status=$?
+check "delva without a display exits 1" test "$nodisplay_status" -eq 1
+check "delva without a display names DISPLAY in one line" \
+    test "$(grep -c 'DISPLAY nor WAYLAND_DISPLAY' "$work/nodisplay")" -eq 1 -a "$(wc -l <"$work/nodisplay")" -eq 1
 
 check "desktop entry is valid" desktop-file-validate "$desktop"
 check "desktop entry starts delva with a file" grep -qx "Exec=delva %f" "$desktop"
