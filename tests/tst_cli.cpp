@@ -102,6 +102,7 @@ private Q_SLOTS:
     void params();
     void comPortThroughEnvironment();
     void traceShowsTheExchange();
+    void traceFileAndQuiet();
     void exitStatus_data();
     void exitStatus();
     void heldPortCannotBeOpened();
@@ -281,6 +282,36 @@ void TestCli::traceShowsTheExchange()
                                                   "\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d read  OK:05A\\\\r\\\\n \\(8 bytes\\)\n"
                                                   "\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d purge\n$"));
     QVERIFY2(trace.match(QString::fromUtf8(run.m_strErr)).hasMatch(), run.m_strErr);
+}
+
+// --trace-file keeps the same lines in a file, standard error left to the
+// result; -q leaves out the progress, never the failure.
+void TestCli::traceFileAndQuiet()
+{
+    CLoggingSimulator simulator;
+    QTemporaryDir dir;
+    const QString strTrace = dir.filePath(QStringLiteral("trace.txt"));
+    const CCliRun run = RunCli(Args({"--trace-file"}) << strTrace
+                                   << Args({"--port", "{sim}", "send", "--key", "05", "--command", "A"}),
+                               simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(run.m_strErr, QByteArray());
+    QFile file(strTrace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray trace = file.readAll();
+    QVERIFY2(trace.contains(" sent  /1+05A;\n") && trace.contains(" read  OK:05A\\r\\n (8 bytes)\n"), trace);
+    const CCliRun refused = RunCli(Args({"--trace-file", "/dev/null", "--port", "{sim}", "version"}),
+                                   simulator.SlavePath());
+    QCOMPARE(refused.m_nExitCode, 4);
+
+    CLoggingSimulator silent({QStringLiteral("--silent")});
+    QTemporaryDir projectDir;
+    const QString strProject = projectDir.filePath(QStringLiteral("room.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strProject, CUploadFixtures::NumberedProject("Q")).Succeeded());
+    const CCliRun quiet = RunCli(Args({"-q", "--reply-timeout", "50", "--port", "{sim}", "upload"}) << strProject,
+                                 silent.SlavePath());
+    QCOMPARE(quiet.m_nExitCode, 1);
+    QVERIFY2(quiet.m_strErr.startsWith("Upload Error！ line 1/25 /1+01Q1; no reply\n"), quiet.m_strErr);
 }
 
 void TestCli::exitStatus_data()
