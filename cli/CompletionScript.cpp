@@ -29,8 +29,8 @@ QList<QCommandLineOption> WithValue(const QList<QCommandLineOption>& options)
     return taking;
 }
 
-// The glob a file argument or value is completed with; empty for any file,
-// nothing (std::nullopt as "-") for a value that is no file.
+// The glob a file argument or value is completed with: "*" for any file,
+// "-" for a value that is no file.
 QString FilePattern(const QString& strName)
 {
     const bool bProject = strName.contains(QLatin1String(".tvk"));
@@ -41,18 +41,16 @@ QString FilePattern(const QString& strName)
         return QStringLiteral("*.tvk");
     if (bSite)
         return QStringLiteral("*.site");
-    return strName.contains(QLatin1String("FILE"), Qt::CaseInsensitive) || strName.contains(QLatin1String("TEXT"))
-        ? QStringLiteral("*")
-        : QStringLiteral("-");
+    return strName.contains(QLatin1String("FILE"), Qt::CaseInsensitive) ? QStringLiteral("*") : QStringLiteral("-");
 }
 
-// A value option and what completes its value.
-QString ValueCase(const QCommandLineOption& option)
+// A value option and what completes its value: strPattern as FilePattern
+// gives it.
+QString ValueCase(const QCommandLineOption& option, const QString& strPattern)
 {
     const QString strSpellings = Spellings({option}).join(QLatin1Char('|'));
     if (option.names().contains(QLatin1String("port")))
         return QStringLiteral("        %1) _delva_cli_port; return ;;\n").arg(strSpellings);
-    const QString strPattern = FilePattern(option.valueName());
     if (strPattern == QLatin1String("-"))
         return QStringLiteral("        %1) return ;;\n").arg(strSpellings);
     return QStringLiteral("        %1) _delva_cli_files '%2'; return ;;\n").arg(strSpellings, strPattern);
@@ -63,23 +61,31 @@ QString ValueCase(const QCommandLineOption& option)
 QString CCompletionScript::Bash(const CCommandLine& commandLine)
 {
     QStringList commands;
-    QString strValueCases;
     QStringList valueSpellings;
     QString strOptionCases;
     QString strArgumentCases;
-    for (const QCommandLineOption& option : WithValue(CCommandLine::GlobalOptions())) {
-        strValueCases += ValueCase(option);
-        valueSpellings << Spellings({option});
-    }
+    // One case a spelling: an option several commands share (-o) completes
+    // the files any of them takes when they differ.
+    QList<QCommandLineOption> valueOptions;
+    QStringList patterns;
+    const auto fnTakeValueOption = [&](const QCommandLineOption& option) {
+        const QString strPattern = FilePattern(option.valueName());
+        const qsizetype nAt = valueSpellings.indexOf(Spellings({option}).constFirst());
+        if (nAt < 0) {
+            valueSpellings << Spellings({option}).constFirst();
+            valueOptions << option;
+            patterns << strPattern;
+        } else if (patterns.at(nAt) != strPattern) {
+            patterns[nAt] = QStringLiteral("*");
+        }
+    };
+    for (const QCommandLineOption& option : WithValue(CCommandLine::GlobalOptions()))
+        fnTakeValueOption(option);
     for (const auto& command : commandLine.Commands()) {
         commands << command->Name();
         const QList<QCommandLineOption> options = command->Options();
-        for (const QCommandLineOption& option : WithValue(options)) {
-            if (!valueSpellings.contains(Spellings({option}).constFirst())) {
-                strValueCases += ValueCase(option);
-                valueSpellings << Spellings({option});
-            }
-        }
+        for (const QCommandLineOption& option : WithValue(options))
+            fnTakeValueOption(option);
         strOptionCases += QStringLiteral("        %1) options='%2' ;;\n")
                               .arg(command->Name(),
                                    Spellings(options + CCommandLine::HonouredOptions(*command)).join(QLatin1Char(' ')));
@@ -90,13 +96,17 @@ QString CCompletionScript::Bash(const CCommandLine& commandLine)
             const QString strWhat = strArgument.contains(QLatin1Char('|'))
                 ? QStringLiteral("COMPREPLY=($(compgen -W '%1' -- \"$cur\"))")
                       .arg(QString(strArgument).replace(QLatin1Char('|'), QLatin1Char(' ')))
-                : QStringLiteral("_delva_cli_files '%1'").arg(FilePattern(strArgument));
+                : QStringLiteral("_delva_cli_files '%1'")
+                      .arg(FilePattern(strArgument) == QLatin1String("-") ? QStringLiteral("*") : FilePattern(strArgument));
             strArguments += QStringLiteral("%1) %2 ;; ").arg(i).arg(strWhat);
         }
         if (!strArguments.isEmpty())
             strArgumentCases += QStringLiteral("        %1) case $position in %2esac ;;\n")
                                     .arg(command->Name(), strArguments);
     }
+    QString strValueCases;
+    for (qsizetype i = 0; i < valueOptions.size(); ++i)
+        strValueCases += ValueCase(valueOptions.at(i), patterns.at(i));
     return QStringLiteral(
                "# bash completion for delva-cli; written from its command table when it was built.\n"
                "\n"
@@ -155,15 +165,11 @@ QString CCompletionScript::Bash(const CCommandLine& commandLine)
                "\n"
                "complete -F _delva_cli delva-cli\n")
         .arg(kPorts, commands.join(QLatin1Char(' ')), Spellings(CCommandLine::GlobalOptions()).join(QLatin1Char(' ')),
-             strValueCases, valueSpellings.join(QLatin1Char('|')), strOptionCases, strArgumentCases);
+             strValueCases, Spellings(valueOptions).join(QLatin1Char('|')), strOptionCases, strArgumentCases);
 }
 
 QString CCompletionScript::Fish(const CCommandLine& commandLine)
 {
-    QStringList commands;
-    for (const auto& command : commandLine.Commands())
-        commands << command->Name();
-    const QString strCommands = commands.join(QLatin1Char(' '));
     QString strScript = QStringLiteral("# fish completion for delva-cli; written from its command table when it "
                                        "was built.\n"
                                        "complete -c delva-cli -f\n");
@@ -198,6 +204,5 @@ QString CCompletionScript::Fish(const CCommandLine& commandLine)
                 strScript += QStringLiteral("complete -c delva-cli -n '%1' -F\n").arg(strCondition);
         }
     }
-    Q_UNUSED(strCommands);
     return strScript;
 }

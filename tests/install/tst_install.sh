@@ -72,7 +72,7 @@ for program in delva delva-cli tovik-sim; do
 done
 check "man page of delva-cli lists its commands" grep -q "upload FILE.tvk" <(zcat "$usr/share/man/man1/delva-cli.1.gz")
 check "bash completes delva-cli's commands" \
-    bash -c "source '$usr/share/bash-completion/completions/delva-cli'; COMP_WORDS=(delva-cli ve); COMP_CWORD=1; _delva_cli; [ \"\${COMPREPLY[*]}\" = version ]"
+    bash -c "source '$usr/share/bash-completion/completions/delva-cli'; COMP_WORDS=(delva-cli ve); COMP_CWORD=1; _delva_cli; [ \"\${COMPREPLY[*]}\" = \"version verify\" ]"
 check "fish completion is installed" test -f "$usr/share/fish/vendor_completions.d/delva-cli.fish"
 for program in delva delva-cli tovik-sim; do
     zcat "$usr/share/man/man1/$program.1.gz" >"$work/$program.1"
