@@ -135,10 +135,11 @@ private:
     bool m_bQuiet = false;
     bool m_bJsonOnStandardOutput = false;
     QString m_strTraceFile;
-    QByteArray m_traceLines;
-    // The last line written and the last reply read by the session's
-    // ports, guarded, as a site's panels trace from their own threads.
+    // The last line written and the last reply read by the session's ports,
+    // and the trace lines kept for the file: guarded by m_seenMutex, as a
+    // site's panels trace from their own threads.
     mutable std::mutex m_seenMutex;
+    QByteArray m_traceLines;
     QByteArray m_strLastLine;
     QByteArray m_strLastReply;
     bool m_bReplySinceLine = false;
