@@ -26,6 +26,8 @@ const QString kDescription = QStringLiteral(
 const QString kExitStatus = QStringLiteral(
     "Exit status:\n"
     "  0  the window was closed, or the help or version was shown\n"
+    "  1  there is no display to open the window on (neither DISPLAY nor\n"
+    "     WAYLAND_DISPLAY is set)\n"
     "  2  the command line was wrong; no window was opened\n"
     "  4  the help or version could not be written\n");
 
@@ -53,6 +55,30 @@ bool IsQtOption(const QString& strName)
     QTextStream(stderr) << QStringLiteral("delva: ") << CVisibleText::OneLine(strError)
                         << QStringLiteral("\nTry 'delva --help'.") << Qt::endl;
     std::exit(kExitUsage);
+}
+
+// The option as typed: "--bogus" or "-x", as Qt names it without dashes.
+QString Typed(const QString& strName, const QStringList& arguments)
+{
+    const QString strLong = QStringLiteral("--") + strName;
+    const bool bLong = std::any_of(arguments.cbegin(), arguments.cend(), [&strLong](const QString& strArgument) {
+        return strArgument == strLong || strArgument.startsWith(strLong + QLatin1Char('='));
+    });
+    return bLong ? strLong : QStringLiteral("-") + strName;
+}
+
+// Without a display Qt would abort the window's start with a message about
+// reinstalling; a platform named on the command line or in the environment
+// (offscreen, a test's) is Qt's to judge.
+bool HasDisplay(const QStringList& arguments)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    return std::any_of(arguments.cbegin(), arguments.cend(), [](const QString& strArgument) {
+        return strArgument == QLatin1String("-platform") || strArgument == QLatin1String("--platform")
+            || strArgument.startsWith(QLatin1String("-platform=")) || strArgument.startsWith(QLatin1String("--platform="));
+    });
 }
 
 } // namespace
@@ -90,11 +116,19 @@ std::optional<int> CStartOptions::AnswerAtOnce(int& argc, char** argv)
         const QStringList unknown = options.m_parser.unknownOptionNames();
         const auto ours = std::find_if_not(unknown.cbegin(), unknown.cend(), IsQtOption);
         if (ours != unknown.cend())
-            RefuseCommandLine(QStringLiteral("Unknown option '%1'.").arg(*ours));
+            RefuseCommandLine(QStringLiteral("Unknown option '%1'.").arg(Typed(*ours, arguments)));
     }
     const bool bHelp = options.m_parser.isSet(options.m_help);
-    if (!bHelp && !options.m_parser.isSet(options.m_version))
-        return std::nullopt;
+    if (!bHelp && !options.m_parser.isSet(options.m_version)) {
+        if (HasDisplay(arguments))
+            return std::nullopt;
+        QTextStream(stderr) << QStringLiteral("delva: no display to open the window on: neither DISPLAY nor "
+                                              "WAYLAND_DISPLAY is set (delva-cli needs none)")
+                            << Qt::endl;
+        // The window could not be shown: the same status as a panel that
+        // could not be reached, never mistaken for a wrong command line.
+        return kExitNotAnswered;
+    }
     // Names the program in the usage line; no display is needed for that.
     const QCoreApplication application(argc, argv);
     NameProgram();

@@ -2,18 +2,19 @@
 
 #include "CliSession.h"
 #include "CliStreams.h"
-#include "CodePage.h"
 #include "ExitStatus.h"
 #include "FileSave.h"
-#include "PanelProtocol.h"
 #include "SaveFailureText.h"
 #include "VisibleText.h"
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 
 const QString kJson = QStringLiteral("json");
+const QString kReason = QStringLiteral("reason");
 
 QString SaveFailure(const CFileSave::Result& result, const QString& strPath)
 {
@@ -59,38 +60,46 @@ bool CCliJson::CheckTarget(CCliSession& session, const QCommandLineParser& parse
 
 QJsonObject CCliJson::Begin(const QString& strCommand, const QString& strPort)
 {
-    QJsonObject object{{QStringLiteral("command"), strCommand}};
+    QJsonObject object{{QStringLiteral("schema"), CJsonContract::kSchema}, {QStringLiteral("command"), strCommand}};
     if (!strPort.isEmpty())
-        object.insert(QStringLiteral("port"), CVisibleText::OneLine(strPort));
+        object.insert(QStringLiteral("port"), CJsonContract::Port(strPort));
     return object;
 }
 
-QJsonObject CCliJson::Reply(const QByteArray& strReply, bool bEndDropped)
+void CCliJson::SetResult(QJsonObject& object, Result result, const QString& strReason)
 {
-    const QByteArray strText = bEndDropped ? strReply : CPanelProtocol::WithoutLineEnd(strReply);
-    return {
-        {QStringLiteral("text"), CVisibleText::Lines(CCodePage::ToUnicode(strText))},
-        {QStringLiteral("hex"), QString::fromLatin1(strReply.toHex())},
-    };
+    const bool bOk = result == Result::Answered;
+    object.insert(QStringLiteral("ok"), bOk);
+    object.insert(QStringLiteral("result"), CJsonContract::Word(result));
+    QString strShown = bOk ? QString() : CVisibleText::OneLine(strReason).trimmed();
+    if (!bOk && strShown.isEmpty())
+        strShown = CJsonContract::Word(result);
+    object.insert(kReason, strShown);
 }
 
 int CCliJson::Write(CCliSession& session, const QCommandLineParser& parser, const QJsonObject& object, int nExit)
 {
-    const QString strTarget = Target(parser);
+    return Write(session, Target(parser), object, nExit);
+}
+
+int CCliJson::Write(CCliSession& session, const QString& strTarget, const QJsonObject& object, int nExit)
+{
     if (strTarget.isEmpty())
         return nExit;
+    Q_ASSERT(object.contains(QStringLiteral("schema")) && object.contains(QStringLiteral("ok"))
+             && object.contains(QStringLiteral("result")) && object.contains(kReason));
     const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Indented);
     if (CCliStreams::IsStandard(strTarget)) {
         if (session.PrintBytes(json))
             return nExit;
         session.PrintError(session.OutputFailure());
-        return session.OutputFailureStatus();
+        return std::max(nExit, session.OutputFailureStatus());
     }
     const CFileSave::Result saved = CFileSave::Save(strTarget, json);
     if (saved.Succeeded())
         return nExit;
     session.PrintError(SaveFailure(saved, strTarget));
-    return kExitFileFailed;
+    return std::max(nExit, int(kExitFileFailed));
 }
 
 bool CCliJson::PrintResult(CCliSession& session, const QCommandLineParser& parser, const QString& strText)

@@ -6,6 +6,7 @@
 #include "LanguageState.h"
 #include "ProjectFile.h"
 #include "ProjectText.h"
+#include "VisibleText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -119,7 +120,7 @@ std::optional<CProject> CCliProjectFile::Import(CCliSession& session, const QByt
     CProject project;
     const CProjectTextResult result = CProjectText::Import(text, project);
     if (!result.Succeeded()) {
-        session.PrintError(result.Message() + QLatin1Char('\n') + SourceName(strSource));
+        session.PrintError(CVisibleText::OneLine(result.Message()) + QLatin1Char('\n') + SourceName(strSource));
         return std::nullopt;
     }
     return project;

@@ -1,6 +1,9 @@
 #include "CliSession.h"
 
 #include "ExitStatus.h"
+#include "FileSave.h"
+#include "PanelProtocol.h"
+#include "SaveFailureText.h"
 #include "LanguageState.h"
 #include "PortFailureText.h"
 #include "SerialPort.h"
@@ -22,14 +25,104 @@ CCliSession::CCliSession(const QString& strCommand, const QString& strPort, bool
     m_context.SetTrace([this](const CSerialPort::TraceNote& note) {
         if (note.m_event == CSerialPort::TraceEvent::LineWritten)
             ++m_nLinesWritten;
+        NoteSeen(note);
         if (m_bTrace)
-            QTextStream(stderr) << TraceLine(note) << Qt::endl;
+            Trace(TraceLine(note));
     });
 }
 
 CCliSession::~CCliSession()
 {
     m_err.flush();
+}
+
+void CCliSession::NoteSeen(const CSerialPort::TraceNote& note)
+{
+    const std::lock_guard lock(m_seenMutex);
+    if (note.m_event == CSerialPort::TraceEvent::LineWritten) {
+        m_strLastLine = note.m_strBytes;
+        m_strLastReply.clear();
+        m_bReplySinceLine = false;
+    } else if (note.m_event == CSerialPort::TraceEvent::ReplyRead) {
+        m_strLastReply = note.m_strBytes;
+        m_bReplySinceLine = true;
+    }
+}
+
+void CCliSession::Trace(const QString& strLine)
+{
+    const std::lock_guard lock(m_seenMutex);
+    if (m_strTraceFile.isEmpty()) {
+        QTextStream(stderr) << strLine << Qt::endl;
+        return;
+    }
+    m_traceLines += strLine.toUtf8() + '\n';
+}
+
+bool CCliSession::SetTraceFile(const QString& strPath, QString& strError)
+{
+    const CFileSave::Result target = CFileSave::CheckTarget(strPath);
+    if (!target.Succeeded()) {
+        strError = CSaveFailureText::Message(target, QStringLiteral("the trace"), strPath);
+        return false;
+    }
+    m_strTraceFile = strPath;
+    m_bTrace = true;
+    return true;
+}
+
+bool CCliSession::SaveTraceFile()
+{
+    if (m_strTraceFile.isEmpty())
+        return true;
+    const CFileSave::Result saved = CFileSave::Save(m_strTraceFile, m_traceLines);
+    if (!saved.Succeeded())
+        PrintError(CSaveFailureText::Message(saved, QStringLiteral("the trace"), m_strTraceFile));
+    return saved.Succeeded();
+}
+
+void CCliSession::PrintProgress(const QString& strText)
+{
+    if (!m_bQuiet)
+        PrintError(strText);
+}
+
+QString CCliSession::ExchangeSeen() const
+{
+    const std::lock_guard lock(m_seenMutex);
+    const auto fnQuoted = [](const QByteArray& bytes) {
+        return QLatin1Char('"') + CVisibleText::ShownGbk(bytes) + QLatin1Char('"');
+    };
+    QStringList parts;
+    if (!m_strLastLine.isEmpty()) {
+        parts << QStringLiteral("sent %1").arg(fnQuoted(m_strLastLine));
+        if (const std::optional<QByteArray> strEcho = CPanelProtocol::ExpectedEcho(m_strLastLine))
+            parts << QStringLiteral("expected the echo %1").arg(fnQuoted(*strEcho));
+    }
+    // Nothing back: the no-reply line that follows names the device.
+    if (!m_bReplySinceLine)
+        return (parts << QStringLiteral("got nothing")).join(QStringLiteral(", "));
+    parts << QStringLiteral("got %1").arg(fnQuoted(m_strLastReply));
+    return QStringLiteral("%1 (%2)").arg(parts.join(QStringLiteral(", ")),
+                                         CVisibleText::OneLine(CPortFailureText::Where(m_strPort)));
+}
+
+std::optional<QByteArray> CCliSession::LastReply() const
+{
+    const std::lock_guard lock(m_seenMutex);
+    if (!m_bReplySinceLine)
+        return std::nullopt;
+    return m_strLastReply;
+}
+
+QString CCliSession::NoReplyText() const
+{
+    return CPortFailureText::NoReply(CVisibleText::OneLine(m_strPort));
+}
+
+QString CCliSession::StopText() const
+{
+    return QStringLiteral("%1: stopped").arg(QString::fromLatin1(CStopSignals::CauseName(m_stopCause)));
 }
 
 void CCliSession::SetReplyTimeout(std::chrono::milliseconds replyTimeout)
@@ -42,8 +135,7 @@ void CCliSession::SetReplyTimeout(std::chrono::milliseconds replyTimeout)
 const CExchangeContext& CCliSession::BeginExchange()
 {
     if (m_bTrace && !m_strPort.isEmpty())
-        QTextStream(stderr) << CTraceLine::Port(QTime::currentTime(), CPortFailureText::Where(m_strPort))
-                            << Qt::endl;
+        Trace(CTraceLine::Port(QTime::currentTime(), CPortFailureText::Where(m_strPort)));
     return m_context;
 }
 
@@ -133,11 +225,13 @@ void CCliSession::PrintError(const QString& strText)
 int CCliSession::Report(CInterfaceText::Offset nOffset, int nExitStatus)
 {
     const QString strText = CLanguageState::Current().LoadText(nOffset);
-    if (nExitStatus == kExitAnswered) {
+    if (nExitStatus == kExitAnswered && !m_bJsonOnStandardOutput) {
         Print(strText + QLatin1Char('\n'));
         return nExitStatus;
     }
     PrintError(strText);
+    if (nExitStatus == kExitAnswered)
+        return nExitStatus;
     if (nOffset == CInterfaceText::InquireFailed || nOffset == CInterfaceText::DataReceiveFailed)
         ReportNoReply();
     return nExitStatus;
@@ -160,6 +254,7 @@ void CCliSession::ReportNoReply(const CPortError& lineError)
 int CCliSession::ReportFailed(CInterfaceText::Offset nOffset, const CPortError& lineError)
 {
     PrintError(CLanguageState::Current().LoadText(nOffset));
+    PrintError(ExchangeSeen());
     ReportNoReply(lineError);
     return kExitNotAnswered;
 }

@@ -58,6 +58,29 @@ public:
     int ReportReplyNotAwaited(int nLine, int nLines);
     bool StopReported() const { return m_bStopReported; }
     bool Traces() const { return m_bTrace; }
+    // Whether only results and failures are shown (-q): no progress.
+    bool Quiet() const { return m_bQuiet; }
+    void SetQuiet(bool bQuiet) { m_bQuiet = bQuiet; }
+    // The trace lines go to this file too (--trace-file), saved when the
+    // session ends; false, with why in strError, when it cannot be written.
+    bool SetTraceFile(const QString& strPath, QString& strError);
+    bool TracesToFile() const { return !m_strTraceFile.isEmpty(); }
+    // Writes the trace file, if one was asked for; false when it failed
+    // (and then said why).
+    bool SaveTraceFile();
+    // Progress meant for people on standard error, left out by -q.
+    void PrintProgress(const QString& strText);
+    // What the last exchange saw, for a failure that must say why: "sent
+    // "/1+05A1;", expected the echo "A1", got "OK:05A2\r\n" (COM1
+    // (/dev/ttyUSB0))", every byte from outside escaped; "got nothing"
+    // without the port when nothing came back.
+    QString ExchangeSeen() const;
+    // The last reply the session's ports read after their last line.
+    std::optional<QByteArray> LastReply() const;
+    // "No reply from COM1 (/dev/ttyS0)." for the session's port.
+    QString NoReplyText() const;
+    // "SIGINT: stopped" for a stop that came.
+    QString StopText() const;
     // A time-stamped trace line; strSource, when given, names the panel.
     static QString TraceLine(const CSerialPort::TraceNote& note, const QString& strSource = {});
 
@@ -74,8 +97,12 @@ public:
     // that went away (a closed pipe), kExitFileFailed for the rest.
     int OutputFailureStatus() const;
     void PrintError(const QString& strText);
-    // Shows an interface text, on standard output for kExitAnswered and on
-    // standard error otherwise, and returns nExitStatus.
+    // The JSON takes standard output (--json -): results for people go to
+    // standard error instead.
+    void SetJsonOnStandardOutput(bool bJson) { m_bJsonOnStandardOutput = bJson; }
+    // Shows an interface text, on standard output for kExitAnswered (unless
+    // the JSON takes it) and on standard error otherwise, and returns
+    // nExitStatus.
     int Report(CInterfaceText::Offset nOffset, int nExitStatus);
     // "No reply from COM1 (/dev/ttyS0).", on standard error.
     void ReportNoReply();
@@ -96,10 +123,26 @@ public:
     // Says what is wrong with the command line and returns kExitUsage.
     int UsageError(const QString& strText);
 
+    // A trace line, to standard error or kept for the trace file.
+    void Trace(const QString& strLine);
+
 private:
+    void NoteSeen(const CSerialPort::TraceNote& note);
+
     QString m_strCommand;
     QString m_strPort;
     bool m_bTrace = false;
+    bool m_bQuiet = false;
+    bool m_bJsonOnStandardOutput = false;
+    QString m_strTraceFile;
+    // The last line written and the last reply read by the session's ports,
+    // and the trace lines kept for the file: guarded by m_seenMutex, as a
+    // site's panels trace from their own threads.
+    mutable std::mutex m_seenMutex;
+    QByteArray m_traceLines;
+    QByteArray m_strLastLine;
+    QByteArray m_strLastReply;
+    bool m_bReplySinceLine = false;
     CExchangeContext m_context;
     std::atomic<CStopSignals::Cause> m_stopCause = CStopSignals::Cause::None;
     std::mutex m_listenerMutex;

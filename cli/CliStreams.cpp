@@ -67,3 +67,10 @@ QString CCliStreams::Conflict(const QStringList& inputs, const QStringList& outp
     }
     return {};
 }
+
+QString CCliStreams::BinaryOnTerminal(const QString& strOutput, const QString& strWhat, const QString& strInstead)
+{
+    if (!IsStandard(strOutput) || !StandardOutputIsTerminal())
+        return {};
+    return QStringLiteral("%1 is binary and standard output is a terminal; %2").arg(strWhat, strInstead);
+}

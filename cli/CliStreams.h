@@ -29,4 +29,8 @@ public:
     // output that is one of the inputs, or standard input read twice. Empty
     // when nothing is.
     static QString Conflict(const QStringList& inputs, const QStringList& outputs);
+    // Why a binary output (strWhat: "a project file") cannot go where
+    // strOutput says: "-" while standard output is a terminal. Empty when it
+    // can; strInstead says what to give instead.
+    static QString BinaryOnTerminal(const QString& strOutput, const QString& strWhat, const QString& strInstead);
 };

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "CliArguments.h"
+#include "CliJson.h"
 #include "CliSession.h"
 #include "CliStreams.h"
 #include "CommandTable.h"
@@ -16,18 +17,25 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 const QString kPort = QStringLiteral("port");
 const QString kTrace = QStringLiteral("trace");
 const QString kReplyTimeout = QStringLiteral("reply-timeout");
+const QString kQuiet = QStringLiteral("quiet");
+const QString kTraceFile = QStringLiteral("trace-file");
+// The port a command that needs one talks to when --port is not given.
+const char* const kPortVariable = "DELVA_PORT";
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
 QCommandLineOption PortOption()
 {
     return {kPort,
-            QStringLiteral("COM1 to COM5, a device path such as /dev/ttyUSB0, tcp://HOST:PORT or rfc2217://HOST:PORT."),
+            QStringLiteral("COM1 to COM5, a device path such as /dev/ttyUSB0, tcp://HOST:PORT or rfc2217://HOST:PORT "
+                           "(default: the environment's DELVA_PORT)."),
             QStringLiteral("P")};
 }
 
@@ -35,6 +43,19 @@ QCommandLineOption TraceOption()
 {
     return {kTrace, QStringLiteral("Show each line written, reply read, pause, wait that ended with nothing, purge, "
                                    "stop and port failure, time-stamped, on standard error.")};
+}
+
+QCommandLineOption TraceFileOption()
+{
+    return {kTraceFile, QStringLiteral("Write the same trace lines to <file> instead (saved as a project file is, "
+                                       "when the command ends)."),
+            QStringLiteral("file")};
+}
+
+QCommandLineOption QuietOption()
+{
+    return {{QStringLiteral("q"), kQuiet},
+            QStringLiteral("Show only the result and failures: no progress lines on standard error.")};
 }
 
 QCommandLineOption ReplyTimeoutOption()
@@ -50,20 +71,20 @@ QCommandLineOption HelpOption()
     return {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help, or a command's help after its name.")};
 }
 
-QList<QCommandLineOption> GlobalOptions()
+QList<QCommandLineOption> AllGlobalOptions()
 {
-    return {PortOption(), TraceOption(), ReplyTimeoutOption(), HelpOption(),
+    return {PortOption(), TraceOption(), TraceFileOption(), ReplyTimeoutOption(), QuietOption(), HelpOption(),
             {{QStringLiteral("v"), kVersion}, QStringLiteral("Show the version.")}};
 }
 
 // What a command's help lists: the global options that change what it does.
-QList<QCommandLineOption> HonouredOptions(const CCliCommand& command)
+QList<QCommandLineOption> OptionsHonoured(const CCliCommand& command)
 {
     QList<QCommandLineOption> options;
     if (command.NeedsPort())
         options << PortOption();
     if (command.TalksToPanels())
-        options << TraceOption() << ReplyTimeoutOption();
+        options << TraceOption() << TraceFileOption() << ReplyTimeoutOption() << QuietOption();
     return options << HelpOption();
 }
 
@@ -91,15 +112,49 @@ QString CommandWithArguments(const CCliCommand& command)
     return command.Name() + ArgumentsSuffix(command);
 }
 
+// Qt names an unknown option without its dashes; the user is shown it as
+// typed ("--bogus", "-p").
+QString ParseError(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty())
+        return CVisibleText::OneLine(parser.errorText());
+    const QString strName = unknown.constFirst();
+    const QString strLong = QStringLiteral("--") + strName;
+    const bool bLong = std::any_of(arguments.cbegin(), arguments.cend(), [&strLong](const QString& strArgument) {
+        return strArgument == strLong || strArgument.startsWith(strLong + QLatin1Char('='));
+    });
+    return QStringLiteral("Unknown option '%1'.")
+        .arg(CVisibleText::OneLine((bLong ? strLong : QStringLiteral("-") + strName)));
+}
+
+// --port, else DELVA_PORT for a command that needs a port.
+QString PortToUse(const QCommandLineParser& parser, const CCliCommand& command)
+{
+    if (parser.isSet(kPort) || !command.NeedsPort())
+        return parser.value(kPort);
+    return qEnvironmentVariable(kPortVariable);
+}
+
 void Prepare(QCommandLineParser& parser, const QList<QCommandLineOption>& commandOptions)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(GlobalOptions());
+    parser.addOptions(AllGlobalOptions());
     parser.addOptions(commandOptions);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."));
 }
 
 } // namespace
+
+QList<QCommandLineOption> CCommandLine::GlobalOptions()
+{
+    return AllGlobalOptions();
+}
+
+QList<QCommandLineOption> CCommandLine::HonouredOptions(const CCliCommand& command)
+{
+    return OptionsHonoured(command);
+}
 
 CCommandLine::CCommandLine()
     : m_commands(CCommandTable::Commands())
@@ -120,7 +175,7 @@ int CCommandLine::Run(const QStringList& arguments)
     // An option the first look does not know may be the command's own; only
     // without a command is it the first thing wrong.
     if (!bParsed && !pCommand && !firstLook.isSet(kHelp))
-        return UsageError(CVisibleText::OneLine(firstLook.errorText()));
+        return UsageError(ParseError(firstLook, arguments));
     if (firstLook.isSet(kHelp)) {
         CCliSession session(strCommand, {}, false);
         session.Print(pCommand ? CommandHelpText(*pCommand) : HelpText());
@@ -159,9 +214,9 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
     QCommandLineParser parser;
     Prepare(parser, command.Options());
     const bool bParsed = parser.parse(arguments);
-    CCliSession session(command.Name(), parser.value(kPort), parser.isSet(kTrace));
+    CCliSession session(command.Name(), PortToUse(parser, command), parser.isSet(kTrace));
     if (!bParsed)
-        return session.UsageError(CVisibleText::OneLine(parser.errorText()));
+        return session.UsageError(ParseError(parser, arguments));
     const QString strRepeated = RepeatedOption(parser, GlobalOptions() + command.Options());
     if (!strRepeated.isEmpty())
         return session.UsageError(strRepeated);
@@ -174,7 +229,7 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
     if (given.size() < expected.size())
         return session.UsageError(QStringLiteral("%1 is required").arg(expected.at(given.size())));
     if (!command.TalksToPanels()) {
-        for (const QString& strName : {kPort, kTrace, kReplyTimeout}) {
+        for (const QString& strName : {kPort, kTrace, kTraceFile, kReplyTimeout, kQuiet}) {
             if (parser.isSet(strName))
                 return session.UsageError(
                     QStringLiteral("%1 talks to no panel; leave out --%2").arg(command.Name(), strName));
@@ -190,12 +245,29 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
             return session.UsageError(strError);
         session.SetReplyTimeout(std::chrono::milliseconds(*nMs));
     }
-    const QString strConflict = CCliStreams::Conflict(command.Inputs(parser), command.Outputs(parser));
+    QStringList outputs = command.Outputs(parser);
+    if (parser.isSet(kTraceFile))
+        outputs << parser.value(kTraceFile);
+    const QString strConflict = CCliStreams::Conflict(command.Inputs(parser), outputs);
     if (!strConflict.isEmpty())
         return session.UsageError(strConflict);
     if (command.NeedsPort() && session.Port().isEmpty())
         return session.UsageError(CLanguageState::Current().LoadText(CInterfaceText::ChoosePort)
-                                  + QStringLiteral(" (give --port COM1 to COM5, a device path or a network address)"));
+                                  + QStringLiteral(" (give --port COM1 to COM5, a device path or a network address, "
+                                                   "or set DELVA_PORT)"));
+    session.SetQuiet(parser.isSet(kQuiet));
+    const QList<QCommandLineOption> commandOptions = command.Options();
+    const bool bTakesJson = std::any_of(commandOptions.cbegin(), commandOptions.cend(), [](const QCommandLineOption& o) {
+        return o.names() == CCliJson::Option().names();
+    });
+    session.SetJsonOnStandardOutput(bTakesJson && CCliJson::ToStandardOutput(parser));
+    if (parser.isSet(kTraceFile)) {
+        QString strError;
+        if (!session.SetTraceFile(parser.value(kTraceFile), strError)) {
+            session.PrintError(strError);
+            return kExitFileFailed;
+        }
+    }
     // The ports chosen in the window's "Other..." are COMn here too.
     CPortSettings::Restore();
     // As the window does when a menu opens: COMn now means the device it
@@ -203,6 +275,8 @@ int CCommandLine::RunCommand(CCliCommand& command, const QStringList& arguments)
     if (command.NeedsPort())
         CPortMap::BindSystemDevices();
     int nStatus = command.TalksToPanels() ? RunToStop(command, parser, session) : command.Run(parser, session);
+    if (!session.SaveTraceFile())
+        nStatus = std::max(nStatus, int(kExitFileFailed));
     // A command that reported its own failed output has already said so.
     if (session.OutputFailed() && nStatus != kExitFileFailed && nStatus != kExitStopped) {
         session.PrintError(session.OutputFailure());
@@ -248,6 +322,9 @@ QString CCommandLine::HelpText() const
         "the n-th serial device of the system, USB adapters first (see\n"
         "'delva-cli ports'); any other name is a device path, tcp://HOST:PORT (a\n"
         "raw device server) or rfc2217://HOST:PORT (a device server with RFC 2217).\n"
+        "A command given no --port talks to DELVA_PORT (any of these), if it is set.\n"
+        "\nJSON: --json writes one object: schema, command, ok, result, reason, and\n"
+        "port, reply and the command's own fields (see delva-cli(1)).\n"
         "\nFiles: a file argument '-' is standard input, an output '-' standard output.\n"
         "A command never writes over a file it reads.\n"
         "\nExit status:\n"

@@ -19,6 +19,11 @@ public:
     // Whether the command named in the arguments paints, and so must run
     // under a QGuiApplication; asked before any application exists.
     bool NeedsGuiApplication(const QStringList& arguments) const;
+    // What --help lists, for the shell completion made from it.
+    const std::vector<std::unique_ptr<CCliCommand>>& Commands() const { return m_commands; }
+    static QList<QCommandLineOption> GlobalOptions();
+    // The global options a command honours.
+    static QList<QCommandLineOption> HonouredOptions(const CCliCommand& command);
 
 private:
     CCliCommand* FindCommand(const QString& strName) const;

@@ -47,9 +47,10 @@ int CImportCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     const QString strOutput = parser.value(kOutput);
     if (strOutput.isEmpty())
         return session.UsageError(QStringLiteral("-o FILE.tvk is required"));
-    if (CCliStreams::IsStandard(strOutput) && CCliStreams::StandardOutputIsTerminal())
-        return session.UsageError(QStringLiteral("a project file is binary and standard output is a terminal; "
-                                                 "give -o FILE.tvk or send it to a pipe"));
+    const QString strRefusal = CCliStreams::BinaryOnTerminal(strOutput, QStringLiteral("a project file"),
+                                                              QStringLiteral("give -o FILE.tvk or send it to a pipe"));
+    if (!strRefusal.isEmpty())
+        return session.UsageError(strRefusal);
     const QString strSource = Argument(parser, 0);
     const std::optional<QByteArray> text = CCliProjectFile::ReadText(session, strSource);
     if (!text)

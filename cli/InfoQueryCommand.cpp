@@ -33,5 +33,5 @@ int CInfoQueryCommand::Run(const QCommandLineParser& parser, CCliSession& sessio
         return kExitFileFailed;
     CSerialPort port(session.BeginExchange());
     const CKeyQueryResult result = CKeyExchange::QueryInformation(port, session.Port(), m_what);
-    return CQueryOutcome::Show(parser, session, port, result, false, CCliJson::Begin(Name(), session.Port()));
+    return CQueryOutcome::Show(parser, session, port, result, CCliJson::Begin(Name(), session.Port()));
 }

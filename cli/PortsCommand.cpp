@@ -148,8 +148,8 @@ int CPortsCommand::Run(const QCommandLineParser& parser, CCliSession& session)
         ports.append(PortObject(status));
         bAnyRemembered = bAnyRemembered || status.m_origin == CPortMap::Origin::Remembered;
     }
-    QJsonObject object = CCliJson::Begin(Name(), QString());
-    object.insert(QStringLiteral("ok"), true);
+    QJsonObject object = CCliJson::Begin(Name());
+    CCliJson::SetResult(object, CCliJson::Result::Answered);
     object.insert(QStringLiteral("ports"), ports);
     object.insert(QStringLiteral("settings"), CPortSettings::FileName());
     if (bAnyRemembered)

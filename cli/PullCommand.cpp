@@ -1,5 +1,6 @@
 #include "PullCommand.h"
 
+#include "CliJson.h"
 #include "CliProjectFile.h"
 #include "CliSession.h"
 #include "CliStreams.h"
@@ -7,9 +8,13 @@
 #include "FileSave.h"
 #include "LanguageState.h"
 #include "PanelVerify.h"
+#include "PortFailureText.h"
 #include "SaveFailureText.h"
 #include "SerialPort.h"
 #include "VerifyReport.h"
+#include "VisibleText.h"
+
+#include <QJsonObject>
 
 namespace {
 
@@ -48,6 +53,7 @@ QList<QCommandLineOption> CPullCommand::Options() const
          QStringLiteral("Start from this project: keep its labels, groups, baud rates and font, take only the "
                         "panel's commands."),
          QStringLiteral("PROJECT.tvk")},
+        CCliJson::Option(),
     };
 }
 
@@ -58,7 +64,7 @@ QStringList CPullCommand::Inputs(const QCommandLineParser& parser) const
 
 QStringList CPullCommand::Outputs(const QCommandLineParser& parser) const
 {
-    return {parser.value(kOutput)};
+    return QStringList{parser.value(kOutput)} + CCliJson::Outputs(parser);
 }
 
 int CPullCommand::Run(const QCommandLineParser& parser, CCliSession& session)
@@ -66,6 +72,14 @@ int CPullCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     const QString strOutput = parser.value(kOutput);
     if (strOutput.isEmpty())
         return session.UsageError(QStringLiteral("-o FILE.tvk is required"));
+    const QString strRefusal = CCliStreams::BinaryOnTerminal(strOutput, QStringLiteral("a project file"),
+                                                              QStringLiteral("give -o FILE.tvk or send it to a pipe"));
+    if (!strRefusal.isEmpty())
+        return session.UsageError(strRefusal);
+    if (CCliStreams::IsStandard(strOutput) && CCliJson::ToStandardOutput(parser))
+        return session.UsageError(QStringLiteral("-o - and --json - cannot both take standard output"));
+    if (!CCliJson::CheckTarget(session, parser))
+        return kExitFileFailed;
     if (!CCliStreams::IsStandard(strOutput)) {
         const CFileSave::Result target = CFileSave::CheckTarget(strOutput);
         if (!target.Succeeded()) {
@@ -79,17 +93,24 @@ int CPullCommand::Run(const QCommandLineParser& parser, CCliSession& session)
         if (!into)
             return kExitFileFailed;
     }
+    QJsonObject object = CCliJson::Begin(Name(), session.Port());
     CSerialPort port(session.BeginExchange());
-    if (!port.Open(session.Port()))
-        return session.ReportOpenFailed(port.LastError());
-    const CVerifyResult result =
-        CPanelVerify::ReadAllKeys(port, [&session](const CVerifyRow& row) { session.PrintError(ProgressLine(row)); });
+    if (!port.Open(session.Port())) {
+        CCliJson::SetResult(object, CCliJson::Result::PortNotOpened, CPortFailureText::Reason(port.LastError()));
+        return CCliJson::Write(session, parser, object, session.ReportOpenFailed(port.LastError()));
+    }
+    const CVerifyResult result = CPanelVerify::ReadAllKeys(
+        port, [&session](const CVerifyRow& row) { session.PrintProgress(ProgressLine(row)); });
     port.Close();
     session.ReportNotices(port.Notices());
-    if (result.m_bStopped && port.StoppedWaiting())
-        return session.ReportReplyNotAwaited(int(result.m_rows.size()) + 1, CPanelVerify::kQueryCount);
-    if (result.m_bStopped)
-        return session.ReportStop(int(result.m_rows.size()) + 1, CPanelVerify::kQueryCount);
+    object.insert(QStringLiteral("asked"), int(result.m_rows.size()));
+    if (result.m_bStopped) {
+        CCliJson::SetResult(object, CCliJson::Result::Stopped, session.StopText());
+        const int nLine = int(result.m_rows.size()) + 1;
+        const int nExit = port.StoppedWaiting() ? session.ReportReplyNotAwaited(nLine, CPanelVerify::kQueryCount)
+                                                : session.ReportStop(nLine, CPanelVerify::kQueryCount);
+        return CCliJson::Write(session, parser, object, nExit);
+    }
     const CLanguageState& language = CLanguageState::Current();
     bool bAllAnswered = result.IsComplete();
     for (const CVerifyRow& row : result.m_rows) {
@@ -102,15 +123,21 @@ int CPullCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     if (!bAllAnswered) {
         session.ReportNoReply();
         session.PrintError(QStringLiteral("Not every command was answered; nothing was written."));
-        return kExitNotAnswered;
+        CCliJson::SetResult(object, CCliJson::Result::NoReply,
+                            session.NoReplyText() + QStringLiteral(" Not every command was answered; nothing was written."));
+        return CCliJson::Write(session, parser, object, kExitNotAnswered);
     }
     CProject project = CPanelVerify::ReadProject(result);
     if (into) {
         project = *into;
         project.m_keys = CPanelVerify::WithPanelCommands(project.m_keys, result);
     }
-    if (!CCliProjectFile::Save(session, strOutput, project))
-        return kExitFileFailed;
-    session.PrintError(language.LoadText(CInterfaceText::VerifyNotReported));
-    return kExitAnswered;
+    if (!CCliProjectFile::Save(session, strOutput, project)) {
+        CCliJson::SetResult(object, CCliJson::Result::Failed, QStringLiteral("the project file was not written"));
+        return CCliJson::Write(session, parser, object, kExitFileFailed);
+    }
+    session.PrintProgress(language.LoadText(CInterfaceText::VerifyNotReported));
+    CCliJson::SetResult(object, CCliJson::Result::Answered);
+    object.insert(QStringLiteral("output"), CVisibleText::OneLine(strOutput));
+    return CCliJson::Write(session, parser, object, kExitAnswered);
 }

@@ -62,5 +62,5 @@ int CQueryCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     QJsonObject object = CCliJson::Begin(Name(), session.Port());
     object.insert(QStringLiteral("key"), QString::fromLatin1(*strKeyNo));
     object.insert(QStringLiteral("second"), button == Button::Second);
-    return CQueryOutcome::Show(parser, session, port, result, true, object);
+    return CQueryOutcome::Show(parser, session, port, result, object);
 }

@@ -8,35 +8,34 @@
 
 namespace {
 
-const QString kResult = QStringLiteral("result");
-
 // What the JSON says of a query that failed; the session has said it on
 // standard error already.
-void DescribeFailure(const CSerialPort& port, const CKeyQueryResult& result, QJsonObject& object)
+void DescribeFailure(const CCliSession& session, const CSerialPort& port, const CKeyQueryResult& result,
+                     QJsonObject& object)
 {
+    using Result = CCliJson::Result;
     if (result.m_outcome == CKeyQueryResult::Outcome::PortNotOpened)
-        object.insert(kResult, QStringLiteral("port not opened"));
+        CCliJson::SetResult(object, Result::PortNotOpened, CPortFailureText::Reason(result.m_portError));
     else if (port.Stopped())
-        object.insert(kResult, QStringLiteral("stopped"));
+        CCliJson::SetResult(object, Result::Stopped, session.StopText());
+    else if (result.m_portError.IsError())
+        CCliJson::SetResult(object, Result::Failed, CPortFailureText::Reason(result.m_portError));
     else
-        object.insert(kResult, QStringLiteral("no reply"));
-    if (result.m_portError.IsError())
-        object.insert(QStringLiteral("reason"), CPortFailureText::Reason(result.m_portError));
+        CCliJson::SetResult(object, Result::NoReply, session.NoReplyText());
 }
 
 } // namespace
 
 int CQueryOutcome::Show(const QCommandLineParser& parser, CCliSession& session, const CSerialPort& port,
-                        const CKeyQueryResult& result, bool bEndDropped, QJsonObject object)
+                        const CKeyQueryResult& result, QJsonObject object)
 {
     const std::optional<int> nFailed = session.ReportQueryFailure(port, result);
-    object.insert(QStringLiteral("ok"), !nFailed);
     if (nFailed) {
-        DescribeFailure(port, result, object);
+        DescribeFailure(session, port, result, object);
         return CCliJson::Write(session, parser, object, *nFailed);
     }
-    object.insert(kResult, QStringLiteral("answered"));
-    const QJsonObject reply = CCliJson::Reply(result.m_strReply, bEndDropped);
+    CCliJson::SetResult(object, CCliJson::Result::Answered);
+    const QJsonObject reply = CCliJson::Reply(result.m_strReceived);
     object.insert(QStringLiteral("reply"), reply);
     if (!CCliJson::ToStandardOutput(parser))
         session.Print(reply.value(QStringLiteral("text")).toString() + QLatin1Char('\n'));

@@ -15,8 +15,7 @@ class CSerialPort;
 class CQueryOutcome
 {
 public:
-    // object holds the command's own fields; bEndDropped as for
-    // CCliJson::Reply. Returns the exit status.
+    // object holds the command's own fields. Returns the exit status.
     static int Show(const QCommandLineParser& parser, CCliSession& session, const CSerialPort& port,
-                    const CKeyQueryResult& result, bool bEndDropped, QJsonObject object);
+                    const CKeyQueryResult& result, QJsonObject object);
 };

@@ -218,9 +218,10 @@ int CReportCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     const QString strPath = Argument(parser, 0);
     if (parser.value(kOutput).isEmpty())
         return session.UsageError(QStringLiteral("-o FILE.pdf is required"));
-    if (parser.value(kOutput) == kStandardOutput && CCliStreams::StandardOutputIsTerminal())
-        return session.UsageError(QStringLiteral("a PDF is binary and standard output is a terminal; give -o "
-                                                 "FILE.pdf or send it to a pipe (-o - | lp)"));
+    const QString strRefusal = CCliStreams::BinaryOnTerminal(
+        parser.value(kOutput), QStringLiteral("a PDF"), QStringLiteral("give -o FILE.pdf or send it to a pipe (-o - | lp)"));
+    if (!strRefusal.isEmpty())
+        return session.UsageError(strRefusal);
     const std::optional<CReportOptions> options = ChosenOptions(parser, session);
     if (!options)
         return kExitUsage;

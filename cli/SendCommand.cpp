@@ -1,7 +1,10 @@
 #include "SendCommand.h"
 
 #include "CliArguments.h"
+#include "CliJson.h"
 #include "CliSession.h"
+#include "LanguageState.h"
+#include "PortFailureText.h"
 #include "ExitStatus.h"
 #include "KeyExchange.h"
 #include "PanelKeys.h"
@@ -56,6 +59,7 @@ QList<QCommandLineOption> CSendCommand::Options() const
          QStringLiteral("TEXT")},
         {kCommand2, QStringLiteral("The second command text of keys 20 and 21 (required for them; '' for none)."),
          QStringLiteral("TEXT")},
+        CCliJson::Option(),
     };
 }
 
@@ -65,7 +69,12 @@ int CSendCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     std::optional<CKeyRecord> key = RecordFromOptions(parser, strError);
     if (!key)
         return session.UsageError(strError);
-    return Send(session, *key);
+    return Send(parser, session, *key);
+}
+
+QStringList CSendCommand::Outputs(const QCommandLineParser& parser) const
+{
+    return CCliJson::Outputs(parser);
 }
 
 std::optional<CKeyRecord> CSendCommand::RecordFromOptions(const QCommandLineParser& parser, QString& strError)
@@ -157,29 +166,63 @@ bool CSendCommand::TakeCommands(const QCommandLineParser& parser, CKeyRecord& ke
     return true;
 }
 
-int CSendCommand::Send(CCliSession& session, const CKeyRecord& key)
+int CSendCommand::Send(const QCommandLineParser& parser, CCliSession& session, const CKeyRecord& key)
 {
+    if (!CCliJson::CheckTarget(session, parser))
+        return kExitFileFailed;
     CSerialPort port(session.BeginExchange());
     const CKeySendResult result = CKeyExchange::Send(port, session.Port(), key);
+    QJsonObject object = CCliJson::Begin(Name(), session.Port());
+    object.insert(QStringLiteral("key"), QString::fromLatin1(key.m_strKeyNo));
+    if (const std::optional<QByteArray> strReply = session.LastReply())
+        object.insert(QStringLiteral("reply"), CCliJson::Reply(*strReply));
+    const Outcome outcome = Report(session, port, result);
+    CCliJson::SetResult(object, outcome.m_result, outcome.m_strReason);
+    return CCliJson::Write(session, parser, object, outcome.m_nExit);
+}
+
+CSendCommand::Outcome CSendCommand::Report(CCliSession& session, const CSerialPort& port,
+                                           const CKeySendResult& result)
+{
+    using Result = CCliJson::Result;
     session.ReportNotices(port.Notices());
-    if (port.Stopped())
-        return session.ReportStopOf(port, CPanelKeys::HasTwoCommands(key.m_strKeyNo) ? 2 : 1);
+    if (port.Stopped()) {
+        const int nLines = CPanelKeys::HasTwoCommands(result.m_key.m_strKeyNo) ? 2 : 1;
+        return {session.ReportStopOf(port, nLines), Result::Stopped, session.StopText()};
+    }
     // A failed write has said so in its notice, and why the line failed.
     if (!result.m_outcome) {
         if (result.m_portError.IsError())
             session.ReportNoReply(result.m_portError);
-        return kExitNotAnswered;
+        const QString strReason = result.m_portError.IsError() ? CPortFailureText::Reason(result.m_portError)
+                                                               : port.Notices().join(QLatin1Char(' '));
+        return {kExitNotAnswered, Result::Failed, strReason};
     }
+    const QString strFailed = CLanguageState::Current().LoadText(*result.m_outcome);
     switch (*result.m_outcome) {
     case CInterfaceText::SendSuccessed:
-        return session.Report(*result.m_outcome, kExitAnswered);
+        return {session.Report(*result.m_outcome, kExitAnswered), Result::Answered, {}};
     case CInterfaceText::OpenComFailed:
-        return session.ReportOpenFailed(result.m_portError);
+        return {session.ReportOpenFailed(result.m_portError), Result::PortNotOpened,
+                CPortFailureText::Reason(result.m_portError)};
     case CInterfaceText::DataReceiveFailed:
-        return session.ReportFailed(*result.m_outcome, result.m_portError);
-    default:
+        session.ReportFailed(*result.m_outcome, result.m_portError);
         if (result.m_portError.IsError())
-            return session.ReportFailed(*result.m_outcome, result.m_portError);
-        return session.Report(*result.m_outcome, kExitNotAnswered);
+            return {kExitNotAnswered, Result::Failed, CPortFailureText::Reason(result.m_portError)};
+        return {kExitNotAnswered, Result::NoReply, session.NoReplyText()};
+    default:
+        if (result.m_portError.IsError()) {
+            session.ReportFailed(*result.m_outcome, result.m_portError);
+            return {kExitNotAnswered, Result::Failed, CPortFailureText::Reason(result.m_portError)};
+        }
+        // Send Error!: the echo differs, or nothing came back for one line
+        // of two.
+        session.PrintError(strFailed);
+        session.PrintError(session.ExchangeSeen());
+        if (!session.LastReply()) {
+            session.ReportNoReply();
+            return {kExitNotAnswered, Result::NoReply, session.NoReplyText()};
+        }
+        return {kExitNotAnswered, Result::Differs, strFailed + QLatin1Char(' ') + session.ExchangeSeen()};
     }
 }

@@ -1,12 +1,11 @@
 #include "SiteCommand.h"
 
 #include "CliArguments.h"
+#include "CliJson.h"
 #include "CliSession.h"
 #include "CliSiteFile.h"
 #include "ExitStatus.h"
-#include "FileSave.h"
 #include "PortFailureText.h"
-#include "SaveFailureText.h"
 #include "SiteCheck.h"
 #include "SiteConsole.h"
 #include "SiteProjects.h"
@@ -56,17 +55,24 @@ QStringList Names(const QList<CSitePanel>& panels)
 
 // The session's context for every panel; traced, each panel's trace names
 // the panel and starts with the device or address its port means.
-void TracePanels(CSiteRunner& runner, const CCliSession& session, const QList<CSitePanel>& panels,
+void TracePanels(CSiteRunner& runner, CCliSession& session, const QList<CSitePanel>& panels,
                  CSiteConsole& console)
 {
+    console.SetQuiet(session.Quiet());
     if (!session.Traces())
         return;
-    runner.SetPanelTrace([&panels, &console](int nPanel) -> CSerialPort::TraceFunction {
+    const auto fnTrace = [&session, &console](const QString& strLine) {
+        if (session.TracesToFile())
+            session.Trace(strLine);
+        else
+            console.Note(strLine);
+    };
+    runner.SetPanelTrace([&panels, fnTrace](int nPanel) -> CSerialPort::TraceFunction {
         const CSitePanel& panel = panels.at(nPanel);
-        console.Note(CTraceLine::Port(QTime::currentTime(), CPortFailureText::Where(panel.m_strPortToOpen),
-                                      panel.m_strName));
-        return [&console, strName = panel.m_strName](const CSerialPort::TraceNote& note) {
-            console.Note(CCliSession::TraceLine(note, strName));
+        fnTrace(CTraceLine::Port(QTime::currentTime(), CPortFailureText::Where(panel.m_strPortToOpen),
+                                 panel.m_strName));
+        return [fnTrace, strName = panel.m_strName](const CSerialPort::TraceNote& note) {
+            fnTrace(CCliSession::TraceLine(note, strName));
         };
     });
 }
@@ -78,16 +84,7 @@ void NoteNotices(CSiteConsole& console, const QString& strPanel, const QStringLi
         console.Note(QStringLiteral("[%1] %2").arg(strPanel, strNotice));
 }
 
-// "Cannot write the results: No space left on device", what became of an
-// earlier file, then the file.
-QString ResultsFileFailure(const CFileSave::Result& result, const QString& strPath)
-{
-    return CSaveFailureText::Message(result, QStringLiteral("the results"), strPath,
-                                     QStringLiteral("; give - for standard output"));
 }
-
-
-
 
 // A panel's exit status as the single command would have it.
 int PanelStatus(const CPanelOutcome& outcome)
@@ -165,8 +162,7 @@ QList<QCommandLineOption> CSiteCommand::Options() const
     return {
         {kOnly, QStringLiteral("Only these panels (names separated by commas)."), QStringLiteral("names")},
         {kJobs, QStringLiteral("Serve at most <n> panels at once (default: all)."), QStringLiteral("n")},
-        {kJson, QStringLiteral("Also write the results as JSON to <file> (- for standard output)."),
-         QStringLiteral("file")},
+        CCliJson::Option(),
     };
 }
 
@@ -221,13 +217,9 @@ std::optional<CSiteCommand::Setup> CSiteCommand::ReadSetup(const QCommandLinePar
     setup.m_strJson = parser.value(kJson);
     // A results file that cannot be written is found before any panel is
     // touched, not after every panel has been uploaded.
-    if (!setup.m_strJson.isEmpty() && setup.m_strJson != kStandardOutput) {
-        const CFileSave::Result target = CFileSave::CheckTarget(setup.m_strJson);
-        if (!target.Succeeded()) {
-            session.PrintError(ResultsFileFailure(target, setup.m_strJson));
-            nExit = kExitFileFailed;
-            return std::nullopt;
-        }
+    if (!CCliJson::CheckTarget(session, parser)) {
+        nExit = kExitFileFailed;
+        return std::nullopt;
     }
     const std::optional<QList<CSitePanel>> panels = CCliSiteFile::Load(session, Argument(parser, 1));
     if (!panels) {
@@ -267,7 +259,7 @@ int CSiteCommand::Serve(const Action& action, const Setup& setup, CCliSession& s
         session.PrintError(*strFault);
         return kExitFileFailed;
     }
-    CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces());
+    CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces() || session.TracesToFile());
     CSiteRunner runner(setup.m_nJobs, session.Context());
     {
         TracePanels(runner, session, setup.m_panels, console);
@@ -299,22 +291,9 @@ int CSiteCommand::Finish(const Setup& setup, CCliSession& session, const CSiteRe
     // With the JSON on standard output, the table is for people only.
     if (setup.m_strJson == kStandardOutput) {
         session.PrintError(strSummary);
-        if (!session.PrintBytes(report.Json())) {
-            session.PrintError(session.OutputFailure());
-            return std::max(nExit, session.OutputFailureStatus());
-        }
-        return nExit;
-    }
-    if (!session.PrintBytes((strSummary + QLatin1Char('\n')).toUtf8())) {
+    } else if (!session.PrintBytes((strSummary + QLatin1Char('\n')).toUtf8())) {
         session.PrintError(session.OutputFailure());
         return std::max(nExit, session.OutputFailureStatus());
     }
-    if (setup.m_strJson.isEmpty())
-        return nExit;
-    const CFileSave::Result saved = CFileSave::Save(setup.m_strJson, report.Json());
-    if (!saved.Succeeded()) {
-        session.PrintError(ResultsFileFailure(saved, setup.m_strJson));
-        return std::max(nExit, int(kExitFileFailed));
-    }
-    return nExit;
+    return CCliJson::Write(session, setup.m_strJson, report.JsonObject(), nExit);
 }

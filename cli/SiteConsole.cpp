@@ -55,7 +55,7 @@ void CSiteConsole::Begin(const QString& strFirstState)
 {
     const QMutexLocker lock(&m_mutex);
     m_states = QStringList(m_names.size(), strFirstState);
-    if (!m_bInPlace)
+    if (!m_bInPlace || m_bQuiet)
         return;
     Redraw();
     m_bDrawn = true;
@@ -65,6 +65,8 @@ void CSiteConsole::Show(int nPanel, const QString& strState, const QString& strE
 {
     const QMutexLocker lock(&m_mutex);
     m_states[nPanel] = strState;
+    if (m_bQuiet)
+        return;
     if (!m_bInPlace) {
         Write(m_names.at(nPanel) + QStringLiteral(": ") + strEvent + QLatin1Char('\n'));
         return;

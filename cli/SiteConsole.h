@@ -16,6 +16,8 @@ public:
     CSiteConsole(FILE* pStream, const QStringList& names, bool bInPlace);
 
     bool InPlace() const { return m_bInPlace; }
+    // Quiet: no panel lines at all, only the notes (-q).
+    void SetQuiet(bool bQuiet) { m_bQuiet = bQuiet; }
     // Draws the panels' lines (in place only).
     void Begin(const QString& strFirstState);
     // strState is the panel's line in place; strEvent the line of its own
@@ -38,5 +40,6 @@ private:
     int m_nColumns = 0;
     bool m_bInPlace = false;
     bool m_bDrawn = false;
+    bool m_bQuiet = false;
     QMutex m_mutex;
 };

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "CliCommand.h"
+#include "CliJson.h"
+#include "PanelUpload.h"
+
+#include <QJsonObject>
+
+#include <functional>
 
 // "upload": the window's Upload without the window. The project file is
 // loaded first, so a damaged file ends the command before the port is
@@ -17,5 +23,21 @@ public:
     QList<QCommandLineOption> Options() const override;
     QStringList Arguments() const override;
     QStringList Inputs(const QCommandLineParser& parser) const override;
+    QStringList Outputs(const QCommandLineParser& parser) const override;
     int Run(const QCommandLineParser& parser, CCliSession& session) override;
+
+private:
+    // What became of the upload: the exit status and the JSON's result.
+    struct Outcome
+    {
+        int m_nExit = 0;
+        CCliJson::Result m_result = CCliJson::Result::Failed;
+        QString m_strReason;
+    };
+    // Says on standard error what became of the upload.
+    static Outcome Report(CCliSession& session, const CSerialPort& port, const CUploadRun& run,
+                          const std::function<void()>& fnShowNotices);
+    // A line as the JSON lists it: its number, what was sent, its result and
+    // the reply.
+    static QJsonObject LineObject(const CUploadLineResult& line);
 };

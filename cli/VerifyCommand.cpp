@@ -10,9 +10,9 @@
 #include "SerialPort.h"
 #include "VerifyReport.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
-#include <algorithm>
 
 namespace {
 
@@ -24,20 +24,38 @@ QString ProgressLine(const CVerifyRow& row)
              CVerifyReport::KeyName(row, language), CVerifyReport::StateText(row.m_state, language));
 }
 
-// The one shape every command's JSON has ("command", "port", "ok",
-// "result"), with the verification's rows.
-QJsonObject JsonOf(const CVerifyResult& result, const QString& strPort)
+// The JSON every command writes, with the verification's rows; each row's
+// reply as every reply is written.
+QJsonObject JsonOf(const CCliSession& session, const CVerifyResult& result)
 {
-    QJsonObject object = CCliJson::Begin(QStringLiteral("verify"), strPort);
-    const QJsonObject verified = CVerifyReport::Json(result, strPort);
-    for (auto it = verified.constBegin(); it != verified.constEnd(); ++it)
-        object.insert(it.key(), it.value());
-    const bool bAnyAnswer = std::any_of(result.m_rows.cbegin(), result.m_rows.cend(), [](const CVerifyRow& row) {
-        return row.m_state != CVerifyRow::State::NoReply;
-    });
-    object.insert(QStringLiteral("result"), result.m_bStopped ? QStringLiteral("stopped")
-                                            : bAnyAnswer     ? QStringLiteral("answered")
-                                                             : QStringLiteral("no reply"));
+    using Result = CCliJson::Result;
+    QJsonObject object = CCliJson::Begin(QStringLiteral("verify"), session.Port());
+    const QJsonObject verified = CVerifyReport::Json(result, session.Port());
+    for (auto it = verified.constBegin(); it != verified.constEnd(); ++it) {
+        if (it.key() != QLatin1String("port") && it.key() != QLatin1String("ok"))
+            object.insert(it.key(), it.value());
+    }
+    QJsonArray rows = verified.value(QStringLiteral("rows")).toArray();
+    for (qsizetype i = 0; i < rows.size() && i < qsizetype(result.m_rows.size()); ++i) {
+        QJsonObject row = rows.at(i).toObject();
+        const CVerifyRow& verifyRow = result.m_rows.at(size_t(i));
+        if (verifyRow.m_state == CVerifyRow::State::NoReply)
+            row.insert(QStringLiteral("reply"), QJsonValue());
+        else
+            row.insert(QStringLiteral("reply"), CCliJson::Reply(verifyRow.m_strReply));
+        rows.replace(i, row);
+    }
+    object.insert(QStringLiteral("rows"), rows);
+    const CLanguageState& language = CLanguageState::Current();
+    const Result outcome = CJsonContract::VerifyResult(result);
+    QString strReason = CVerifyReport::Summary(result, language);
+    if (outcome == Result::Stopped)
+        strReason = session.StopText();
+    else if (outcome == Result::NoReply)
+        strReason = session.NoReplyText();
+    else if (const std::optional<CVerifyRow> difference = result.FirstDifference())
+        strReason = CVerifyReport::Difference(*difference, language);
+    CCliJson::SetResult(object, outcome, strReason);
     return object;
 }
 
@@ -83,9 +101,7 @@ int CVerifyCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     CSerialPort port(session.BeginExchange());
     if (!port.Open(session.Port())) {
         QJsonObject object = CCliJson::Begin(Name(), session.Port());
-        object.insert(QStringLiteral("ok"), false);
-        object.insert(QStringLiteral("result"), QStringLiteral("port not opened"));
-        object.insert(QStringLiteral("reason"), CPortFailureText::Reason(port.LastError()));
+        CCliJson::SetResult(object, CCliJson::Result::PortNotOpened, CPortFailureText::Reason(port.LastError()));
         return CCliJson::Write(session, parser, object, session.ReportOpenFailed(port.LastError()));
     }
     const int nExit = VerifyOnOpenPort(session, port, project->m_keys, &parser);
@@ -99,14 +115,14 @@ int CVerifyCommand::VerifyOnOpenPort(CCliSession& session, CSerialPort& port,
 {
     const CLanguageState& language = CLanguageState::Current();
     const CVerifyResult result = CPanelVerify::VerifyAllKeys(
-        port, keys, [&session](const CVerifyRow& row) { session.PrintError(ProgressLine(row)); });
+        port, keys, [&session](const CVerifyRow& row) { session.PrintProgress(ProgressLine(row)); });
     const QString strResult = CVerifyReport::Table(result, language) + CVerifyReport::Summary(result, language);
     if (!pJsonParser) {
         session.Print(strResult + QLatin1Char('\n'));
     } else {
         if (!CCliJson::PrintResult(session, *pJsonParser, strResult))
             return session.OutputFailureStatus();
-        const int nWritten = CCliJson::Write(session, *pJsonParser, JsonOf(result, session.Port()), kExitAnswered);
+        const int nWritten = CCliJson::Write(session, *pJsonParser, JsonOf(session, result), kExitAnswered);
         if (nWritten != kExitAnswered)
             return nWritten;
     }

@@ -2,10 +2,10 @@
 
 #include "CodePage.h"
 #include "DialogUnits.h"
-#include "ExchangeController.h"
 #include "InputGate.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
+#include "UploadFlow.h"
 #include "WindowSettings.h"
 
 #include <QCheckBox>
@@ -20,8 +20,7 @@ QString Text(const CInterfaceText::TextId& text)
 }
 } // namespace
 
-CUploadProgressDlg::CUploadProgressDlg(const CUploadPlan::Steps& steps, CExchangeController& exchanges,
-                                       QWidget* pParent)
+CUploadProgressDlg::CUploadProgressDlg(CUploadFlow& flow, QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_staticLineOf(new QLabel(this))
     , m_staticLine(new QLabel(this))
@@ -29,8 +28,7 @@ CUploadProgressDlg::CUploadProgressDlg(const CUploadPlan::Steps& steps, CExchang
     , m_progress(new QProgressBar(this))
     , m_btnCancel(new QPushButton(this))
     , m_checkVerify(new QCheckBox(this))
-    , m_steps(steps)
-    , m_exchanges(exchanges)
+    , m_flow(flow)
     , m_wait([this](const QString& strText) { m_staticWait->setText(strText); })
 {
     setWindowTitle(Text(CInterfaceText::UploadProgressCaption));
@@ -63,6 +61,7 @@ CUploadProgressDlg::CUploadProgressDlg(const CUploadPlan::Steps& steps, CExchang
     m_btnCancel->setAutoDefault(false);
     CInputGate::LetThrough(*m_btnCancel);
     connect(m_btnCancel, &QPushButton::clicked, this, &CUploadProgressDlg::reject);
+    connect(&flow, &CUploadFlow::LineDone, this, &CUploadProgressDlg::OnLineDone);
     ShowLine(1);
 }
 
@@ -91,13 +90,12 @@ void CUploadProgressDlg::OnLineDone(const CUploadLineResult& line)
 
 void CUploadProgressDlg::reject()
 {
-    m_bCancelled = true;
     m_btnCancel->setEnabled(false);
-    m_exchanges.Abandon();
+    m_flow.Stop();
 }
 
 void CUploadProgressDlg::ShowLine(int nLine)
 {
     m_staticLineOf->setText(Text(CInterfaceText::UploadLineOf).arg(nLine).arg(CUploadPlan::kStepCount));
-    m_staticLine->setText(CCodePage::ToUnicode(m_steps[nLine - 1].m_strLine));
+    m_staticLine->setText(CCodePage::ToUnicode(m_flow.Steps()[nLine - 1].m_strLine));
 }

@@ -1,17 +1,14 @@
 #include "VerifyDlg.h"
 
-#include "ExchangeController.h"
 #include "InputGate.h"
 #include "InterfaceText.h"
 #include "PortFailureText.h"
-#include "SerialPort.h"
 #include "Session.h"
 #include "VerifyReport.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -35,14 +32,6 @@ QTableWidgetItem* Cell(const QString& strText)
     return pItem;
 }
 
-// What the run hands back to the window's thread when it ends.
-struct RunOutcome
-{
-    bool m_bOpened = false;
-    CPortError m_openError;
-    CVerifyResult m_result;
-};
-
 } // namespace
 
 CVerifyDlg::CVerifyDlg(CSession& session, Mode mode, QWidget* pParent)
@@ -54,6 +43,7 @@ CVerifyDlg::CVerifyDlg(CSession& session, Mode mode, QWidget* pParent)
     , m_progress(new QProgressBar(this))
     , m_session(session)
     , m_mode(mode)
+    , m_flow(session.m_exchanges)
 {
     setWindowTitle(Text(session, mode == Mode::Verify ? CInterfaceText::VerifyCaption
                                                        : CInterfaceText::ReadFromPanelCaption)
@@ -107,43 +97,12 @@ CVerifyDlg::CVerifyDlg(CSession& session, Mode mode, QWidget* pParent)
     Start();
 }
 
-CVerifyDlg::~CVerifyDlg()
-{
-    if (m_bRunning)
-        m_session.m_exchanges.Abandon();
-}
-
 void CVerifyDlg::Start()
 {
-    CExchangeController& exchanges = m_session.m_exchanges;
-    const auto keys = m_session.m_document.Project().m_keys;
-    const auto fnRow = [&exchanges, pDialog = QPointer<CVerifyDlg>(this)](const CVerifyRow& row) {
-        exchanges.PostToWindow([pDialog, row] {
-            if (pDialog)
-                pDialog->ShowRow(row);
-        });
-    };
-    auto pOutcome = std::make_shared<RunOutcome>();
-    const auto run = [pOutcome, keys, fnRow, bVerify = m_mode == Mode::Verify, strPort = m_session.m_strPort](CSerialPort& port) {
-        if (!port.Open(strPort)) {
-            pOutcome->m_openError = port.LastError();
-            return;
-        }
-        pOutcome->m_bOpened = true;
-        pOutcome->m_result = bVerify ? CPanelVerify::VerifyAllKeys(port, keys, fnRow)
-                                     : CPanelVerify::ReadAllKeys(port, fnRow);
-        port.Close();
-    };
-    const auto done = [this, pOutcome] {
-        Finish(pOutcome->m_result,
-               pOutcome->m_bOpened ? QString() : CPortFailureText::Message(pOutcome->m_openError));
-        if (pOutcome->m_bOpened)
-            m_result = pOutcome->m_result;
-    };
-    if (!exchanges.Start(this, run, done))
-        return;
-    m_bRunning = true;
-    m_btnClose->setText(Text(m_session, CInterfaceText::Cancel));
+    connect(&m_flow, &CVerifyFlow::RowDone, this, &CVerifyDlg::ShowRow);
+    connect(&m_flow, &CVerifyFlow::Ended, this, &CVerifyDlg::Finish);
+    if (m_flow.Start(m_mode, m_session.m_strPort, m_session.m_document.Project().m_keys))
+        m_btnClose->setText(Text(m_session, CInterfaceText::Cancel));
 }
 
 void CVerifyDlg::ShowRow(const CVerifyRow& row)
@@ -163,9 +122,10 @@ void CVerifyDlg::ShowRow(const CVerifyRow& row)
                               .arg(CPanelVerify::kQueryCount));
 }
 
-void CVerifyDlg::Finish(const CVerifyResult& result, const QString& strOpenFailure)
+void CVerifyDlg::Finish(const CVerifyOutcome& outcome)
 {
-    m_bRunning = false;
+    const CVerifyResult& result = outcome.m_result;
+    const QString strOpenFailure = outcome.m_bOpened ? QString() : CPortFailureText::Message(outcome.m_openError);
     m_btnClose->setText(Text(m_session, CInterfaceText::Close));
     for (const CVerifyRow& row : result.m_rows)
         ShowRow(row);
@@ -184,12 +144,14 @@ void CVerifyDlg::Finish(const CVerifyResult& result, const QString& strOpenFailu
     m_staticSummary->setText(strSummary);
     m_session.NoteVerdict(strSummary, !strOpenFailure.isEmpty() || (m_mode == Mode::Verify && !result.AllMatch()));
     UpdateTakeButton();
+    if (outcome.m_bOpened)
+        m_result = result;
 }
 
 void CVerifyDlg::UpdateTakeButton()
 {
     const int nRow = m_table->currentRow();
-    const bool bTakeable = !m_bRunning && m_result && nRow >= 0 && size_t(nRow) < m_result->m_rows.size()
+    const bool bTakeable = !IsRunning() && m_result && nRow >= 0 && size_t(nRow) < m_result->m_rows.size()
         && m_result->m_rows[size_t(nRow)].m_state == CVerifyRow::State::Differs;
     m_btnTake->setEnabled(m_mode == Mode::Verify && bTakeable);
 }
@@ -197,7 +159,7 @@ void CVerifyDlg::UpdateTakeButton()
 void CVerifyDlg::TakePanelCommand()
 {
     const int nRow = m_table->currentRow();
-    if (m_bRunning || !m_result || nRow < 0 || size_t(nRow) >= m_result->m_rows.size())
+    if (IsRunning() || !m_result || nRow < 0 || size_t(nRow) >= m_result->m_rows.size())
         return;
     CVerifyRow& row = m_result->m_rows[size_t(nRow)];
     if (row.m_state != CVerifyRow::State::Differs)
@@ -215,21 +177,16 @@ void CVerifyDlg::TakePanelCommand()
 
 void CVerifyDlg::accept()
 {
-    if (m_bRunning)
-        Cancel();
+    if (IsRunning())
+        m_flow.Stop();
     else
         QDialog::accept();
 }
 
 void CVerifyDlg::reject()
 {
-    if (m_bRunning)
-        Cancel();
+    if (IsRunning())
+        m_flow.Stop();
     else
         QDialog::reject();
-}
-
-void CVerifyDlg::Cancel()
-{
-    m_session.m_exchanges.Abandon();
 }

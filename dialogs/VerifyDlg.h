@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelVerify.h"
+#include "VerifyFlow.h"
 
 #include <QDialog>
 
@@ -13,7 +14,7 @@ class QPushButton;
 class QTableWidget;
 
 // Reads the panel's 23 stored commands back, filling a row as each answer
-// comes, off the window's thread through the session's exchanges. Verifying,
+// comes, off the window's thread through a CVerifyFlow. Verifying,
 // it sets each against the project in the window, marks the rows that
 // differ and can take the panel's command into the project for a chosen
 // row (an edit like any other). Reading, it only shows them; the caller
@@ -24,13 +25,13 @@ class CVerifyDlg : public QDialog
     Q_OBJECT
 
 public:
-    enum class Mode { Verify, Read };
+    using Mode = CVerifyFlow::Mode;
 
+    // A run still going when the dialog goes is abandoned; its outcome is
+    // not shown.
     CVerifyDlg(CSession& session, Mode mode, QWidget* pParent);
-    // A run still going is abandoned; its outcome is not shown.
-    ~CVerifyDlg() override;
 
-    bool IsRunning() const { return m_bRunning; }
+    bool IsRunning() const { return m_flow.IsRunning(); }
     // The rows once the run has ended; nothing before, or when the port did
     // not open.
     const std::optional<CVerifyResult>& Result() const { return m_result; }
@@ -49,12 +50,11 @@ public:
 private:
     void Start();
     void ShowRow(const CVerifyRow& row);
-    void Finish(const CVerifyResult& result, const QString& strOpenFailure);
+    void Finish(const CVerifyOutcome& outcome);
     void UpdateTakeButton();
-    void Cancel();
 
     CSession& m_session;
     Mode m_mode;
-    bool m_bRunning = false;
+    CVerifyFlow m_flow;
     std::optional<CVerifyResult> m_result;
 };

@@ -2,7 +2,6 @@
 
 #include "ArtResources.h"
 #include "CaptionKeyboard.h"
-#include "CodePage.h"
 #include "FileSave.h"
 #include "InfoDlg.h"
 #include "InterfaceText.h"
@@ -12,14 +11,12 @@
 #include "KeyLabelFont.h"
 #include "KeyPlaces.h"
 #include "AboutDlg.h"
-#include "PanelUpload.h"
 #include "PortFailureText.h"
 #include "PortMap.h"
 #include "PortSettings.h"
 #include "ProjectFile.h"
 #include "ReportDocument.h"
 #include "ReportOptions.h"
-#include "SerialPort.h"
 #include "Session.h"
 #include "SiteWindow.h"
 #include "TrafficWindow.h"
@@ -34,7 +31,6 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 
 namespace {
@@ -71,7 +67,9 @@ const CInteraction::FileRequest kReportRequest{QStringLiteral("*.pdf (*.pdf)"), 
 CTOVIKView::CTOVIKView(CSession& session, QWidget* pParent)
     : QWidget(pParent)
     , m_session(session)
+    , m_upload(session.m_exchanges)
 {
+    connect(&m_upload, &CUploadFlow::Ended, this, &CTOVIKView::EndUpload);
     OnCreate();
 }
 
@@ -364,87 +362,71 @@ void CTOVIKView::OnUpload()
     const QString strPath = CInteraction::Current().ChooseFileToOpen(kOpenRequest);
     if (strPath.isEmpty() || !LoadProject(strPath))
         return;
-    const CUploadPlan::Steps steps = CUploadPlan::Build(m_session.m_document.Project());
-    if (const std::optional<QString> strRefusal = CUploadPlan::LineEndRefusal(steps)) {
+    if (const std::optional<QString> strRefusal = m_upload.Plan(m_session.m_document.Project().m_keys)) {
         ShowNotice(*strRefusal);
         return;
     }
-    StartUpload(strPort);
+    if (m_upload.Start(strPort))
+        ShowUploadProgress();
 }
 
-void CTOVIKView::StartUpload(const QString& strPort)
+void CTOVIKView::ShowUploadProgress()
 {
-    CExchangeController& exchanges = m_session.m_exchanges;
-    const std::array<CKeyRecord, CPanelKeys::kCount> keys = m_session.m_document.Project().m_keys;
-    auto pProgress = std::make_unique<CUploadProgressDlg>(CUploadPlan::Build(keys), exchanges, window());
-    // Each line reaches the progress dialog as a queued call, through the
-    // controller, which outlives the dialog.
-    const auto reportLine = [&exchanges, pDialog = QPointer<CUploadProgressDlg>(pProgress.get())](
-                                const CUploadLineResult& line) {
-        exchanges.PostToWindow([pDialog, line] {
-            if (pDialog)
-                pDialog->OnLineDone(line);
-        });
-    };
-    auto pRun = std::make_shared<UploadRun>();
-    const auto upload = [pRun, strPort, keys, reportLine](CSerialPort& port) {
-        const CUploadRun run = CPanelUpload::OpenAndUpload(port, strPort, keys, reportLine);
-        pRun->bOpened = run.m_bOpened;
-        pRun->openError = run.m_openError;
-        pRun->last = run.m_last;
-    };
-    if (!exchanges.Start(this, upload, [this, pRun] { EndUpload(*pRun); }))
-        return;
-    m_pUploadProgress = std::move(pProgress);
+    m_pUploadProgress = std::make_unique<CUploadProgressDlg>(m_upload, window());
     m_pUploadProgress->show();
 }
 
-void CTOVIKView::EndUpload(const UploadRun& run)
+void CTOVIKView::EndUpload(const CUploadRun& run)
 {
-    UploadRun ended = run;
-    ended.bCancelled = m_pUploadProgress && m_pUploadProgress->IsCancelled();
     const bool bVerifyAfter = m_pUploadProgress && m_pUploadProgress->VerifiesAfter();
     m_pUploadProgress.reset();
-    const QString strOutcome = UploadOutcomeText(ended);
-    m_session.NoteVerdict(strOutcome, !ended.bOpened || !ended.last.IsAcknowledged());
-    if (m_bCloseWhenUploadEnds) {
+    const QString strOutcome = UploadOutcomeText(run);
+    m_session.NoteVerdict(strOutcome, !run.m_bOpened || !run.m_last.IsAcknowledged());
+    if (m_bCloseWhenExchangeEnds) {
         window()->close();
         return;
     }
     ShowNotice(strOutcome);
-    if (bVerifyAfter && ended.bOpened && ended.last.IsAcknowledged() && ended.last.m_nLine == CUploadPlan::kStepCount)
+    if (bVerifyAfter && run.IsAcknowledged())
         OnVerify();
+}
+
+std::optional<CTOVIKView::StoppableExchange> CTOVIKView::RunningStoppable() const
+{
+    if (m_pUploadProgress)
+        return StoppableExchange{m_pUploadProgress.get(), CInterfaceText::StopUploadQuestion};
+    return std::nullopt;
 }
 
 bool CTOVIKView::MayClose()
 {
-    if (!IsUploading())
+    const std::optional<StoppableExchange> running = RunningStoppable();
+    if (!running)
         return true;
-    if (m_bCloseWhenUploadEnds)
+    if (m_bCloseWhenExchangeEnds)
         return false;
-    const bool bStop =
-        CInteraction::Current().AskToStop(m_session.LoadText(CInterfaceText::StopUploadQuestion), *m_pUploadProgress);
-    // The upload may have ended while the question was open: there is then
-    // nothing to stop, and the window closes as asked.
-    if (!IsUploading())
+    const bool bStop = CInteraction::Current().AskToStop(m_session.LoadText(running->nQuestion), *running->pDialog);
+    // The exchange may have ended while the question was open: there is
+    // then nothing to stop, and the window closes as asked.
+    if (!RunningStoppable())
         return true;
     if (bStop) {
-        m_bCloseWhenUploadEnds = true;
-        m_pUploadProgress->reject();
+        m_bCloseWhenExchangeEnds = true;
+        running->pDialog->reject();
     }
     return false;
 }
 
-QString CTOVIKView::UploadOutcomeText(const UploadRun& run) const
+QString CTOVIKView::UploadOutcomeText(const CUploadRun& run) const
 {
-    if (!run.bOpened)
-        return CPortFailureText::Message(run.openError);
-    if (!run.last.IsAcknowledged())
+    if (!run.m_bOpened)
+        return CPortFailureText::Message(run.m_openError);
+    if (!run.m_last.IsAcknowledged())
         return m_session.LoadText(CInterfaceText::UploadError) + QLatin1Char('\n')
-            + CUploadLineText::ProgressLine(run.last, m_session);
-    if (run.last.m_nLine < CUploadPlan::kStepCount)
+            + CUploadLineText::ProgressLine(run.m_last, m_session);
+    if (run.m_last.m_nLine < CUploadPlan::kStepCount)
         return m_session.LoadText(CInterfaceText::UploadStopped)
-            .arg(run.last.m_nLine + 1)
+            .arg(run.m_last.m_nLine + 1)
             .arg(CUploadPlan::kStepCount);
     return m_session.LoadText(CInterfaceText::UploadSuccess);
 }
@@ -501,6 +483,10 @@ void CTOVIKView::OnVerify()
     update();
 }
 
+// The panel's commands as a new project in no file yet, so that Save asks
+// where it goes and never writes over the project open before; no labels:
+// the panel reports commands only. An edit of the new project, so it is
+// asked about unsaved.
 void CTOVIKView::OnReadFromPanel()
 {
     if (!m_session.HasPort()) {
@@ -509,26 +495,18 @@ void CTOVIKView::OnReadFromPanel()
     }
     if (!MayReplaceKeys())
         return;
-    std::optional<CVerifyResult> result;
+    std::optional<CProject> read;
     {
         CVerifyDlg dialog(m_session, CVerifyDlg::Mode::Read, window());
         CInteraction::Current().RunModal(dialog);
-        result = dialog.Result();
+        if (dialog.Result())
+            read = CVerifyFlow::ReadProject(*dialog.Result());
     }
-    // Only a whole panel makes a project: a command left out would be
-    // taken for an empty one.
-    if (result && result->IsComplete() && result->MatchCount() == CPanelVerify::kQueryCount)
-        TakeReadProject(*result);
+    if (read) {
+        m_session.m_document.New();
+        m_session.m_document.Change(*read);
+    }
     update();
-}
-
-// A new project in no file yet, so that Save asks where it goes and never
-// writes over the project open before; no labels: the panel reports
-// commands only. An edit of the new project, so it is asked about unsaved.
-void CTOVIKView::TakeReadProject(const CVerifyResult& result)
-{
-    m_session.m_document.New();
-    m_session.m_document.Change(CPanelVerify::ReadProject(result));
 }
 
 void CTOVIKView::OnComPort(int nPort)

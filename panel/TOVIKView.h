@@ -3,10 +3,8 @@
 #include "KeyExchange.h"
 #include "MainButton.h"
 #include "MenuButton.h"
-#include "PanelUpload.h"
-#include "PanelVerify.h"
 #include "PanelKeys.h"
-#include "PortError.h"
+#include "UploadFlow.h"
 
 #include <QImage>
 #include <QPointer>
@@ -14,16 +12,19 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
-class CSerialPort;
 class CSession;
 class CTrafficWindow;
 struct CSitePanel;
 class CSiteWindow;
 class CUploadProgressDlg;
+class QDialog;
 
-// The panel picture with its 23 keys and three caption buttons; it carries
-// out every menu command.
+// The panel picture with its 23 keys and three caption buttons. It is the
+// target of every menu command: it asks the session and the dialogs, which
+// run the exchanges with the panel (CUploadFlow, CVerifyFlow), and shows
+// what they report.
 class CTOVIKView : public QWidget
 {
     Q_OBJECT
@@ -97,22 +98,11 @@ public:
     bool MayReplaceKeys();
 
     void ShowNotice(const QString& strText);
-    struct UploadRun
-    {
-        bool bOpened = false;
-        CPortError openError;
-        bool bCancelled = false;
-        CUploadLineResult last;
-    };
-    // Starts the 25 lines of the keys' project on strPort off the window's
-    // thread, with the progress dialog over the window, and returns; the
-    // notice comes when the upload ends.
-    void StartUpload(const QString& strPort);
-    QString UploadOutcomeText(const UploadRun& run) const;
-    bool IsUploading() const { return m_pUploadProgress != nullptr; }
-    // Whether the window may close now. During an upload it asks whether to
-    // stop it: stopping ends the upload before its next line and then
-    // closes the window.
+    // The upload's outcome as the notice words it.
+    QString UploadOutcomeText(const CUploadRun& run) const;
+    // Whether the window may close now. While an exchange of the window
+    // runs under a dialog that can stop it (the upload's progress), asks
+    // whether to stop it: stopping ends it and then closes the window.
     bool MayClose();
 
 protected:
@@ -129,13 +119,23 @@ private:
     bool SaveAsFile();
     bool SaveTo(const QString& strPath);
     void SwitchLanguage(bool bChinese);
-    void TakeReadProject(const CVerifyResult& result);
-    void EndUpload(const UploadRun& run);
+    // Shows the progress of the upload just started, over the window.
+    void ShowUploadProgress();
+    void EndUpload(const CUploadRun& run);
+    // The dialog of the running exchange that a close may stop, and the
+    // question asked; none while nothing such runs.
+    struct StoppableExchange
+    {
+        QDialog* pDialog = nullptr;
+        int nQuestion = 0;
+    };
+    std::optional<StoppableExchange> RunningStoppable() const;
 
     CSession& m_session;
+    CUploadFlow m_upload;
     std::unique_ptr<CUploadProgressDlg> m_pUploadProgress;
     // Made at its first opening, a child of the frame; hidden, not
     // destroyed, when closed.
     QPointer<CTrafficWindow> m_pTraffic;
-    bool m_bCloseWhenUploadEnds = false;
+    bool m_bCloseWhenExchangeEnds = false;
 };

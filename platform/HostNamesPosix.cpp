@@ -1,60 +1,109 @@
 #include "HostNames.h"
 
-#include <condition_variable>
+#include <chrono>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <vector>
 
 #include <netdb.h>
 #include <sys/socket.h>
 
 namespace {
 
-// What the look-up thread hands back; shared, as an abandoned look-up
-// outlives the caller that gave up on it.
-struct CLookupState
+// One asynchronous request: the resolver writes into m_block until it has
+// finished with it, so it must not move nor go before then.
+struct CRequest
 {
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_bDone = false;
-    QStringList m_addresses;
+    explicit CRequest(QByteArray strHost)
+        : m_strHost(std::move(strHost))
+    {
+        m_hints.ai_family = AF_UNSPEC;
+        m_hints.ai_socktype = SOCK_STREAM;
+        m_block.ar_name = m_strHost.constData();
+        m_block.ar_request = &m_hints;
+    }
+    ~CRequest()
+    {
+        if (m_block.ar_result)
+            ::freeaddrinfo(m_block.ar_result);
+    }
+    CRequest(const CRequest&) = delete;
+    CRequest& operator=(const CRequest&) = delete;
+
+    bool IsPending() const { return ::gai_error(const_cast<gaicb*>(&m_block)) == EAI_INPROGRESS; }
+
+    const QByteArray m_strHost;
+    addrinfo m_hints{};
+    gaicb m_block{};
 };
 
-QStringList NumericAddresses(const QByteArray& strHost)
+// The requests given up while the resolver still had them; never destroyed
+// as a whole, since the resolver may write into one while the program ends.
+std::mutex g_abandonedMutex;
+std::vector<std::unique_ptr<CRequest>>& Abandoned()
 {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* pResults = nullptr;
-    if (::getaddrinfo(strHost.constData(), nullptr, &hints, &pResults) != 0)
-        return {};
+    static auto* pAbandoned = new std::vector<std::unique_ptr<CRequest>>;
+    return *pAbandoned;
+}
+
+void FreeFinishedAbandoned()
+{
+    const std::lock_guard lock(g_abandonedMutex);
+    std::erase_if(Abandoned(), [](const std::unique_ptr<CRequest>& pRequest) { return !pRequest->IsPending(); });
+}
+
+void GiveUp(std::unique_ptr<CRequest> pRequest)
+{
+    if (::gai_cancel(&pRequest->m_block) != EAI_NOTCANCELED)
+        return;
+    const std::lock_guard lock(g_abandonedMutex);
+    Abandoned().push_back(std::move(pRequest));
+}
+
+// Until the request is answered or the deadline passes; a signal does not
+// end the wait early.
+void AwaitAnswer(const CRequest& request, const QDeadlineTimer& deadline)
+{
+    const gaicb* const requests[] = {&request.m_block};
+    while (request.IsPending()) {
+        const std::chrono::nanoseconds remaining = deadline.remainingTimeAsDuration();
+        if (remaining <= std::chrono::nanoseconds::zero())
+            return;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(remaining);
+        const timespec wait{time_t(seconds.count()), long((remaining - seconds).count())};
+        ::gai_suspend(requests, 1, &wait);
+    }
+}
+
+QStringList NumericAddresses(const addrinfo* pResults)
+{
     QStringList addresses;
     for (const addrinfo* pResult = pResults; pResult; pResult = pResult->ai_next) {
         char host[NI_MAXHOST];
         if (::getnameinfo(pResult->ai_addr, pResult->ai_addrlen, host, sizeof host, nullptr, 0, NI_NUMERICHOST) == 0)
             addresses << QString::fromLatin1(host);
     }
-    ::freeaddrinfo(pResults);
     return addresses;
-}
-
-void ResolveInto(const QByteArray& strHost, const std::shared_ptr<CLookupState>& state)
-{
-    QStringList addresses = NumericAddresses(strHost);
-    const std::lock_guard lock(state->m_mutex);
-    state->m_bDone = true;
-    state->m_addresses = std::move(addresses);
-    state->m_done.notify_all();
 }
 
 } // namespace
 
+// The C library's asynchronous look-up, so that a question given up at its
+// deadline needs no thread of ours left behind to finish it.
 CHostNames::Result CHostNames::Resolve(const QByteArray& strAsciiHost, const QDeadlineTimer& deadline)
 {
-    auto state = std::make_shared<CLookupState>();
-    std::thread(ResolveInto, strAsciiHost, state).detach();
-    std::unique_lock lock(state->m_mutex);
-    if (!state->m_done.wait_for(lock, deadline.remainingTimeAsDuration(), [&state] { return state->m_bDone; }))
+    FreeFinishedAbandoned();
+    auto pRequest = std::make_unique<CRequest>(strAsciiHost);
+    gaicb* requests[] = {&pRequest->m_block};
+    if (::getaddrinfo_a(GAI_NOWAIT, requests, 1, nullptr) != 0)
+        return {Outcome::NotFound, {}};
+    AwaitAnswer(*pRequest, deadline);
+    if (pRequest->IsPending()) {
+        GiveUp(std::move(pRequest));
         return {Outcome::TimedOut, {}};
-    return {state->m_addresses.isEmpty() ? Outcome::NotFound : Outcome::Found, state->m_addresses};
+    }
+    if (::gai_error(&pRequest->m_block) != 0)
+        return {Outcome::NotFound, {}};
+    const QStringList addresses = NumericAddresses(pRequest->m_block.ar_result);
+    return {addresses.isEmpty() ? Outcome::NotFound : Outcome::Found, addresses};
 }

@@ -130,6 +130,7 @@ CKeyQueryResult CKeyExchange::Query(CSerialPort& port, const QString& strPort, c
     if (AskPanel(port, strKeyNo, button, strReply)) {
         result.m_outcome = CKeyQueryResult::Outcome::Answered;
         result.m_strReply = CPanelProtocol::WithoutLineEnd(strReply);
+        result.m_strReceived = strReply;
     }
     result.m_portError = port.LastError();
     return result;
@@ -147,9 +148,10 @@ CKeyQueryResult CKeyExchange::QueryInformation(CSerialPort& port, const QString&
     const QByteArray strQuery = what == Information::Version ? CPanelProtocol::VersionQueryLine()
                                                              : CPanelProtocol::KeyParametersQueryLine();
     const bool bAnswered = port.Query(strQuery, result.m_strReply);
-    if (bAnswered)
+    if (bAnswered) {
         result.m_outcome = CKeyQueryResult::Outcome::Answered;
-    else
+        result.m_strReceived = result.m_strReply;
+    } else
         result.m_strReply.clear();
     result.m_portError = port.LastError();
     return result;

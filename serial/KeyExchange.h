@@ -30,6 +30,8 @@ struct CKeyQueryResult
     // The reply less the two characters that end it (a key query's) or whole
     // (an information query's); empty unless answered.
     QByteArray m_strReply;
+    // The reply as it came, its two final characters too.
+    QByteArray m_strReceived;
     // Why the port did not open (PortNotOpened), or why the line failed
     // (Failed: a device server that closed the connection, even mid-reply).
     CPortError m_portError;

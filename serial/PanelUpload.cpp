@@ -23,7 +23,12 @@ CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port,
                                               const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
                                               const ProgressFunction& fnProgress)
 {
-    const CUploadPlan::Steps steps = CUploadPlan::Build(keys);
+    return UploadAllKeys(port, CUploadPlan::Build(keys), fnProgress);
+}
+
+CUploadLineResult CPanelUpload::UploadAllKeys(CSerialPort& port, const CUploadPlan::Steps& steps,
+                                              const ProgressFunction& fnProgress)
+{
     CUploadLineResult result;
     if (const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps)) {
         result.m_nLine = *nSplit + 1;
@@ -62,6 +67,12 @@ CUploadRun CPanelUpload::OpenAndUpload(CSerialPort& port, const QString& strPort
                                        const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
                                        const ProgressFunction& fnProgress, const std::function<void()>& fnOpened)
 {
+    return OpenAndUpload(port, strPort, CUploadPlan::Build(keys), fnProgress, fnOpened);
+}
+
+CUploadRun CPanelUpload::OpenAndUpload(CSerialPort& port, const QString& strPort, const CUploadPlan::Steps& steps,
+                                       const ProgressFunction& fnProgress, const std::function<void()>& fnOpened)
+{
     CUploadRun run;
     run.m_bOpened = port.Open(strPort);
     if (!run.m_bOpened) {
@@ -70,7 +81,7 @@ CUploadRun CPanelUpload::OpenAndUpload(CSerialPort& port, const QString& strPort
     }
     if (fnOpened)
         fnOpened();
-    run.m_last = UploadAllKeys(port, keys, fnProgress);
+    run.m_last = UploadAllKeys(port, steps, fnProgress);
     port.Close();
     run.m_bStopped = port.Stopped();
     run.m_bReplyNotAwaited = port.StoppedWaiting();

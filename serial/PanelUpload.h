@@ -78,11 +78,17 @@ public:
     // that line.
     static CUploadLineResult UploadAllKeys(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
                                            const ProgressFunction& fnProgress = {});
+    // The same for a plan its caller has built already (and shown).
+    static CUploadLineResult UploadAllKeys(CSerialPort& port, const CUploadPlan::Steps& steps,
+                                           const ProgressFunction& fnProgress = {});
     // The whole of it, as the window, delva-cli and each panel of a site do
     // it: opens strPort on the port (fnOpened hears when it has), uploads,
     // closes the port.
     static CUploadRun OpenAndUpload(CSerialPort& port, const QString& strPort,
                                     const std::array<CKeyRecord, CPanelKeys::kCount>& keys,
+                                    const ProgressFunction& fnProgress = {},
+                                    const std::function<void()>& fnOpened = {});
+    static CUploadRun OpenAndUpload(CSerialPort& port, const QString& strPort, const CUploadPlan::Steps& steps,
                                     const ProgressFunction& fnProgress = {},
                                     const std::function<void()>& fnOpened = {});
     // The pause before each line; tests shorten it.

@@ -1,15 +1,12 @@
 #include "Session.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include "PortFailureText.h"
 
 #include <utility>
 
 CSession::CSession()
-    : m_pProbe(std::make_unique<QFutureWatcher<CPortProbe::Statuses>>())
 {
     MakeCurrent();
-    QObject::connect(m_pProbe.get(), &QFutureWatcherBase::finished, m_pProbe.get(),
-                     [this] { TakeProbe(m_pProbe->result()); });
     QObject::connect(&m_exchanges, &CExchangeController::Started, &m_traffic, [this] { NoteExchangeStart(); });
     QObject::connect(&m_exchanges, &CExchangeController::Traffic, &m_traffic, [this](CTrafficRow row) {
         // Nothing changes the port while an exchange runs.
@@ -18,11 +15,14 @@ CSession::CSession()
     });
 }
 
-// A probe still running finishes on its own thread; its findings are no
-// longer wanted.
+// A probe still running is waited for (it tries each port at most for one
+// connection's time-out); its findings are no longer wanted.
 CSession::~CSession()
 {
-    m_pProbe->disconnect();
+    if (m_pProbe) {
+        m_pProbe->disconnect();
+        m_pProbe->wait();
+    }
     AbandonRuns();
 }
 
@@ -102,7 +102,14 @@ void CSession::StartProbe()
     m_bProbing = true;
     m_nChoicesAtProbe = m_nPortChoices;
     MarkChecking();
-    m_pProbe->setFuture(QtConcurrent::run(&CPortProbe::Run));
+    // The thread before, if any, has ended: this one starts from its end.
+    if (m_pProbe)
+        m_pProbe.release()->deleteLater();
+    auto pStatuses = std::make_shared<CPortProbe::Statuses>();
+    m_pProbe.reset(QThread::create([pStatuses] { *pStatuses = CPortProbe::Run(); }));
+    QObject::connect(m_pProbe.get(), &QThread::finished, m_pProbe.get(),
+                     [this, pStatuses] { TakeProbe(*pStatuses); }, Qt::QueuedConnection);
+    m_pProbe->start();
 }
 
 // What the environment or "Other..." names is known at once; a network

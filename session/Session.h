@@ -8,8 +8,8 @@
 #include "TrafficLog.h"
 
 #include <QElapsedTimer>
-#include <QFutureWatcher>
 #include <QPointer>
+#include <QThread>
 #include <QString>
 
 #include <array>
@@ -94,9 +94,11 @@ private:
     void MarkChecking();
     void TakeProbe(const CPortProbe::Statuses& statuses);
 
-    std::unique_ptr<QFutureWatcher<CPortProbe::Statuses>> m_pProbe;
-    // From a probe's start until its findings have been taken (the
-    // watcher stops running before they arrive).
+    // The running probe's thread, made at its start; its end comes back as a
+    // queued call. A thread ended is given up once its findings are taken.
+    std::unique_ptr<QThread> m_pProbe;
+    // From a probe's start until its findings have been taken (the thread
+    // has ended before they arrive).
     bool m_bProbing = false;
     bool m_bProbeAgain = false;
     // Selecting a port is asked of the next probe to start: one already

@@ -86,16 +86,19 @@ QString CSimulatorProgram::HelpText() const
                "Usage: tovik-sim [options]\n\n"
                "Simulates a TOVIK key panel at the far end of a pseudo-terminal. Prints the\n"
                "device (or with --tcp or --rfc2217 the address) to use as the program's serial\n"
-               "port as its first line, then answers every command line until it gets SIGINT\n"
-               "or SIGTERM. On the network it listens on every address, IPv4 and IPv6.\n\n"
+               "port as its first line, then answers every command line until it gets SIGINT,\n"
+               "SIGTERM or SIGHUP, or the reader of its output goes away, and then exits 5.\n"
+               "On the network it listens on every address, IPv4 and IPv6.\n\n"
                "Options:\n")
         + CHelpText::Options(m_options, QStringLiteral("  "))
         + QStringLiteral("\nExit status:\n"
-                         "  0  stopped by a signal or a closed output pipe after serving, as asked\n"
+                         "  0  the help or the version was shown\n"
                          "  1  the stop signals could not be watched\n"
                          "  2  the command line was wrong; nothing was started\n"
                          "  3  the pseudo-terminal or the network port could not be opened, or failed\n"
-                         "  4  the log file or the link could not be written\n");
+                         "  4  the log file or the link could not be written\n"
+                         "  5  stopped by SIGINT, SIGTERM or SIGHUP, or by a closed output pipe, after\n"
+                         "     serving, as asked\n");
 }
 
 int CSimulatorProgram::Run(const QStringList& arguments)
@@ -147,7 +150,9 @@ int CSimulatorProgram::Run(const QStringList& arguments)
         PrintError(QStringLiteral("the pseudo-terminal failed"));
         return kExitPortNotOpened;
     }
-    return kExitAnswered;
+    // It serves until it is stopped: exit as every program here does when
+    // stopped.
+    return kExitStopped;
 }
 
 std::optional<CSimulatorOptions> CSimulatorProgram::ParseOptions(const QStringList& arguments, QString& strError)

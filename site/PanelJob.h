@@ -1,10 +1,13 @@
 #pragma once
 
+#include "JsonContract.h"
 #include "PanelOutcome.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CLanguageState;
 class CSerialPort;
@@ -46,4 +49,11 @@ public:
     // The lines counted in the window's progress column ("line 3 of 25");
     // nothing from a job that counts none there.
     virtual QString Progress(const CPanelOutcome& outcome, const CLanguageState& language) const;
+    // What a run of this job is called in its JSON ("site upload").
+    virtual QString CommandName() const = 0;
+    // The outcome in the words every command's JSON uses: from the state,
+    // unless the job knows better.
+    virtual CJsonContract::Result JsonResult(const CPanelOutcome& outcome) const;
+    // The panel's answer as it came, for a job whose answer is the result.
+    virtual std::optional<QByteArray> Reply(const CPanelOutcome& outcome) const;
 };

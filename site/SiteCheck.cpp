@@ -61,3 +61,16 @@ QString CSiteCheck::Detail(const CPanelOutcome& outcome, const CLanguageState& l
     // One table row, so the reply's line ends become blanks.
     return pPayload ? CCodePage::ToUnicode(pPayload->m_strReply).simplified() : QString();
 }
+
+QString CSiteCheck::CommandName() const
+{
+    return QStringLiteral("site check");
+}
+
+std::optional<QByteArray> CSiteCheck::Reply(const CPanelOutcome& outcome) const
+{
+    const Payload* pPayload = outcome.PayloadAs<Payload>();
+    if (!outcome.IsDone() || !pPayload)
+        return std::nullopt;
+    return pPayload->m_strReply;
+}

@@ -39,20 +39,46 @@ QString CSiteReport::Table(const QString& strDetailHeading) const
     return CTextTable::Aligned(lines);
 }
 
+QJsonObject CSiteReport::JsonObject() const
+{
+    using Result = CJsonContract::Result;
+    QJsonArray panels;
+    bool bStopped = false;
+    for (const Row& row : m_rows) {
+        QString strReason = row.m_bOk ? QString() : row.m_strReason;
+        if (!row.m_bOk && strReason.isEmpty())
+            strReason = row.m_strDetail;
+        QJsonObject panel{
+            {QStringLiteral("name"), CVisibleText::Shown(row.m_strPanel)},
+            {QStringLiteral("port"), CJsonContract::Port(row.m_strPort)},
+            {QStringLiteral("ok"), row.m_bOk},
+            {QStringLiteral("result"), CJsonContract::Word(row.m_bOk ? Result::Answered : row.m_outcome)},
+            {QStringLiteral("reason"), CVisibleText::Shown(strReason)},
+            {QStringLiteral("detail"), CVisibleText::Shown(row.m_strDetail)},
+        };
+        if (row.m_reply)
+            panel.insert(QStringLiteral("reply"), CJsonContract::Reply(*row.m_reply));
+        panels.append(panel);
+        bStopped = bStopped || (!row.m_bOk && row.m_outcome == Result::Stopped);
+    }
+    const bool bOk = AllOk();
+    const Result result = bOk ? Result::Answered : bStopped ? Result::Stopped : Result::Failed;
+    const QString strReason = bOk ? QString()
+                                  : QStringLiteral("%1 of %2 panels failed")
+                                        .arg(QString::number(m_rows.size() - OkCount()), QString::number(m_rows.size()));
+    return {
+        {QStringLiteral("schema"), CJsonContract::kSchema},
+        {QStringLiteral("command"), m_strCommand},
+        {QStringLiteral("ok"), bOk},
+        {QStringLiteral("result"), CJsonContract::Word(result)},
+        {QStringLiteral("reason"), strReason},
+        {QStringLiteral("panels"), panels},
+    };
+}
+
 QByteArray CSiteReport::Json() const
 {
-    QJsonArray array;
-    for (const Row& row : m_rows) {
-        array.append(QJsonObject{
-            {QStringLiteral("panel"), CVisibleText::Shown(row.m_strPanel)},
-            {QStringLiteral("port"), CVisibleText::Shown(row.m_strPort)},
-            {QStringLiteral("ok"), row.m_bOk},
-            {QStringLiteral("result"), row.m_strResult},
-            {QStringLiteral("detail"), CVisibleText::Shown(row.m_strDetail)},
-            {QStringLiteral("reason"), CVisibleText::Shown(row.m_strReason)},
-        });
-    }
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    return QJsonDocument(JsonObject()).toJson(QJsonDocument::Indented);
 }
 
 std::optional<CSiteReport> CSiteReport::FromJson(const QByteArray& json, QString& strError)
@@ -63,20 +89,33 @@ std::optional<CSiteReport> CSiteReport::FromJson(const QByteArray& json, QString
         strError = error.errorString();
         return std::nullopt;
     }
-    if (!document.isArray()) {
+    // Files written before the results had a schema hold the bare array.
+    const QJsonValue panels = document.isObject() ? document.object().value(QStringLiteral("panels"))
+                                                  : QJsonValue(document.array());
+    if (!panels.isArray()) {
         strError = QStringLiteral("not the results of 'site --json'");
         return std::nullopt;
     }
     CSiteReport report;
-    for (const QJsonValue& value : document.array()) {
+    report.m_strCommand = document.object().value(QStringLiteral("command")).toString();
+    for (const QJsonValue& value : panels.toArray()) {
         const QJsonObject object = value.toObject();
+        const QJsonValue port = object.value(QStringLiteral("port"));
         Row row;
-        row.m_strPanel = object.value(QStringLiteral("panel")).toString();
-        row.m_strPort = object.value(QStringLiteral("port")).toString();
+        row.m_strPanel = object.value(object.contains(QStringLiteral("name")) ? QStringLiteral("name")
+                                                                              : QStringLiteral("panel"))
+                             .toString();
+        row.m_strPort = port.isObject() ? port.toObject().value(QStringLiteral("name")).toString() : port.toString();
         row.m_bOk = object.value(QStringLiteral("ok")).toBool();
-        row.m_strResult = object.value(QStringLiteral("result")).toString();
+        const QString strResult = object.value(QStringLiteral("result")).toString();
+        // The schema's words say what went wrong; a row says ok, failed or
+        // stopped.
+        const bool bStopped = strResult == CJsonContract::Word(CJsonContract::Result::Stopped);
+        row.m_strResult = document.isArray() ? strResult : ResultWord(row.m_bOk, !bStopped);
         row.m_strDetail = object.value(QStringLiteral("detail")).toString();
-        row.m_strReason = object.value(QStringLiteral("reason")).toString();
+        // A panel's reason repeats its detail when its port opened.
+        const QString strReason = object.value(QStringLiteral("reason")).toString();
+        row.m_strReason = strReason == row.m_strDetail ? QString() : strReason;
         report.m_rows.append(row);
     }
     return report;
@@ -154,11 +193,13 @@ CSiteReport CSiteReport::For(const CPanelJob& job, const QList<CSitePanel>& pane
                              const std::vector<CPanelOutcome>& outcomes, const CLanguageState& language)
 {
     CSiteReport report;
+    report.m_strCommand = job.CommandName();
     for (size_t i = 0; i < outcomes.size(); ++i) {
         const CPanelOutcome& outcome = outcomes[i];
         report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
                                           outcome.IsDone(), ResultWord(outcome), job.Detail(outcome, language),
-                                          CPortFailureText::Reason(outcome.m_portError)};
+                                          CPortFailureText::Reason(outcome.m_portError), job.JsonResult(outcome),
+                                          job.Reply(outcome)};
     }
     return report;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "JsonContract.h"
 #include "LanguageState.h"
 #include "PanelJob.h"
 #include "SiteFile.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -28,15 +30,27 @@ public:
         QString m_strDetail;
         // Why its port did not open; empty when it did.
         QString m_strReason;
+        // The result in the words every --json uses ("answered", "no
+        // reply", "differs", "port not opened", "stopped", "failed").
+        CJsonContract::Result m_outcome = CJsonContract::Result::Failed;
+        // A check's answer, as it came.
+        std::optional<QByteArray> m_reply;
     };
 
+    // "site upload", "site check", "site verify": what made the rows.
+    QString m_strCommand;
     QList<Row> m_rows;
 
     // Aligned columns under a heading, with strDetailHeading over the last
     // (the detail and the reason). Control characters from outside are shown
     // as \xHH, in the JSON too.
     QString Table(const QString& strDetailHeading) const;
-    // An array of objects: panel, port, ok, result, detail, reason.
+    // The object every --json writes (schema, command, ok, result, reason)
+    // with "panels": one object a panel with the single commands' fields
+    // (name, port as {name, device}, ok, result, reason, detail, and a
+    // check's reply).
+    QJsonObject JsonObject() const;
+    // JsonObject(), indented, for a file.
     QByteArray Json() const;
     // The rows of what Json() wrote; nothing, with strError saying why, for
     // anything else.

@@ -104,3 +104,15 @@ QString CSiteUpload::Progress(const CPanelOutcome& outcome, const CLanguageState
     return language.LoadText(CInterfaceText::UploadLineOf)
         .arg(QString::number(PayloadOf(outcome).m_last.m_nLine), QString::number(CUploadPlan::kStepCount));
 }
+
+QString CSiteUpload::CommandName() const
+{
+    return QStringLiteral("site upload");
+}
+
+CJsonContract::Result CSiteUpload::JsonResult(const CPanelOutcome& outcome) const
+{
+    if (outcome.m_state != CPanelOutcome::State::Failed)
+        return CPanelJob::JsonResult(outcome);
+    return CJsonContract::LineResult(PayloadOf(outcome).m_last);
+}

@@ -29,6 +29,9 @@ public:
     QString Event(const CPanelOutcome& outcome, const CLanguageState& language) const override;
     // "line 3 of 25", once the port is open.
     QString Progress(const CPanelOutcome& outcome, const CLanguageState& language) const override;
+    QString CommandName() const override;
+    // A failed panel's result is its failed line's.
+    CJsonContract::Result JsonResult(const CPanelOutcome& outcome) const override;
 
 private:
     static Payload PayloadOf(const CPanelOutcome& outcome);

@@ -81,3 +81,19 @@ QString CSiteVerify::Detail(const CPanelOutcome& outcome, const CLanguageState& 
     }
     return CVerifyReport::SiteDetail(pPayload ? pPayload->m_result : CVerifyResult(), language);
 }
+
+QString CSiteVerify::CommandName() const
+{
+    return QStringLiteral("site verify");
+}
+
+CJsonContract::Result CSiteVerify::JsonResult(const CPanelOutcome& outcome) const
+{
+    using State = CPanelOutcome::State;
+    const Payload* pPayload = outcome.PayloadAs<Payload>();
+    const bool bAsked = outcome.m_state == State::Done || outcome.m_state == State::Differs
+        || outcome.m_state == State::Failed;
+    if (!bAsked || !pPayload)
+        return CPanelJob::JsonResult(outcome);
+    return CJsonContract::VerifyResult(pPayload->m_result);
+}

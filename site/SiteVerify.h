@@ -24,4 +24,7 @@ public:
     // How many commands match and the first difference (so far, while it
     // runs), or why none was compared.
     QString Detail(const CPanelOutcome& outcome, const CLanguageState& language) const override;
+    QString CommandName() const override;
+    // Once every question is asked, the verification's own result.
+    CJsonContract::Result JsonResult(const CPanelOutcome& outcome) const override;
 };

@@ -2,6 +2,7 @@
 #include "LoggingSimulator.h"
 #include "SimulatorProcess.h"
 #include "StoppedOutput.h"
+#include "PtyPair.h"
 #include "KeyExchange.h"
 #include "PanelUpload.h"
 #include "ProjectFile.h"
@@ -10,6 +11,7 @@
 #include "UploadPlan.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +23,8 @@
 
 #include <csignal>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -98,6 +102,7 @@ private Q_SLOTS:
     void params();
     void comPortThroughEnvironment();
     void traceShowsTheExchange();
+    void traceFileAndQuiet();
     void exitStatus_data();
     void exitStatus();
     void heldPortCannotBeOpened();
@@ -108,6 +113,11 @@ private Q_SLOTS:
     void json_data();
     void json();
     void jsonToAFile();
+    void jsonContract();
+    void defaultPortFromEnvironment();
+    void pullRefusesATerminal();
+    void completionOffersCommands_data();
+    void completionOffersCommands();
     void jsonOfAFailure();
     void resultNobodyReceivedIsAFailure_data();
     void resultNobodyReceivedIsAFailure();
@@ -274,6 +284,36 @@ void TestCli::traceShowsTheExchange()
     QVERIFY2(trace.match(QString::fromUtf8(run.m_strErr)).hasMatch(), run.m_strErr);
 }
 
+// --trace-file keeps the same lines in a file, standard error left to the
+// result; -q leaves out the progress, never the failure.
+void TestCli::traceFileAndQuiet()
+{
+    CLoggingSimulator simulator;
+    QTemporaryDir dir;
+    const QString strTrace = dir.filePath(QStringLiteral("trace.txt"));
+    const CCliRun run = RunCli(Args({"--trace-file"}) << strTrace
+                                   << Args({"--port", "{sim}", "send", "--key", "05", "--command", "A"}),
+                               simulator.SlavePath());
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(run.m_strErr, QByteArray());
+    QFile file(strTrace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray trace = file.readAll();
+    QVERIFY2(trace.contains(" sent  /1+05A;\n") && trace.contains(" read  OK:05A\\r\\n (8 bytes)\n"), trace);
+    const CCliRun refused = RunCli(Args({"--trace-file", "/dev/null", "--port", "{sim}", "version"}),
+                                   simulator.SlavePath());
+    QCOMPARE(refused.m_nExitCode, 4);
+
+    CLoggingSimulator silent({QStringLiteral("--silent")});
+    QTemporaryDir projectDir;
+    const QString strProject = projectDir.filePath(QStringLiteral("room.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strProject, CUploadFixtures::NumberedProject("Q")).Succeeded());
+    const CCliRun quiet = RunCli(Args({"-q", "--reply-timeout", "50", "--port", "{sim}", "upload"}) << strProject,
+                                 silent.SlavePath());
+    QCOMPARE(quiet.m_nExitCode, 1);
+    QVERIFY2(quiet.m_strErr.startsWith("Upload Error！ line 1/25 /1+01Q1; no reply\n"), quiet.m_strErr);
+}
+
 void TestCli::exitStatus_data()
 {
     QTest::addColumn<QStringList>("panel");
@@ -286,9 +326,9 @@ void TestCli::exitStatus_data()
     const QStringList wrongEcho{QStringLiteral("--wrong-echo")};
     QTest::newRow("no command") << healthy << Args({"--port", "{sim}"}) << 2 << QByteArray("no command given");
     QTest::newRow("unknown global option") << healthy << Args({"--bogus"}) << 2
-                                           << QByteArray("delva-cli: Unknown option 'bogus'.\nTry 'delva-cli --help'.");
+                                           << QByteArray("delva-cli: Unknown option '--bogus'.\nTry 'delva-cli --help'.");
     QTest::newRow("short option that is none") << healthy << Args({"-p", "{sim}", "version"}) << 2
-                                               << QByteArray("delva-cli: Unknown option 'p'.");
+                                               << QByteArray("delva-cli: Unknown option '-p'.");
     QTest::newRow("repeated option") << healthy
                                      << Args({"--port", "{sim}", "send", "--key", "05", "--key", "06", "--command", ""})
                                      << 2 << QByteArray("delva-cli send: --key is given more than once");
@@ -302,7 +342,7 @@ void TestCli::exitStatus_data()
     QTest::newRow("unknown command") << healthy << Args({"--port", "{sim}", "download"}) << 2
                                      << QByteArray("unknown command 'download'");
     QTest::newRow("unknown option") << healthy << Args({"--port", "{sim}", "version", "--key", "05"}) << 2
-                                    << QByteArray("Unknown option 'key'");
+                                    << QByteArray("Unknown option '--key'");
     QTest::newRow("stray argument") << healthy << Args({"--port", "{sim}", "version", "now"}) << 2
                                     << QByteArray("unexpected argument 'now'");
     QTest::newRow("no key") << healthy << Args({"--port", "{sim}", "send"}) << 2 << QByteArray("--key is required");
@@ -372,6 +412,11 @@ void TestCli::exitStatus_data()
         << QByteArray("\nSee \"When the panel does not answer\" in delva-cli(1) or the README.\n");
     QTest::newRow("wrong echo") << wrongEcho << Args({"--port", "{sim}", "send", "--key", "05", "--command", "A"})
                                 << 1 << QByteArray("Send Error!\n");
+    // What was sent, the echo expected and the reply that came, escaped.
+    QTest::newRow("wrong echo names the reply")
+        << wrongEcho << Args({"--port", "{sim}", "send", "--key", "05", "--command", "A"}) << 1
+        << QByteArray("Send Error!\nsent \"/1+05A;\", expected the echo \"A\", got \"OK:05A~\\r\\n\" (/dev/pts/");
+    QTest::newRow("no port, DELVA_PORT unset") << healthy << Args({"version"}) << 2 << QByteArray("or set DELVA_PORT");
     QTest::newRow("wrong echo, key 27") << wrongEcho << Args({"--port", "{sim}", "send", "--key", "27"}) << 1
                                         << QByteArray("Send Error!\n");
 }
@@ -476,7 +521,8 @@ void TestCli::json()
     const QJsonObject object = QJsonDocument::fromJson(run.m_strOut, &error).object();
     QVERIFY2(error.error == QJsonParseError::NoError, run.m_strOut);
     QCOMPARE(object.value(QLatin1String("command")).toString(), arguments.constFirst());
-    QCOMPARE(object.value(QLatin1String("port")).toString(), simulator.SlavePath());
+    QCOMPARE(object.value(QLatin1String("port")).toObject().value(QLatin1String("device")).toString(),
+             simulator.SlavePath());
     QCOMPARE(object.value(QLatin1String("ok")).toBool(), true);
     QCOMPARE(object.value(QLatin1String("result")).toString(), QStringLiteral("answered"));
     const QJsonObject reply = object.value(QLatin1String("reply")).toObject();
@@ -506,6 +552,214 @@ void TestCli::jsonToAFile()
     QVERIFY(refused.m_strErr.startsWith("Cannot write the JSON: the target is not a regular file"));
     QTest::qWait(100);
     QVERIFY(!panel.Log().contains("/+2600;"));
+}
+
+namespace {
+
+// One run of the contract table: which panel, what to run, what it says.
+struct ContractRun
+{
+    const char* pszName;
+    bool bSilent;
+    QStringList arguments;
+    const char* pszResult;
+    std::unique_ptr<QProcess> process;
+};
+
+const QStringList kResultWords{QStringLiteral("answered"),        QStringLiteral("no reply"),
+                               QStringLiteral("differs"),         QStringLiteral("port not opened"),
+                               QStringLiteral("stopped"),         QStringLiteral("failed")};
+
+// What every object and every site panel holds, whichever command wrote it.
+QString ContractFault(const QJsonObject& object, bool bHasPort)
+{
+    if (!object.value(QLatin1String("ok")).isBool() || !object.value(QLatin1String("reason")).isString())
+        return QStringLiteral("ok or reason missing");
+    if (!kResultWords.contains(object.value(QLatin1String("result")).toString()))
+        return QStringLiteral("result outside the vocabulary");
+    const bool bOk = object.value(QLatin1String("ok")).toBool();
+    if (bOk != (object.value(QLatin1String("result")).toString() == QLatin1String("answered")))
+        return QStringLiteral("ok disagrees with result");
+    if (bOk != object.value(QLatin1String("reason")).toString().isEmpty())
+        return QStringLiteral("reason empty though failed, or given though ok");
+    const QJsonObject port = object.value(QLatin1String("port")).toObject();
+    if (bHasPort && (!port.value(QLatin1String("name")).isString() || !port.value(QLatin1String("device")).isString()))
+        return QStringLiteral("port is not {name, device}");
+    const QJsonValue reply = object.value(QLatin1String("reply"));
+    if (!reply.isUndefined() && !reply.isNull()
+        && (!reply.toObject().value(QLatin1String("text")).isString()
+            || !reply.toObject().value(QLatin1String("hex")).isString()))
+        return QStringLiteral("reply is not {text, hex}");
+    return {};
+}
+
+QString SiteFile(const QTemporaryDir& dir, const QString& strName, const QString& strPort, const QString& strProject)
+{
+    const QString strPath = dir.filePath(strName);
+    QFile file(strPath);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QStringLiteral("[hall]\nport = %1\nproject = %2\n").arg(strPort, strProject).toUtf8());
+    return strPath;
+}
+
+} // namespace
+
+// Every command that writes JSON, against a panel that answers and one that
+// is silent: one shape, one vocabulary, and the same bytes read the same.
+void TestCli::jsonContract()
+{
+    QTemporaryDir dir;
+    const QString strProject = dir.filePath(QStringLiteral("room.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strProject, CUploadFixtures::NumberedProject("JC")).Succeeded());
+    CProject changed = CUploadFixtures::NumberedProject("JC");
+    changed.m_keys[4].m_strCommand = "CHANGED";
+    std::vector<std::unique_ptr<CLoggingSimulator>> panels;
+    std::vector<ContractRun> runs;
+    const auto fnAdd = [&](const char* pszName, bool bSilent, const QStringList& arguments, const char* pszResult) {
+        runs.push_back({pszName, bSilent, arguments, pszResult, nullptr});
+    };
+    fnAdd("version", false, Args({"version"}), "answered");
+    fnAdd("params", false, Args({"params"}), "answered");
+    fnAdd("query", false, Args({"query", "--key", "27"}), "answered");
+    fnAdd("send", false, Args({"send", "--key", "05", "--command", "A"}), "answered");
+    fnAdd("upload", false, Args({"upload"}) << strProject, "answered");
+    fnAdd("verify", false, Args({"verify"}) << strProject, "differs");
+    fnAdd("pull", false, Args({"pull", "-o"}) << dir.filePath(QStringLiteral("pulled.tvk")), "answered");
+    fnAdd("version", true, Args({"version"}), "no reply");
+    fnAdd("query", true, Args({"query", "--key", "27"}), "no reply");
+    fnAdd("send", true, Args({"send", "--key", "05", "--command", "A"}), "no reply");
+    fnAdd("upload", true, Args({"upload"}) << strProject, "no reply");
+    fnAdd("pull", true, Args({"pull", "-o"}) << dir.filePath(QStringLiteral("never.tvk")), "no reply");
+    // Each run its own panel, so that they all run at once.
+    for (ContractRun& run : runs) {
+        panels.push_back(std::make_unique<CLoggingSimulator>(
+            run.bSilent ? QStringList{QStringLiteral("--silent")} : QStringList()));
+        if (run.arguments.constFirst() == QLatin1String("verify"))
+            QVERIFY(Preload(panels.back()->SlavePath(), changed.m_keys));
+        run.process = StartCli(Args({"--reply-timeout", "50", "--port", "{sim}"}) + run.arguments
+                                   + Args({"--json", "-"}),
+                               panels.back()->SlavePath());
+    }
+    CLoggingSimulator siteHealthy;
+    CLoggingSimulator siteSilent({QStringLiteral("--silent")});
+    for (const auto& [pszName, pSimulator, pszResult] :
+         {std::tuple{"site check", &siteHealthy, "answered"}, std::tuple{"site check", &siteSilent, "no reply"}}) {
+        const QString strSite = SiteFile(dir, QStringLiteral("%1.site").arg(runs.size()), pSimulator->SlavePath(),
+                                         strProject);
+        runs.push_back({pszName, pSimulator == &siteSilent, {}, pszResult,
+                        StartCli(Args({"--reply-timeout", "50", "site", "check", "--json", "-"}) << strSite, {})});
+    }
+    runs.push_back({"ports", false, {}, "answered", StartCli(Args({"ports", "--json", "-"}), {})});
+
+    QHash<QString, QString> hexOf;
+    for (ContractRun& run : runs) {
+        const QString strRow = QStringLiteral("%1%2").arg(QLatin1String(run.pszName),
+                                                          run.bSilent ? QStringLiteral(", silent") : QString());
+        QVERIFY2(Finished(*run.process), qPrintable(strRow));
+        const QString out = QString::fromUtf8(run.process->readAllStandardOutput());
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(strRow + QLatin1Char(' ') + out));
+        QCOMPARE(object.value(QLatin1String("schema")).toInt(), 1);
+        QCOMPARE(object.value(QLatin1String("command")).toString(), QLatin1String(run.pszName));
+        const bool bSite = object.contains(QLatin1String("panels"));
+        const QString strFault = ContractFault(object, !bSite && strRow != QLatin1String("ports"));
+        QVERIFY2(strFault.isEmpty(), qPrintable(strRow + QStringLiteral(": ") + strFault + QLatin1Char(' ') + out));
+        if (bSite) {
+            const QJsonObject panel = object.value(QLatin1String("panels")).toArray().at(0).toObject();
+            QVERIFY2(ContractFault(panel, true).isEmpty(), qPrintable(strRow + QLatin1Char(' ') + out));
+            QCOMPARE(panel.value(QLatin1String("result")).toString(), QLatin1String(run.pszResult));
+            if (!run.bSilent)
+                hexOf.insert(QStringLiteral("site check"),
+                             panel.value(QLatin1String("reply")).toObject().value(QLatin1String("hex")).toString());
+            continue;
+        }
+        QCOMPARE(object.value(QLatin1String("result")).toString(), QLatin1String(run.pszResult));
+        if (!run.bSilent && object.contains(QLatin1String("reply")))
+            hexOf.insert(strRow, object.value(QLatin1String("reply")).toObject().value(QLatin1String("hex")).toString());
+        if (strRow == QLatin1String("upload"))
+            QCOMPARE(object.value(QLatin1String("lines")).toArray().size(), CUploadPlan::kStepCount);
+    }
+    // The version question asked three ways: the same bytes, the same hex.
+    const QString strVersionHex = QString::fromLatin1(QByteArray("TOVIK-23 simulator V1.0\r\n").toHex());
+    QCOMPARE(hexOf.value(QStringLiteral("version")), strVersionHex);
+    QCOMPARE(hexOf.value(QStringLiteral("query")), strVersionHex);
+    QCOMPARE(hexOf.value(QStringLiteral("site check")), strVersionHex);
+}
+
+// An installer with one adapter names it once; --port still wins.
+void TestCli::defaultPortFromEnvironment()
+{
+    CLoggingSimulator simulator;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DELVA_PORT"), simulator.SlavePath());
+    const CCliRun run = RunCli(Args({"version", "--json", "-"}), QString(), environment);
+    QCOMPARE(run.m_nExitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(run.m_strOut).object().value(QLatin1String("port")).toObject().value(
+                 QLatin1String("device")).toString(),
+             simulator.SlavePath());
+    environment.insert(QStringLiteral("DELVA_COM2"), simulator.SlavePath());
+    environment.insert(QStringLiteral("DELVA_PORT"), QStringLiteral("com2"));
+    const CCliRun named = RunCli(Args({"query", "--key", "27", "--json", "-"}), QString(), environment);
+    QCOMPARE(named.m_nExitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(named.m_strOut).object().value(QLatin1String("port")).toObject().value(
+                 QLatin1String("name")).toString(),
+             QStringLiteral("COM2"));
+    environment.insert(QStringLiteral("DELVA_PORT"), QStringLiteral("/dev/no-such-panel"));
+    const CCliRun overridden = RunCli(Args({"--port", "{sim}", "version"}), simulator.SlavePath(), environment);
+    QCOMPARE(overridden.m_nExitCode, 0);
+    // A site's ports come from its file: DELVA_PORT does not count as --port.
+    QTemporaryDir dir;
+    const QString strProject = dir.filePath(QStringLiteral("room.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strProject, CUploadFixtures::NumberedProject("DP")).Succeeded());
+    const CCliRun site =
+        RunCli(Args({"site", "check"}) << SiteFile(dir, QStringLiteral("one.site"), simulator.SlavePath(), strProject),
+               QString(), environment);
+    QCOMPARE(site.m_nExitCode, 0);
+}
+
+// A project is binary: written to a terminal it would be noise, so pull
+// refuses as import does, before asking the panel anything.
+void TestCli::pullRefusesATerminal()
+{
+    CLoggingSimulator simulator;
+    CPtyPair terminal;
+    QProcess process;
+    process.setStandardOutputFile(terminal.SlavePath());
+    process.start(QStringLiteral(DELVA_CLI_PATH), Args({"--port", "{sim}", "pull", "-o", "-"}).replaceInStrings(
+                                                      kSimPort, simulator.SlavePath()));
+    QVERIFY(Finished(process));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().contains("a project file is binary and standard output is a terminal"));
+    QVERIFY(!simulator.Log().contains("/+25"));
+}
+
+void TestCli::completionOffersCommands_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("commands") << QStringLiteral("delva-cli ve") << QStringLiteral("version verify");
+    QTest::newRow("one command") << QStringLiteral("delva-cli vers") << QStringLiteral("version");
+    QTest::newRow("a command's option") << QStringLiteral("delva-cli query --se") << QStringLiteral("--second");
+    QTest::newRow("a global option a command honours") << QStringLiteral("delva-cli upload --trace-f")
+                                                       << QStringLiteral("--trace-file");
+    QTest::newRow("ports") << QStringLiteral("delva-cli --port CO") << QStringLiteral("COM1 COM2 COM3 COM4 COM5");
+    QTest::newRow("site action") << QStringLiteral("delva-cli site ch") << QStringLiteral("check");
+}
+
+// The completion written at build time from the command table completes in
+// bash as --help lists.
+void TestCli::completionOffersCommands()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, offered);
+    QProcess bash;
+    const QString strScript = QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                                             "_delva_cli; echo \"${COMPREPLY[*]}\"")
+                                  .arg(QStringLiteral(DELVA_BASH_COMPLETION), line);
+    bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), strScript});
+    QVERIFY(Finished(bash));
+    QCOMPARE(QString::fromUtf8(bash.readAllStandardOutput()).trimmed(), offered);
 }
 
 void TestCli::jsonOfAFailure()
@@ -670,7 +924,9 @@ void TestCli::verifyAndPull()
     QCOMPARE(rows.size(), 23);
     QCOMPARE(rows.at(22).toObject().value(QStringLiteral("key")).toString(), QStringLiteral("21"));
     QCOMPARE(rows.at(22).toObject().value(QStringLiteral("second")).toBool(), true);
-    QCOMPARE(rows.at(22).toObject().value(QStringLiteral("reply")).toString(), QStringLiteral("OK:23VF21b\\r\\n"));
+    const QJsonObject reply = rows.at(22).toObject().value(QStringLiteral("reply")).toObject();
+    QCOMPARE(reply.value(QStringLiteral("text")).toString(), QStringLiteral("OK:23VF21b"));
+    QCOMPARE(reply.value(QStringLiteral("hex")).toString(), QString::fromLatin1(QByteArray("OK:23VF21b\r\n").toHex()));
     QVERIFY(verifyJson->readAllStandardError().contains("23 of 23 commands match."));
 
     QVERIFY(Finished(*pull));

@@ -205,7 +205,7 @@ void TestCliPorts::noReplyNamesTheDevice()
                                      PortsEnvironment({silent.SlavePath()}));
     QCOMPARE(run.m_nExitCode, 1);
     const QString strWhere = QStringLiteral("COM1 (%1)").arg(silent.SlavePath());
-    QVERIFY2(run.m_strErr.endsWith(QStringLiteral("Inquire Failed!\nNo reply from %1.\n"
+    QVERIFY2(run.m_strErr.endsWith(QStringLiteral("Inquire Failed!\nsent \"/+2400;\", got nothing\nNo reply from %1.\n"
                                                   "See \"When the panel does not answer\" in delva-cli(1) or the "
                                                   "README.\n")
                                        .arg(strWhere)

@@ -186,11 +186,11 @@ void TestCliSite::uploadsTwoSites()
 
     QFile jsonFile(strJson);
     QVERIFY(jsonFile.open(QIODevice::ReadOnly));
-    const QJsonArray results = QJsonDocument::fromJson(jsonFile.readAll()).array();
+    const QJsonArray results = QJsonDocument::fromJson(jsonFile.readAll()).object().value(QStringLiteral("panels")).toArray();
     QCOMPARE(results.size(), 4);
     const QJsonObject roomBResult = results.at(1).toObject();
-    QCOMPARE(roomBResult.value(QStringLiteral("panel")).toString(), QStringLiteral("room-b"));
-    QCOMPARE(roomBResult.value(QStringLiteral("port")).toString(), roomB.SlavePath());
+    QCOMPARE(roomBResult.value(QStringLiteral("name")).toString(), QStringLiteral("room-b"));
+    QCOMPARE(roomBResult.value(QStringLiteral("port")).toObject().value(QStringLiteral("name")).toString(), roomB.SlavePath());
     QCOMPARE(roomBResult.value(QStringLiteral("ok")), QJsonValue(false));
     QCOMPARE(roomBResult.value(QStringLiteral("detail")).toString(), QStringLiteral("line 1/25 /1+01CLS1; no reply"));
     QCOMPARE(results.at(3).toObject().value(QStringLiteral("ok")), QJsonValue(true));
@@ -331,7 +331,7 @@ void TestCliSite::checkAsksEveryPanel()
 
     const CCliRun all = CCliRun::Run(check + Args({"--json", "-"}));
     QCOMPARE(all.m_nExitCode, 1);
-    const QJsonArray results = QJsonDocument::fromJson(all.m_strOut).array();
+    const QJsonArray results = QJsonDocument::fromJson(all.m_strOut).object().value(QStringLiteral("panels")).toArray();
     QCOMPARE(results.size(), 3);
     QCOMPARE(results.at(0).toObject().value(QStringLiteral("detail")).toString(),
              QStringLiteral("TOVIK-23 simulator V1.0"));
@@ -387,7 +387,7 @@ void TestCliSite::verifyComparesEveryPanel()
                     QStringLiteral("0 of 23 commands match. key 01: project \"CLS1\", panel \"no reply\"")),
              run.m_strErr);
     QVERIFY2(run.m_strErr.contains("2 of 4 panels hold all 23 commands of their projects."), run.m_strErr);
-    const QJsonArray results = QJsonDocument::fromJson(run.m_strOut).array();
+    const QJsonArray results = QJsonDocument::fromJson(run.m_strOut).object().value(QStringLiteral("panels")).toArray();
     QCOMPARE(results.size(), 4);
     QCOMPARE(results.at(1).toObject().value(QStringLiteral("ok")), QJsonValue(true));
     QCOMPARE(results.at(2).toObject().value(QStringLiteral("ok")), QJsonValue(false));
@@ -490,7 +490,7 @@ void TestCliSite::resultsFileIsCheckedBeforeAnyPort()
         const CCliRun run = CCliRun::Run(Args({"site", pszAction}) << strSite << QStringLiteral("--json") << target,
                                          {}, m_dir.filePath(QStringLiteral("stdout.txt")));
         QCOMPARE(run.m_nExitCode, 4);
-        QVERIFY2(run.m_strErr.startsWith("Cannot write the results: " + reason), run.m_strErr);
+        QVERIFY2(run.m_strErr.startsWith("Cannot write the JSON: " + reason), run.m_strErr);
         QVERIFY2(run.m_strErr.endsWith(target.toUtf8() + '\n'), run.m_strErr);
     }
     QVERIFY(panel.ReceivedLines().isEmpty());
@@ -523,7 +523,7 @@ void TestCliSite::resultsFileOnAFullDiskKeepsTheEarlierOne()
     QVERIFY(Finish(process));
     QCOMPARE(process.exitCode(), 4);
     const QByteArray err = process.readAllStandardError();
-    QVERIFY2(err.contains("Cannot write the results: File too large. The earlier file is unchanged.\n"
+    QVERIFY2(err.contains("Cannot write the JSON: File too large. The earlier file is unchanged.\n"
                           + strJson.toUtf8() + '\n'),
              err);
     QFile file(strJson);
@@ -548,10 +548,10 @@ void TestCliSite::portFailureSaysWhy()
     const CCliRun run = CCliRun::Run(Args({"site", "check", "--json", "-"}) << strSite);
     // The worst of the panels: a port that did not open.
     QCOMPARE(run.m_nExitCode, 3);
-    const QJsonObject gone = QJsonDocument::fromJson(run.m_strOut).array().at(1).toObject();
+    const QJsonObject gone = QJsonDocument::fromJson(run.m_strOut).object().value(QStringLiteral("panels")).toArray().at(1).toObject();
     QCOMPARE(gone.value(QStringLiteral("detail")).toString(), QStringLiteral("Open Com Failed!"));
     QCOMPARE(gone.value(QStringLiteral("reason")).toString(), strReason);
-    QCOMPARE(QJsonDocument::fromJson(run.m_strOut).array().at(0).toObject().value(QStringLiteral("reason")).toString(),
+    QCOMPARE(QJsonDocument::fromJson(run.m_strOut).object().value(QStringLiteral("panels")).toArray().at(0).toObject().value(QStringLiteral("reason")).toString(),
              QString());
     QVERIFY2(HasRow(run.m_strErr, QStringLiteral("gone"), QStringLiteral("failed"),
                     QStringLiteral("Open Com Failed! ") + strReason),
@@ -574,7 +574,7 @@ void TestCliSite::controlBytesFromAPanelAreShown()
     QFile file(strJson);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray json = file.readAll();
-    QCOMPARE(QJsonDocument::fromJson(json).array().at(0).toObject().value(QStringLiteral("detail")).toString(), strShown);
+    QCOMPARE(QJsonDocument::fromJson(json).object().value(QStringLiteral("panels")).toArray().at(0).toObject().value(QStringLiteral("detail")).toString(), strShown);
     for (const QByteArray& output : {run.m_strOut, run.m_strErr, json}) {
         for (const char ch : output) {
             const auto uch = static_cast<unsigned char>(ch);

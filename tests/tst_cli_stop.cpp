@@ -338,7 +338,7 @@ void TestCliStop::simulatorEndsWhenItsReaderGoes()
     QVERIFY(QTest::qWaitFor([&] { return QFileInfo(strLink).isSymLink(); }, 5000));
     ::close(reader[0]);
     QVERIFY(Finish(simulator));
-    QCOMPARE(simulator.exitCode(), 0);
+    QCOMPARE(simulator.exitCode(), 5);
     QVERIFY(!QFileInfo(strLink).isSymLink());
 }
 

@@ -70,7 +70,7 @@ void TestSimulatorProgram::servesItsPtyAcrossOpensAndCloses()
     QCOMPARE(Exchange(strLink, "/+2505;"), QByteArray("A1B2\r\n"));
     QCOMPARE(Exchange(simulator.SlavePath(), "noise/+2400;"), QByteArray("TOVIK-23 simulator V1.0\r\n"));
 
-    QCOMPARE(simulator.Stop(), 0);
+    QCOMPARE(simulator.Stop(), 5);
     QVERIFY(!QFileInfo(strLink).isSymLink());
     QFile log(strLog);
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -115,7 +115,7 @@ void TestSimulatorProgram::faultOptions()
     QVERIFY(!simulator.SlavePath().isEmpty());
     for (qsizetype i = 0; i < lines.size(); ++i)
         QCOMPARE(Exchange(simulator.SlavePath(), lines[i]), replies[i]);
-    QCOMPARE(simulator.Stop(), 0);
+    QCOMPARE(simulator.Stop(), 5);
 }
 
 void TestSimulatorProgram::refusesBadOptions_data()

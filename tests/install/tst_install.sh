@@ -47,7 +47,12 @@ done
 bogus_status=0
 "${no_display[@]}" "$usr/bin/delva" --bogus 2>"$work/bogus" || bogus_status=$?
 check "delva refuses an unknown option with status 2" test "$bogus_status" -eq 2
-check "delva names the unknown option" grep -qx "delva: Unknown option 'bogus'." "$work/bogus"
+check "delva names the unknown option" grep -qx "delva: Unknown option '--bogus'." "$work/bogus"
+nodisplay_status=0
+"${no_display[@]}" "$usr/bin/delva" 2>"$work/nodisplay" || nodisplay_status=$?
+check "delva without a display exits 1" test "$nodisplay_status" -eq 1
+check "delva without a display names DISPLAY in one line" \
+    test "$(grep -c 'DISPLAY nor WAYLAND_DISPLAY' "$work/nodisplay")" -eq 1 -a "$(wc -l <"$work/nodisplay")" -eq 1
 
 check "desktop entry is valid" desktop-file-validate "$desktop"
 check "desktop entry starts delva with a file" grep -qx "Exec=delva %f" "$desktop"
@@ -66,6 +71,9 @@ for program in delva delva-cli tovik-sim; do
     check "man page of $program" grep -q "^\.TH $upper \"1\"" <(zcat "$page")
 done
 check "man page of delva-cli lists its commands" grep -q "upload FILE.tvk" <(zcat "$usr/share/man/man1/delva-cli.1.gz")
+check "bash completes delva-cli's commands" \
+    bash -c "source '$usr/share/bash-completion/completions/delva-cli'; COMP_WORDS=(delva-cli ve); COMP_CWORD=1; _delva_cli; [ \"\${COMPREPLY[*]}\" = \"version verify\" ]"
+check "fish completion is installed" test -f "$usr/share/fish/vendor_completions.d/delva-cli.fish"
 for program in delva delva-cli tovik-sim; do
     zcat "$usr/share/man/man1/$program.1.gz" >"$work/$program.1"
 done
@@ -116,7 +124,8 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >/dev/null
 deb=$(ls "$work"/package/*.deb)
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/contents"
 for file in bin/delva bin/delva-cli bin/tovik-sim "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
-            "share/mime/packages/$id.xml" "share/icons/hicolor/256x256/apps/$id.png" share/man/man1/delva-cli.1.gz; do
+            "share/mime/packages/$id.xml" "share/icons/hicolor/256x256/apps/$id.png" share/man/man1/delva-cli.1.gz \
+            share/bash-completion/completions/delva-cli; do
     check "package holds /usr/$file" grep -qx "./usr/$file" "$work/contents"
 done
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' >"$work/depends"

@@ -4,7 +4,7 @@
 # "<!-- runnable -->" line is run; every other ```sh block must say why not
 # ("<!-- not run: needs a display -->"). The runnable blocks run in order in
 # one shell, from a folder laid out as the repository (its build/ and
-# examples/), with a home folder of their own and no DELVA_COMn set.
+# examples/), with a home folder of their own and no DELVA_COMn or DELVA_PORT set.
 #   tst_readme.sh SOURCE-DIR BUILD-DIR
 set -euo pipefail
 source=$1
@@ -48,7 +48,7 @@ SCRIPT
 cat "$work/examples.sh" >>"$work/run.sh"
 
 cd "$work/repo"
-env -u DELVA_COM1 -u DELVA_COM2 -u DELVA_COM3 -u DELVA_COM4 -u DELVA_COM5 -u XDG_CONFIG_HOME \
+env -u DELVA_COM1 -u DELVA_COM2 -u DELVA_COM3 -u DELVA_COM4 -u DELVA_COM5 -u DELVA_PORT -u XDG_CONFIG_HOME \
     -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" PATH="$build/app:$build/cli:$build/sim:$PATH" \
     timeout 300 bash "$work/run.sh"
 echo "PASS: every runnable example of the README"

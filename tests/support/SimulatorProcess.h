@@ -17,7 +17,8 @@ public:
 
     QString SlavePath() const { return m_strSlave; }
     QProcess& Process() { return m_process; }
-    // Sends SIGTERM and waits; the program's exit code, -1 when it crashed or hung.
+    // Sends SIGTERM and waits; the program's exit code (5, stopped), -1 when
+    // it crashed or hung.
     int Stop();
 
 private:
