@@ -18,14 +18,24 @@ struct NamedColour
     QRgb rgb;
 };
 
-// The names are translated where the list is filled (CDialogLanguage).
+// The names are translated where the list is filled.
 constexpr std::array<NamedColour, 16> kColours = {{
-    {QT_TR_NOOP("Black"), 0x000000}, {QT_TR_NOOP("Maroon"), 0x800000}, {QT_TR_NOOP("Green"), 0x008000},
-    {QT_TR_NOOP("Olive"), 0x808000}, {QT_TR_NOOP("Navy"), 0x000080}, {QT_TR_NOOP("Purple"), 0x800080},
-    {QT_TR_NOOP("Teal"), 0x008080}, {QT_TR_NOOP("Gray"), 0x808080}, {QT_TR_NOOP("Silver"), 0xC0C0C0},
-    {QT_TR_NOOP("Red"), 0xFF0000}, {QT_TR_NOOP("Lime"), 0x00FF00}, {QT_TR_NOOP("Yellow"), 0xFFFF00},
-    {QT_TR_NOOP("Blue"), 0x0000FF}, {QT_TR_NOOP("Fuchsia"), 0xFF00FF}, {QT_TR_NOOP("Aqua"), 0x00FFFF},
-    {QT_TR_NOOP("White"), 0xFFFFFF},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Black"), 0x000000},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Maroon"), 0x800000},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Green"), 0x008000},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Olive"), 0x808000},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Navy"), 0x000080},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Purple"), 0x800080},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Teal"), 0x008080},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Gray"), 0x808080},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Silver"), 0xC0C0C0},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Red"), 0xFF0000},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Lime"), 0x00FF00},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Yellow"), 0xFFFF00},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Blue"), 0x0000FF},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Fuchsia"), 0xFF00FF},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "Aqua"), 0x00FFFF},
+    {QT_TRANSLATE_NOOP("CFontColorDlg", "White"), 0xFFFFFF},
 }};
 
 QIcon Swatch(QRgb rgb)

@@ -17,9 +17,9 @@
 #include <memory>
 
 namespace {
-QString Text(int nOffset)
+QString Text(const CInterfaceText::TextId& text)
 {
-    return CLanguageState::Current().LoadText(nOffset);
+    return CLanguageState::Current().LoadText(text);
 }
 } // namespace
 

@@ -28,9 +28,9 @@ namespace {
 constexpr int kMaxTextBytes = 16;
 constexpr auto& kBaudRates = CPanelKeys::kBaudRates;
 
-QString Text(int nOffset)
+QString Text(const CInterfaceText::TextId& text)
 {
-    return CLanguageState::Current().LoadText(nOffset);
+    return CLanguageState::Current().LoadText(text);
 }
 
 int SelectionFor(qint32 nValue, int nEntries)

@@ -3,7 +3,8 @@
 #include "Interaction.h"
 #include "Session.h"
 
-void CSaveFailureNotice::Show(const CSession& session, int nHeadline, const CFileSave::Result& saved)
+void CSaveFailureNotice::Show(const CSession& session, const CInterfaceText::TextId& headline,
+                              const CFileSave::Result& saved)
 {
-    CInteraction::Current().ShowMessage(session.LoadText(nHeadline) + QLatin1Char('\n') + saved.Reason(session));
+    CInteraction::Current().ShowMessage(session.LoadText(headline) + QLatin1Char('\n') + saved.Reason(session));
 }

@@ -14,9 +14,9 @@
 #include <QPushButton>
 
 namespace {
-QString Text(int nOffset)
+QString Text(const CInterfaceText::TextId& text)
 {
-    return CLanguageState::Current().LoadText(nOffset);
+    return CLanguageState::Current().LoadText(text);
 }
 } // namespace
 

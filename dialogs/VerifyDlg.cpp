@@ -20,9 +20,9 @@ enum Column { KeyColumn, NumberColumn, ProjectColumn, PanelColumn, ResultColumn,
 
 const QColor kDiffers(255, 210, 210);
 
-QString Text(const CSession& session, int nOffset)
+QString Text(const CSession& session, const CInterfaceText::TextId& text)
 {
-    return session.LoadText(nOffset);
+    return session.LoadText(text);
 }
 
 QTableWidgetItem* Cell(const QString& strText)

@@ -38,6 +38,19 @@ void SetChecked(const QMenu& menu, const QString& strItem, bool bChecked)
     }
 }
 
+// A text of the menu of the language whose catalogue base is nBase: each
+// menu is built in its own language, whichever is current.
+QString MenuText(int nBase, CInterfaceText::Offset nOffset)
+{
+    return CInterfaceText::Load(nBase + nOffset);
+}
+
+template <typename Text>
+QString MenuText(int nBase, Text text)
+{
+    return CInterfaceText::TextIn(text, nBase == CInterfaceText::kChineseBase);
+}
+
 struct FunctionTexts
 {
     const char16_t* pszInformation;
@@ -63,12 +76,12 @@ void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts, int nBase)
     AddItem(*pInformation, OpensDialog(QString::fromUtf16(texts.pszProtocol)), CMenuButton::kKeyParamsItem);
     menu.addSeparator();
     AddItem(menu, OpensDialog(QString::fromUtf16(texts.pszUpload)), CMenuButton::kUploadItem);
-    AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::VerifyItem)), CMenuButton::kVerifyItem);
-    AddItem(menu, OpensDialog(CInterfaceText::Load(nBase + CInterfaceText::TrafficItem)), CMenuButton::kTrafficItem);
+    AddItem(menu, OpensDialog(MenuText(nBase, CInterfaceText::VerifyItem)), CMenuButton::kVerifyItem);
+    AddItem(menu, OpensDialog(MenuText(nBase, CInterfaceText::TrafficItem)), CMenuButton::kTrafficItem);
     QMenu* pCom = menu.addMenu(QString::fromUtf16(texts.pszCom));
     for (int nPort = 1; nPort <= CPortMap::kPortCount; ++nPort)
         AddItem(*pCom, CPortMap::PortName(nPort), CPortMap::PortName(nPort));
-    AddItem(*pCom, CInterfaceText::Load(nBase + CInterfaceText::OtherPortItem), CMenuButton::kOtherPortItem);
+    AddItem(*pCom, MenuText(nBase, CInterfaceText::OtherPortItem), CMenuButton::kOtherPortItem);
     QMenu* pLanguage = menu.addMenu(QString::fromUtf16(texts.pszLanguage));
     AddItem(*pLanguage, QString::fromUtf16(texts.pszChinese), CMenuButton::kChineseItem);
     AddItem(*pLanguage, QString::fromUtf16(texts.pszEnglish), CMenuButton::kEnglishItem);
@@ -127,7 +140,7 @@ void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, co
 void CMenuButton::BuildFileMenu()
 {
     const auto fill = [](QMenu& menu, int nBase) {
-        const auto text = [nBase](int nOffset) { return CInterfaceText::Load(nBase + nOffset); };
+        const auto text = [nBase](auto text) { return MenuText(nBase, text); };
         AddItem(menu, text(CInterfaceText::NewItem), kNewItem);
         AddItem(menu, OpensDialog(text(CInterfaceText::OpenItem)), kOpenItem);
         QMenu* pRecent = menu.addMenu(text(CInterfaceText::OpenRecentItem));
@@ -161,7 +174,7 @@ void CMenuButton::BuildFunctionMenu()
 void CMenuButton::BuildHelpMenu()
 {
     const auto fill = [](QMenu& menu, int nBase) {
-        const auto text = [nBase](int nOffset) { return CInterfaceText::Load(nBase + nOffset); };
+        const auto text = [nBase](auto text) { return MenuText(nBase, text); };
         AddItem(menu, text(CInterfaceText::UserGuideItem), kUserGuideItem);
         AddItem(menu, OpensDialog(text(CInterfaceText::ShortcutsItem)), kShortcutsItem);
         menu.addSeparator();
@@ -212,7 +225,7 @@ void CMenuButton::UpdateRecentItems(QMenu& menu, const QStringList& files, bool 
                               .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
         const bool bThere = file.isFile();
         if (!bThere)
-            strText += QStringLiteral("  ") + CInterfaceText::Load(nBase + CInterfaceText::RecentMissing);
+            strText += QStringLiteral("  ") + MenuText(nBase, CInterfaceText::RecentMissing);
         pItem->setText(strText);
         pItem->setData(file.absoluteFilePath());
         pItem->setEnabled(bThere);
@@ -277,7 +290,7 @@ QString CMenuButton::PortItemText(int nPort, bool bChinese) const
         strText += QStringLiteral("  ") + strSummary;
     if (m_pSession->m_bPortChecking[nPort - 1]) {
         const int nBase = bChinese ? CInterfaceText::kChineseBase : CInterfaceText::kEnglishBase;
-        strText += QStringLiteral("  ") + CInterfaceText::Load(nBase + CInterfaceText::PortChecking);
+        strText += QStringLiteral("  ") + MenuText(nBase, CInterfaceText::PortChecking);
     }
     return strText;
 }
@@ -349,7 +362,7 @@ void CMenuButton::paintEvent(QPaintEvent*)
 
 void CMenuButton::DrawCaptionText(QPainter& painter) const
 {
-    int nOffset = 0;
+    CInterfaceText::Offset nOffset = CInterfaceText::FileCaption;
     switch (m_nMenuId) {
     case FileMenu: nOffset = CInterfaceText::FileCaption; break;
     case FunctionMenu: nOffset = CInterfaceText::FunctionCaption; break;

@@ -2,7 +2,6 @@
 
 #include "ArtResources.h"
 #include "CaptionKeyboard.h"
-#include "DialogLanguage.h"
 #include "FileSave.h"
 #include "InfoDlg.h"
 #include "InterfaceText.h"
@@ -406,7 +405,7 @@ bool CTOVIKView::MayClose()
         return true;
     if (m_bCloseWhenExchangeEnds)
         return false;
-    const bool bStop = CInteraction::Current().AskToStop(m_session.LoadText(running->nQuestion), *running->pDialog);
+    const bool bStop = CInteraction::Current().AskToStop(m_session.LoadText(running->question), *running->pDialog);
     // The exchange may have ended while the question was open: there is
     // then nothing to stop, and the window closes as asked.
     if (!RunningStoppable())
@@ -562,7 +561,6 @@ void CTOVIKView::SwitchLanguage(bool bChinese)
         m_session.SwitchToChinese();
     else
         m_session.SwitchToEnglish();
-    CDialogLanguage::Follow(bChinese);
     for (const QRect& rect : kLanguageRects)
         update(rect);
 }

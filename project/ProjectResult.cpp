@@ -8,7 +8,7 @@
 
 namespace {
 
-int ReportOffset(CProjectResult::Fault fault, bool bEarlierFile)
+CInterfaceText::TextId ReportText(CProjectResult::Fault fault, bool bEarlierFile)
 {
     using Fault = CProjectResult::Fault;
     switch (fault) {
@@ -37,7 +37,8 @@ int ReportOffset(CProjectResult::Fault fault, bool bEarlierFile)
     case Fault::NotRegularInput:
         return CInterfaceText::ProjectNotRegularInput;
     }
-    return -1;
+    // A result that succeeded has no message and never asks.
+    return CInterfaceText::ProjectBadFormat;
 }
 
 } // namespace
@@ -51,7 +52,7 @@ QString CProjectResult::Message() const
 {
     if (Succeeded())
         return {};
-    QString strMessage = CLanguageState::Current().LoadText(ReportOffset(m_fault, m_bEarlierFile));
+    QString strMessage = CLanguageState::Current().LoadText(ReportText(m_fault, m_bEarlierFile));
     if (!m_strReason.isEmpty())
         strMessage += QLatin1Char('\n') + m_strReason;
     if (!m_strFile.isEmpty())

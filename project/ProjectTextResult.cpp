@@ -5,7 +5,7 @@
 
 namespace {
 
-int ReportOffset(CProjectTextResult::Fault fault)
+CInterfaceText::ReportText ReportText(CProjectTextResult::Fault fault)
 {
     using Fault = CProjectTextResult::Fault;
     switch (fault) {
@@ -22,7 +22,8 @@ int ReportOffset(CProjectTextResult::Fault fault)
     case Fault::LineEnd:
         return CInterfaceText::ProjectTextLineEnd;
     }
-    return -1;
+    // A result that succeeded has no message and never asks.
+    return CInterfaceText::ProjectTextNotUnderstood;
 }
 
 } // namespace
@@ -37,6 +38,6 @@ QString CProjectTextResult::Message() const
     if (Succeeded())
         return {};
     return CLanguageState::Current()
-        .LoadText(ReportOffset(m_fault))
+        .LoadText(ReportText(m_fault))
         .arg(QString::number(m_nLine), m_strSubject);
 }

@@ -1,41 +1,46 @@
 #include "ReportText.h"
 
-#include <array>
-#include <utility>
+#include "Translation.h"
+
+#include <QtGlobal>
+
+#include <iterator>
 
 namespace {
 
-// English, then Chinese, in the order of CReportText::Id.
-const std::array<std::pair<const char*, const char*>, CReportText::Count> kTexts = {{
-    {"Project report", "项目报告"},
-    {"Site report", "现场报告"},
-    {"Project file:", "项目文件："},
-    {"Site file:", "现场文件："},
-    {"SHA-256:", "SHA-256："},
-    {"Date:", "日期："},
-    {"Keys", "按键"},
-    {"The 25 lines an upload sends", "上传发送的 25 行"},
-    {"Key", "按键"},
-    {"Label", "标签"},
-    {"Command", "命令"},
-    {"Hex", "十六进制"},
-    {"Group", "组"},
-    {"Rate", "波特率"},
-    {"second command", "第二条命令"},
-    {"Line", "行"},
-    {"Panel", "面板"},
-    {"Port", "端口"},
-    {"Project", "项目"},
-    {"Last result", "最近结果"},
-    {"(none given)", "（未提供）"},
-    {"(not saved)", "（未保存）"},
-    {"split by ';': an upload refuses this project", "被 ';' 分开：上传拒绝此项目"},
-}};
+// In the order of CReportText::Id; their Chinese is in the translations.
+const char* const kTexts[] = {
+    QT_TRANSLATE_NOOP("CReportText", "Project report"),
+    QT_TRANSLATE_NOOP("CReportText", "Site report"),
+    QT_TRANSLATE_NOOP("CReportText", "Project file:"),
+    QT_TRANSLATE_NOOP("CReportText", "Site file:"),
+    QT_TRANSLATE_NOOP("CReportText", "SHA-256:"),
+    QT_TRANSLATE_NOOP("CReportText", "Date:"),
+    QT_TRANSLATE_NOOP("CReportText", "Keys"),
+    QT_TRANSLATE_NOOP("CReportText", "The 25 lines an upload sends"),
+    QT_TRANSLATE_NOOP("CReportText", "Key"),
+    QT_TRANSLATE_NOOP("CReportText", "Label"),
+    QT_TRANSLATE_NOOP("CReportText", "Command"),
+    QT_TRANSLATE_NOOP("CReportText", "Hex"),
+    QT_TRANSLATE_NOOP("CReportText", "Group"),
+    QT_TRANSLATE_NOOP("CReportText", "Rate"),
+    QT_TRANSLATE_NOOP("CReportText", "second command"),
+    QT_TRANSLATE_NOOP("CReportText", "Line"),
+    QT_TRANSLATE_NOOP("CReportText", "Panel"),
+    QT_TRANSLATE_NOOP("CReportText", "Port"),
+    QT_TRANSLATE_NOOP("CReportText", "Project"),
+    QT_TRANSLATE_NOOP("CReportText", "Last result"),
+    QT_TRANSLATE_NOOP("CReportText", "(none given)"),
+    QT_TRANSLATE_NOOP("CReportText", "(not saved)"),
+    QT_TRANSLATE_NOOP("CReportText", "split by ';': an upload refuses this project"),
+};
+static_assert(std::size(kTexts) == CReportText::Count, "one English text for each CReportText::Id");
 
 } // namespace
 
+// The report is in the language asked for, whichever the window speaks.
 QString CReportText::Text(Id id, bool bChinese)
 {
-    const auto& [pszEnglish, pszChinese] = kTexts[size_t(id)];
-    return QString::fromUtf8(bChinese ? pszChinese : pszEnglish);
+    const char* pszEnglish = kTexts[size_t(id)];
+    return bChinese ? CTranslation::InChinese("CReportText", pszEnglish) : QString::fromUtf8(pszEnglish);
 }

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The report's own words in its two languages. The key labels, commands and
-// the baud-rate keys' labels come from the project and the interface text.
+// The report's own words in its two languages (the Chinese from the
+// translations). The key labels, commands and the baud-rate keys' labels
+// come from the project and the interface text.
 class CReportText
 {
 public:

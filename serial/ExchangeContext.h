@@ -43,7 +43,6 @@ public:
     const CSerialTimeouts& Timeouts() const { return m_timeouts; }
 
     int LangBase() const { return m_nLangBase; }
-    QString LoadText(int nOffset) const { return CInterfaceText::Load(m_nLangBase + nOffset); }
 
     // Who holds a port this run opened, as another run of this program is
     // told ("the panel window", "the site window's Upload All").

@@ -13,14 +13,9 @@
 
 namespace {
 
-QString Text(int nBase, int nOffset)
+QString Text(CInterfaceText::PortText text)
 {
-    return CInterfaceText::Load(nBase + nOffset);
-}
-
-int CurrentBase()
-{
-    return CLanguageState::Current().m_nLangBase;
+    return CInterfaceText::Text(text);
 }
 
 QString ShownPort(const CPortError& error)
@@ -28,14 +23,14 @@ QString ShownPort(const CPortError& error)
     return CPortFailureText::PortShown(error.m_strPort, error.m_strDevice);
 }
 
-QString HeldReason(const CPortError& error, const QString& strPort, int nBase)
+QString HeldReason(const CPortError& error, const QString& strPort)
 {
     if (!error.m_strHolderHere.isEmpty())
-        return Text(nBase, CInterfaceText::PortHeldHere).arg(strPort, error.m_strHolderHere);
+        return Text(CInterfaceText::PortHeldHere).arg(strPort, error.m_strHolderHere);
     if (error.m_nHolderPid <= 0)
-        return Text(nBase, CInterfaceText::PortHeld).arg(strPort);
+        return Text(CInterfaceText::PortHeld).arg(strPort);
     const QString strName = error.m_strHolderName.isEmpty() ? QStringLiteral("?") : error.m_strHolderName;
-    return Text(nBase, CInterfaceText::PortHeldBy).arg(strPort, strName, QString::number(error.m_nHolderPid));
+    return Text(CInterfaceText::PortHeldBy).arg(strPort, strName, QString::number(error.m_nHolderPid));
 }
 
 // The path as a shell takes it: as it stands when it holds nothing a shell
@@ -50,35 +45,35 @@ QString ShellWord(const QString& strPath)
     return QLatin1Char('\'') + strQuoted + QLatin1Char('\'');
 }
 
-QString LockKeptReason(const CPortError& error, const QString& strPort, int nBase)
+QString LockKeptReason(const CPortError& error, const QString& strPort)
 {
     const QString strFile = ShellWord(error.m_strLockFile);
     if (error.m_bLockRemovable)
-        return Text(nBase, CInterfaceText::PortLockKept).arg(strPort, error.m_strLockFile, QStringLiteral("rm ") + strFile);
-    return Text(nBase, CInterfaceText::PortLockKeptNotOurs).arg(strPort, error.m_strLockFile, QStringLiteral("sudo rm ") + strFile);
+        return Text(CInterfaceText::PortLockKept).arg(strPort, error.m_strLockFile, QStringLiteral("rm ") + strFile);
+    return Text(CInterfaceText::PortLockKeptNotOurs).arg(strPort, error.m_strLockFile, QStringLiteral("sudo rm ") + strFile);
 }
 
-QString ServerClosedReason(const CPortError& error, const QString& strPort, int nBase)
+QString ServerClosedReason(const CPortError& error, const QString& strPort)
 {
     if (error.m_strServerText.isEmpty())
-        return Text(nBase, CInterfaceText::NetServerClosed).arg(strPort);
-    return Text(nBase, CInterfaceText::NetServerClosedSaying).arg(strPort, error.m_strServerText);
+        return Text(CInterfaceText::NetServerClosed).arg(strPort);
+    return Text(CInterfaceText::NetServerClosedSaying).arg(strPort, error.m_strServerText);
 }
 
-QString MissingReason(const CPortError& error, const QString& strPort, int nBase)
+QString MissingReason(const CPortError& error, const QString& strPort)
 {
     if (error.m_presentDevices.isEmpty())
-        return Text(nBase, CInterfaceText::PortMissingNone).arg(strPort);
-    return Text(nBase, CInterfaceText::PortMissing).arg(strPort, error.m_presentDevices.join(QStringLiteral(", ")));
+        return Text(CInterfaceText::PortMissingNone).arg(strPort);
+    return Text(CInterfaceText::PortMissing).arg(strPort, error.m_presentDevices.join(QStringLiteral(", ")));
 }
 
-QString PermissionReason(const CPortError& error, const QString& strPort, int nBase)
+QString PermissionReason(const CPortError& error, const QString& strPort)
 {
     if (error.m_strGroup.isEmpty() && !error.m_strOwner.isEmpty())
-        return Text(nBase, CInterfaceText::PortNoPermissionOwner).arg(strPort, error.m_strOwner);
+        return Text(CInterfaceText::PortNoPermissionOwner).arg(strPort, error.m_strOwner);
     if (error.m_strGroup.isEmpty())
-        return Text(nBase, CInterfaceText::PortOther).arg(strPort, error.m_strSystem);
-    return Text(nBase, error.m_bMemberNotYetActive ? CInterfaceText::PortNoPermissionNotYet : CInterfaceText::PortNoPermission)
+        return Text(CInterfaceText::PortOther).arg(strPort, error.m_strSystem);
+    return Text(error.m_bMemberNotYetActive ? CInterfaceText::PortNoPermissionNotYet : CInterfaceText::PortNoPermission)
         .arg(strPort, error.m_strGroup);
 }
 
@@ -86,38 +81,33 @@ QString PermissionReason(const CPortError& error, const QString& strPort, int nB
 
 QString CPortFailureText::Reason(const CPortError& error)
 {
-    return Reason(error, CurrentBase());
-}
-
-QString CPortFailureText::Reason(const CPortError& error, int nBase)
-{
     const QString strPort = ShownPort(error);
     using Kind = CPortError::Kind;
     switch (error.m_kind) {
     case Kind::None: return {};
-    case Kind::Missing: return MissingReason(error, strPort, nBase);
-    case Kind::AdapterGone: return Text(nBase, CInterfaceText::PortAdapterGone).arg(error.m_strPort, error.m_strDevice);
-    case Kind::Held: return HeldReason(error, strPort, nBase);
-    case Kind::LockKept: return LockKeptReason(error, strPort, nBase);
-    case Kind::ExclusiveLeft: return Text(nBase, CInterfaceText::PortExclusiveLeft).arg(strPort);
-    case Kind::NoPermission: return PermissionReason(error, strPort, nBase);
-    case Kind::NotSerial: return Text(nBase, CInterfaceText::PortNotSerial).arg(strPort);
-    case Kind::LineSetup: return Text(nBase, CInterfaceText::PortLineSetup).arg(strPort);
-    case Kind::BadAddress: return Text(nBase, CInterfaceText::PortBadAddress).arg(strPort);
-    case Kind::HostNotFound: return Text(nBase, CInterfaceText::NetHostNotFound).arg(strPort);
-    case Kind::Refused: return Text(nBase, CInterfaceText::NetRefused).arg(strPort);
-    case Kind::Unreachable: return Text(nBase, CInterfaceText::NetUnreachable).arg(strPort);
+    case Kind::Missing: return MissingReason(error, strPort);
+    case Kind::AdapterGone: return Text(CInterfaceText::PortAdapterGone).arg(error.m_strPort, error.m_strDevice);
+    case Kind::Held: return HeldReason(error, strPort);
+    case Kind::LockKept: return LockKeptReason(error, strPort);
+    case Kind::ExclusiveLeft: return Text(CInterfaceText::PortExclusiveLeft).arg(strPort);
+    case Kind::NoPermission: return PermissionReason(error, strPort);
+    case Kind::NotSerial: return Text(CInterfaceText::PortNotSerial).arg(strPort);
+    case Kind::LineSetup: return Text(CInterfaceText::PortLineSetup).arg(strPort);
+    case Kind::BadAddress: return Text(CInterfaceText::PortBadAddress).arg(strPort);
+    case Kind::HostNotFound: return Text(CInterfaceText::NetHostNotFound).arg(strPort);
+    case Kind::Refused: return Text(CInterfaceText::NetRefused).arg(strPort);
+    case Kind::Unreachable: return Text(CInterfaceText::NetUnreachable).arg(strPort);
     case Kind::TimedOut: {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(CNetworkTransport::kConnectTimeout);
-        return Text(nBase, CInterfaceText::NetTimedOut).arg(strPort, QString::number(seconds.count()));
+        return Text(CInterfaceText::NetTimedOut).arg(strPort, QString::number(seconds.count()));
     }
-    case Kind::NoPortControl: return Text(nBase, CInterfaceText::NetNoPortControl).arg(strPort);
-    case Kind::ServerClosed: return ServerClosedReason(error, strPort, nBase);
+    case Kind::NoPortControl: return Text(CInterfaceText::NetNoPortControl).arg(strPort);
+    case Kind::ServerClosed: return ServerClosedReason(error, strPort);
     case Kind::SetupFlood:
-        return Text(nBase, CInterfaceText::NetSetupFlood).arg(strPort, QString::number(CNetworkTransport::kSetupLimit));
+        return Text(CInterfaceText::NetSetupFlood).arg(strPort, QString::number(CNetworkTransport::kSetupLimit));
     case Kind::Other: break;
     }
-    return Text(nBase, CInterfaceText::PortOther).arg(strPort, error.m_strSystem);
+    return Text(CInterfaceText::PortOther).arg(strPort, error.m_strSystem);
 }
 
 QString CPortFailureText::PortShown(const QString& strPort, const QString& strDevice)
@@ -134,14 +124,12 @@ QString CPortFailureText::Where(const QString& strPort)
 
 QString CPortFailureText::NoReply(const QString& strPort)
 {
-    const int nBase = CurrentBase();
-    return Text(nBase, CInterfaceText::PortNoReply).arg(Where(strPort));
+    return Text(CInterfaceText::PortNoReply).arg(Where(strPort));
 }
 
 QString CPortFailureText::Message(const CPortError& error)
 {
-    const int nBase = CurrentBase();
-    const QString strFailed = Text(nBase, CInterfaceText::OpenComFailed);
+    const QString strFailed = CLanguageState::Current().LoadText(CInterfaceText::OpenComFailed);
     const QString strReason = Reason(error);
     return strReason.isEmpty() ? strFailed : strFailed + QLatin1Char('\n') + strReason;
 }

@@ -11,9 +11,6 @@ class CPortFailureText
 public:
     // The second line alone; empty when error holds no failure.
     static QString Reason(const CPortError& error);
-    // The same in the language nLangBase names, for a run that fixed its
-    // language at its start.
-    static QString Reason(const CPortError& error, int nLangBase);
     // "COM1 (/dev/ttyUSB0)", or the name alone when it is the device itself.
     static QString PortShown(const QString& strPort, const QString& strDevice);
     // strPort and what it stands for now.

@@ -291,7 +291,7 @@ void CSerialPort::TraceWait(TraceEvent event, std::chrono::milliseconds duration
 void CSerialPort::TraceFailure() const
 {
     if (m_fnTrace)
-        m_fnTrace({TraceEvent::PortFailed, {}, {}, CPortFailureText::Reason(m_lastError, m_nLangBase)});
+        m_fnTrace({TraceEvent::PortFailed, {}, {}, CPortFailureText::Reason(m_lastError)});
 }
 
 // A read that ended with nothing: abandoned, or the panel stayed silent for

@@ -13,7 +13,7 @@ QString OutcomeText(const CUploadLineResult& result, const CLanguageState& langu
     using Outcome = CUploadLineResult::Outcome;
     // The line itself failed: that is the reason, not the write or the reply.
     if (result.m_portError.IsError() && !result.IsAcknowledged())
-        return CPortFailureText::Reason(result.m_portError, language.m_nLangBase);
+        return CPortFailureText::Reason(result.m_portError);
     switch (result.m_outcome) {
     case Outcome::Acknowledged:
         break;

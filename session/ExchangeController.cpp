@@ -29,7 +29,7 @@ bool CExchangeController::Start(QObject* pContext, Work work, Done done)
     m_bRunning = true;
     m_bShutDown = false;
     m_pContext = std::make_shared<CExchangeContext>(CLanguageState::Current().m_nLangBase);
-    m_pContext->SetHolder(m_pContext->LoadText(CInterfaceText::PortHolderPanelWindow));
+    m_pContext->SetHolder(CInterfaceText::Text(CInterfaceText::PortHolderPanelWindow));
     if (m_bRecording)
         TraceTo(*m_pContext);
     StartWorker();

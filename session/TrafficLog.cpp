@@ -227,7 +227,7 @@ QString CTrafficLog::DirectionText(const CTrafficRow& row) const
     return m_language.LoadText(EventText(row.m_event));
 }
 
-CInterfaceText::ReportOffset CTrafficLog::EventText(CSerialPort::TraceEvent event)
+CInterfaceText::ReportText CTrafficLog::EventText(CSerialPort::TraceEvent event)
 {
     using Event = CSerialPort::TraceEvent;
     switch (event) {
@@ -248,5 +248,5 @@ QVariant CTrafficLog::headerData(int nSection, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || nRole != Qt::DisplayRole || nSection < 0 || nSection >= ColumnCount)
         return QAbstractTableModel::headerData(nSection, orientation, nRole);
-    return m_language.LoadText(CInterfaceText::TrafficTimeColumn + nSection);
+    return m_language.LoadText(CInterfaceText::ReportText(int(CInterfaceText::TrafficTimeColumn) + nSection));
 }

@@ -66,7 +66,7 @@ private:
     QString DisplayText(const CTrafficRow& row, int nColumn) const;
     QString ShownText(const CTrafficRow& row) const;
     QString DirectionText(const CTrafficRow& row) const;
-    static CInterfaceText::ReportOffset EventText(CSerialPort::TraceEvent event);
+    static CInterfaceText::ReportText EventText(CSerialPort::TraceEvent event);
 
     const CLanguageState& m_language;
     QList<CTrafficRow> m_rows;

@@ -135,7 +135,7 @@ void CSiteTableModel::Show(int nRow, const CPanelOutcome& outcome)
 }
 
 // A panel that answered every question, however it differs, is done.
-int CSiteTableModel::StateText(const Row& row) const
+CInterfaceText::TextId CSiteTableModel::StateText(const Row& row) const
 {
     using State = CPanelOutcome::State;
     if (!row.m_outcome)
@@ -202,7 +202,7 @@ QString CSiteTableModel::FullResult(int nRow) const
 
 bool CSiteTableModel::IsFailed(int nRow) const
 {
-    return StateText(m_rows.at(nRow)) == CInterfaceText::SiteStateFailed;
+    return StateText(m_rows.at(nRow)) == CInterfaceText::TextId(CInterfaceText::SiteStateFailed);
 }
 
 int CSiteTableModel::rowCount(const QModelIndex& parent) const
@@ -253,12 +253,12 @@ QVariant CSiteTableModel::headerData(int nSection, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || nRole != Qt::DisplayRole || nSection < 0 || nSection >= kColumnCount)
         return QAbstractTableModel::headerData(nSection, orientation, nRole);
-    return Text(CInterfaceText::SiteColumnPanel + nSection);
+    return Text(CInterfaceText::SiteText(int(CInterfaceText::SiteColumnPanel) + nSection));
 }
 
-QString CSiteTableModel::Text(int nOffset) const
+QString CSiteTableModel::Text(const CInterfaceText::TextId& text) const
 {
-    return m_language.LoadText(nOffset);
+    return m_language.LoadText(text);
 }
 
 void CSiteTableModel::CountWaits()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InterfaceText.h"
 #include "PanelJob.h"
 #include "SiteFile.h"
 
@@ -80,8 +81,8 @@ private:
         QElapsedTimer m_waiting;
     };
 
-    QString Text(int nOffset) const;
-    int StateText(const Row& row) const;
+    QString Text(const CInterfaceText::TextId& text) const;
+    CInterfaceText::TextId StateText(const Row& row) const;
     QString PortText(const CSitePanel& panel) const;
     std::pair<QString, QString> DetailAndReason(const Row& row) const;
     QString ResultText(const Row& row) const;

@@ -145,11 +145,11 @@ CSiteWindow::~CSiteWindow()
         m_pJob->Release();
 }
 
-QPushButton* CSiteWindow::AddButton(const QString& strName, int nText, const QKeySequence& shortcut,
-                                    void (CSiteWindow::*pfnCommand)())
+QPushButton* CSiteWindow::AddButton(const QString& strName, const CInterfaceText::TextId& text,
+                                    const QKeySequence& shortcut, void (CSiteWindow::*pfnCommand)())
 {
-    auto* pButton = new QPushButton(m_session.LoadText(nText), this);
-    m_buttonTexts.append({pButton, nText});
+    auto* pButton = new QPushButton(m_session.LoadText(text), this);
+    m_buttonTexts.append({pButton, text});
     pButton->setObjectName(strName);
     pButton->setToolTip(shortcut.toString(QKeySequence::NativeText));
     connect(pButton, &QPushButton::clicked, this, pfnCommand);
@@ -432,7 +432,7 @@ void CSiteWindow::ShowCaption()
     setWindowModified(Draft().IsModified());
 }
 
-// Switching the language installs or removes translators (CDialogLanguage),
+// Switching the language installs or removes translators (CTranslation),
 // and Qt tells every window of it.
 void CSiteWindow::changeEvent(QEvent* pEvent)
 {
@@ -443,8 +443,8 @@ void CSiteWindow::changeEvent(QEvent* pEvent)
 
 void CSiteWindow::Relabel()
 {
-    for (const auto& [pButton, nText] : m_buttonTexts)
-        pButton->setText(m_session.LoadText(nText));
+    for (const auto& [pButton, text] : m_buttonTexts)
+        pButton->setText(m_session.LoadText(text));
     ShowCaption();
     ShowPortSummaries();
     m_model.Relabel();

@@ -89,8 +89,8 @@ protected:
     void changeEvent(QEvent* pEvent) override;
 
 private:
-    QPushButton* AddButton(const QString& strName, int nText, const QKeySequence& shortcut,
-                           void (CSiteWindow::*pfnCommand)());
+    QPushButton* AddButton(const QString& strName, const CInterfaceText::TextId& text,
+                           const QKeySequence& shortcut, void (CSiteWindow::*pfnCommand)());
     QList<int> ChosenRows() const;
     // The result of the row's panel in full (Enter or a double click on it).
     void ShowFullResult(int nRow);
@@ -142,5 +142,5 @@ private:
     CSiteReport m_report;
     CSiteEditor* m_pEditor = nullptr;
     // Each button and the text it shows.
-    QList<std::pair<QPushButton*, int>> m_buttonTexts;
+    QList<std::pair<QPushButton*, CInterfaceText::TextId>> m_buttonTexts;
 };

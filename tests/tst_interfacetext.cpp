@@ -16,6 +16,8 @@ private Q_SLOTS:
     void nothingElseInTheRanges();
     void texts_data();
     void texts();
+    void translatedTexts_data();
+    void translatedTexts();
     void frameworkStrings();
     void switchFollowsAtNextLoad();
     void ansiTextIsGbk();
@@ -43,10 +45,9 @@ void TestInterfaceText::nothingElseInTheRanges_data()
     QTest::newRow("below English") << CInterfaceText::kEnglishBase - 1;
     QTest::newRow("after English") << CInterfaceText::kEnglishBase + 53;
     QTest::newRow("zero") << 0;
-    QTest::newRow("after the window's texts, Chinese")
-        << CInterfaceText::kChineseBase + CInterfaceText::kWindowFirstOffset + CInterfaceText::kWindowTextCount;
-    QTest::newRow("after the window's texts, English")
-        << CInterfaceText::kEnglishBase + CInterfaceText::kWindowFirstOffset + CInterfaceText::kWindowTextCount;
+    // The texts beyond the catalogue have no string ids.
+    QTest::newRow("beyond the catalogue, Chinese") << CInterfaceText::kChineseBase + 200;
+    QTest::newRow("beyond the catalogue, English") << CInterfaceText::kEnglishBase + 900;
 }
 
 void TestInterfaceText::nothingElseInTheRanges()
@@ -76,9 +77,6 @@ void TestInterfaceText::texts_data()
     QTest::newRow("49") << 49 << QStringLiteral("查询对话框") << QStringLiteral("Infomation Dialog");
     QTest::newRow("51") << 51 << QStringLiteral("设定全局波特率") << QStringLiteral("Set All Baud Rate");
     QTest::newRow("52") << 52 << QStringLiteral("设定区域波特率") << QStringLiteral("Set Group Baud Rate");
-    QTest::newRow("window's first") << int(CInterfaceText::NewItem) << QStringLiteral("新建") << QStringLiteral("New");
-    QTest::newRow("window's last") << int(CInterfaceText::RecentEmpty) << QStringLiteral("（空）")
-                                   << QStringLiteral("(empty)");
 }
 
 void TestInterfaceText::texts()
@@ -88,6 +86,31 @@ void TestInterfaceText::texts()
     QFETCH(QString, english);
     QCOMPARE(CInterfaceText::Load(CInterfaceText::kChineseBase + offset), chinese);
     QCOMPARE(CInterfaceText::Load(CInterfaceText::kEnglishBase + offset), english);
+}
+
+void TestInterfaceText::translatedTexts_data()
+{
+    QTest::addColumn<CInterfaceText::WindowText>("text");
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("english");
+
+    QTest::newRow("window's first") << CInterfaceText::NewItem << QStringLiteral("新建") << QStringLiteral("New");
+    QTest::newRow("window's last") << CInterfaceText::RecentEmpty << QStringLiteral("（空）") << QStringLiteral("(empty)");
+}
+
+void TestInterfaceText::translatedTexts()
+{
+    QFETCH(CInterfaceText::WindowText, text);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+    QCOMPARE(CInterfaceText::TextIn(text, true), chinese);
+    QCOMPARE(CInterfaceText::TextIn(text, false), english);
+    CLanguageState language;
+    QCOMPARE(language.LoadText(text), english);
+    language.SwitchToChinese();
+    QCOMPARE(language.LoadText(text), chinese);
+    language.SwitchToEnglish();
+    QCOMPARE(language.LoadText(text), english);
 }
 
 void TestInterfaceText::frameworkStrings()
@@ -133,17 +156,12 @@ void TestInterfaceText::codePageRoundTrip()
 void TestInterfaceText::reportsBesideTheCatalogue()
 {
     CLanguageState language;
-    for (int nOffset = CInterfaceText::kReportFirstOffset;
-         nOffset < CInterfaceText::kReportFirstOffset + CInterfaceText::kReportCount; ++nOffset) {
-        for (int nBase : {CInterfaceText::kChineseBase, CInterfaceText::kEnglishBase}) {
-            const int nId = nBase + nOffset;
-            QVERIFY(nId > CInterfaceText::kEnglishBase + CInterfaceText::kOffsetCount);
-            QVERIFY2(!CInterfaceText::Load(nId).isEmpty(), qPrintable(QString::number(nId)));
+    for (int nText = 0; nText <= int(CInterfaceText::TrafficPortFailed); ++nText) {
+        for (bool bChinese : {true, false}) {
+            QVERIFY2(!CInterfaceText::TextIn(CInterfaceText::ReportText(nText), bChinese).isEmpty(),
+                     qPrintable(QString::number(nText)));
         }
     }
-    QVERIFY(CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::kReportFirstOffset - 1).isEmpty());
-    QVERIFY(CInterfaceText::Load(CInterfaceText::kEnglishBase + CInterfaceText::kReportFirstOffset
-                                 + CInterfaceText::kReportCount).isEmpty());
 
     QCOMPARE(language.LoadText(CInterfaceText::ProjectWrongSchema),
              QStringLiteral("The project file has a wrong schema. Nothing was loaded."));
@@ -156,17 +174,13 @@ void TestInterfaceText::reportsBesideTheCatalogue()
 void TestInterfaceText::outcomesInBothLanguages()
 {
     const QRegularExpression englishWord(QStringLiteral("[A-Za-z]{2,}"));
-    for (int nOffset = CInterfaceText::kOutcomeFirstOffset;
-         nOffset < CInterfaceText::kOutcomeFirstOffset + CInterfaceText::kOutcomeTextCount; ++nOffset) {
-        const QString strChinese = CInterfaceText::Load(CInterfaceText::kChineseBase + nOffset);
-        const QString strEnglish = CInterfaceText::Load(CInterfaceText::kEnglishBase + nOffset);
-        QVERIFY2(!strChinese.isEmpty() && !strEnglish.isEmpty(), qPrintable(QString::number(nOffset)));
+    for (int nText = 0; nText <= int(CInterfaceText::LineReplyNotAwaited); ++nText) {
+        const QString strChinese = CInterfaceText::TextIn(CInterfaceText::OutcomeText(nText), true);
+        const QString strEnglish = CInterfaceText::TextIn(CInterfaceText::OutcomeText(nText), false);
+        QVERIFY2(!strChinese.isEmpty() && !strEnglish.isEmpty(), qPrintable(QString::number(nText)));
         QVERIFY2(!strChinese.contains(englishWord), qPrintable(strChinese));
         QVERIFY(strChinese != strEnglish);
     }
-    QVERIFY(CInterfaceText::Load(CInterfaceText::kEnglishBase + CInterfaceText::kOutcomeFirstOffset
-                                 + CInterfaceText::kOutcomeTextCount).isEmpty());
-    QVERIFY(CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::kOutcomeFirstOffset - 1).isEmpty());
 }
 
 void TestInterfaceText::controlCharactersAreShown_data()

@@ -1,12 +1,11 @@
 #include "InterfaceText.h"
 
-#include "OutcomeTexts.h"
-#include "PortTexts.h"
-#include "SiteTexts.h"
-#include "WindowTexts.h"
-#include "VerifyTexts.h"
+#include "Translation.h"
+
+#include <QCoreApplication>
 
 #include <array>
+#include <cstddef>
 
 namespace {
 
@@ -74,124 +73,345 @@ constexpr std::array<CataloguePair, CInterfaceText::kOffsetCount> kCatalogue = {
     {u"设定区域波特率", u"Set Group Baud Rate"},
 }};
 
-// The project-file reports, from kReportFirstOffset on. They say what went
-// wrong and what became of the project on screen or the file on disk. The
-// upload's progress, the unsaved-keys question and the key dialog's wait
-// follow them.
-constexpr std::array<CataloguePair, CInterfaceText::kReportCount> kReports = {{
-    {u"无法打开项目文件。", u"Cannot open the project file."},
-    {u"无法创建项目文件。", u"Cannot create the project file."},
-    {u"项目文件在全部内容读完之前就结束了，未载入任何内容。",
-     u"The project file ends before all of its contents were read. Nothing was loaded."},
-    {u"项目文件包含意外的类，未载入任何内容。",
-     u"The project file holds an unexpected class. Nothing was loaded."},
-    {u"项目文件的架构版本不符，未载入任何内容。",
-     u"The project file has a wrong schema. Nothing was loaded."},
-    {u"项目文件格式错误，未载入任何内容。", u"The project file has a bad format. Nothing was loaded."},
-    {u"写入项目文件失败，原有文件保持不变。",
-     u"Writing the project file failed. The earlier file is unchanged."},
-    {u"项目文本第 %1 行无法识别：%2", u"Line %1 of the project text is not understood: %2"},
-    {u"项目文本第 %1 行：%2 的值无效。", u"Line %1 of the project text: bad value for %2."},
-    {u"项目文本第 %1 行：缺少 %2。", u"Line %1 of the project text: %2 is missing."},
-    {u"项目文本第 %1 行：%2 重复出现。", u"Line %1 of the project text: %2 is given twice."},
-    {u"目标不是普通文件（而是设备或管道），未写入任何内容。",
-     u"The target is not a regular file (it is a device or a pipe). Nothing was written."},
-    {u"项目文件大于 16 MiB，超出任何项目的大小，未载入任何内容。",
-     u"The project file is larger than 16 MiB, more than any project can be. Nothing was loaded."},
-    {u"项目文本大于 16 MiB，超出任何项目的大小，未读取任何内容。",
-     u"The project text is larger than 16 MiB, more than any project can be. Nothing was read."},
-    {u"项目文本第 %1 行：%2 含有“;”，它会在面板上提前结束一行。",
-     u"Line %1 of the project text: %2 holds \";\", which ends a line on the panel."},
-    {u"命令不能含有“;”：它会在面板上提前结束一行。", u"A command cannot hold \";\": it ends a line on the panel."},
-    {u"按键 %1 的命令含有“;”，它会在面板上提前结束一行。未发送任何内容。",
-     u"Key %1's command holds \";\", which ends a line on the panel. Nothing was sent."},
-    {u"上传", u"Upload"},
-    {u"第 %1 行，共 %2 行", u"line %1 of %2"},
-    {u"上传已取消，停在第 %1 行（共 %2 行）之前。", u"Upload cancelled before line %1 of %2."},
-    {u"按键设置已更改，尚未保存到项目文件。是否保存？",
-     u"The key settings have changed since they were last saved to a project file. Save them?"},
-    {u"不保存", u"Discard"},
-    {u"正在等待面板应答…… %1 秒", u"Waiting for the panel... %1 s"},
-    {u"写入项目文件失败，未留下任何文件。", u"Writing the project file failed. No file was left behind."},
-    {u"文件名含有本系统字符集（UTF-8）无法表示的字节，无法以其本名打开或写入。未读写任何内容。",
-     u"The file name holds bytes that are not valid in this system's character set (UTF-8), so the file "
-     u"cannot be opened or written under its own name. Nothing was read or written."},
-    {u"上传仍在进行。是否停止上传并关闭窗口？", u"An upload is still running. Stop it and close the window?"},
-    {u"停止上传", u"Stop Upload"},
-    {u"继续上传", u"Keep Uploading"},
-    {u"导出报告", u"Export Report"},
-    {u"写入报告失败，同名的原有文件保持不变。",
-     u"Writing the report failed. An earlier file of that name is unchanged."},
-    {u"通信记录", u"Traffic"},
-    {u"时间", u"Time"},
-    {u"毫秒", u"ms"},
-    {u"串口", u"Port"},
-    {u"方向", u"Direction"},
-    {u"文本", u"Text"},
-    {u"十六进制", u"Hex"},
-    {u"结果", u"Verdict"},
-    {u"应有回显", u"Expected echo"},
-    {u"发送", u"sent"},
-    {u"接收", u"read"},
-    {u"打开", u"port"},
-    {u"全部串口", u"All ports"},
-    {u"只显示失败", u"Only failures"},
-    {u"暂停", u"Pause"},
-    {u"清除", u"Clear"},
-    {u"复制", u"Copy"},
-    {u"只保留最近的 10000 行，已舍弃较早的 %1 行。", u"Only the last 10,000 rows are kept; %1 older rows were dropped."},
-    {u"写入通信记录失败，同名的原有文件保持不变。",
-     u"Writing the traffic file failed. An earlier file of that name is unchanged."},
-    {u"无应答", u"no reply"},
-    {u"清空", u"purge"},
-    {u"停顿", u"pause"},
-    {u"停止", u"stop"},
-    {u"故障", u"failure"},
-}};
-
-static_assert(CInterfaceText::kReportFirstOffset >= CInterfaceText::kOffsetCount
-                  && CInterfaceText::kChineseBase + CInterfaceText::kReportFirstOffset
-                         > CInterfaceText::kEnglishBase + CInterfaceText::kOffsetCount,
-              "report ids must lie outside both catalogue ranges");
-static_assert(CInterfaceText::kReportCount
-                  <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
-              "the Chinese and English report ids must not overlap");
-
-static_assert(CInterfaceText::kPortFirstOffset >= CInterfaceText::kReportFirstOffset + 2 * CInterfaceText::kReportCount
-                  && CInterfaceText::kChineseBase + CInterfaceText::kPortFirstOffset
-                         >= CInterfaceText::kEnglishBase + CInterfaceText::kReportFirstOffset + CInterfaceText::kReportCount
-                  && CInterfaceText::kPortTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
-              "port text ids must lie clear of the catalogue, the reports and each other");
-static_assert(CInterfaceText::kSiteFirstOffset >= CInterfaceText::kPortFirstOffset + 2 * CInterfaceText::kPortTextCount
-                  && CInterfaceText::kChineseBase + CInterfaceText::kSiteFirstOffset
-                         > CInterfaceText::kEnglishBase + CInterfaceText::kPortFirstOffset + CInterfaceText::kPortTextCount
-                  && CInterfaceText::kSiteTextCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase,
-              "site text ids must lie clear of the port texts and of each other");
-// A block's Chinese ids run from kChineseBase + its first offset, its
-// English ids kEnglishBase - kChineseBase further on; the next block starts
-// after both.
-constexpr bool BlockFollows(int nFirstOffset, int nCount, int nNextOffset)
+// An English source text and the enum value it is the text of.
+template <typename Text>
+struct CSourceText
 {
-    return nCount <= CInterfaceText::kEnglishBase - CInterfaceText::kChineseBase
-        && CInterfaceText::kChineseBase + nNextOffset >= CInterfaceText::kEnglishBase + nFirstOffset + nCount;
+    Text text;
+    const char* pszEnglish;
+};
+
+// Whether a table holds each value of its enum once, in the enum's order, up
+// to its last: a text added in one place only, or in the wrong one, does not
+// compile.
+template <typename Text, std::size_t nCount>
+constexpr bool InEnumOrder(const CSourceText<Text> (&texts)[nCount], Text last)
+{
+    if (nCount != std::size_t(last) + 1)
+        return false;
+    for (std::size_t i = 0; i < nCount; ++i) {
+        if (texts[i].text != Text(i))
+            return false;
+    }
+    return true;
 }
 
-static_assert(BlockFollows(CInterfaceText::kSiteFirstOffset, CInterfaceText::kSiteTextCount,
-                           CInterfaceText::kWindowFirstOffset)
-                  && BlockFollows(CInterfaceText::kWindowFirstOffset, CInterfaceText::kWindowTextCount,
-                                  CInterfaceText::kVerifyFirstOffset)
-                  && BlockFollows(CInterfaceText::kVerifyFirstOffset, CInterfaceText::kVerifyTextCount,
-                                  CInterfaceText::kOutcomeFirstOffset)
-                  && BlockFollows(CInterfaceText::kOutcomeFirstOffset, CInterfaceText::kOutcomeTextCount, 0xFFFF),
-              "the site, window, verify and outcome text ids must lie clear of each other");
+// The project-file reports say what went wrong and what became of the
+// project on screen or the file on disk; the upload's progress, the
+// unsaved-keys question, the key dialog's wait and the traffic view follow.
+constexpr CSourceText<CInterfaceText::ReportText> kReportTexts[] = {
+    {CInterfaceText::ProjectCannotOpen, QT_TRANSLATE_NOOP("Report", "Cannot open the project file.")},
+    {CInterfaceText::ProjectCannotCreate, QT_TRANSLATE_NOOP("Report", "Cannot create the project file.")},
+    {CInterfaceText::ProjectEndOfFile,
+     QT_TRANSLATE_NOOP("Report", "The project file ends before all of its contents were read. Nothing was loaded.")},
+    {CInterfaceText::ProjectUnexpectedClass,
+     QT_TRANSLATE_NOOP("Report", "The project file holds an unexpected class. Nothing was loaded.")},
+    {CInterfaceText::ProjectWrongSchema,
+     QT_TRANSLATE_NOOP("Report", "The project file has a wrong schema. Nothing was loaded.")},
+    {CInterfaceText::ProjectBadFormat,
+     QT_TRANSLATE_NOOP("Report", "The project file has a bad format. Nothing was loaded.")},
+    {CInterfaceText::ProjectWriteFailed,
+     QT_TRANSLATE_NOOP("Report", "Writing the project file failed. The earlier file is unchanged.")},
+    {CInterfaceText::ProjectTextNotUnderstood,
+     QT_TRANSLATE_NOOP("Report", "Line %1 of the project text is not understood: %2")},
+    {CInterfaceText::ProjectTextBadValue,
+     QT_TRANSLATE_NOOP("Report", "Line %1 of the project text: bad value for %2.")},
+    {CInterfaceText::ProjectTextMissing, QT_TRANSLATE_NOOP("Report", "Line %1 of the project text: %2 is missing.")},
+    {CInterfaceText::ProjectTextRepeated,
+     QT_TRANSLATE_NOOP("Report", "Line %1 of the project text: %2 is given twice.")},
+    {CInterfaceText::ProjectNotRegularFile,
+     QT_TRANSLATE_NOOP("Report", "The target is not a regular file (it is a device or a pipe). Nothing was written.")},
+    {CInterfaceText::ProjectTooLarge,
+     QT_TRANSLATE_NOOP("Report", "The project file is larger than 16 MiB, more than any project can be. Nothing "
+                                 "was loaded.")},
+    {CInterfaceText::ProjectTextTooLarge,
+     QT_TRANSLATE_NOOP("Report", "The project text is larger than 16 MiB, more than any project can be. Nothing "
+                                 "was read.")},
+    {CInterfaceText::ProjectTextLineEnd,
+     QT_TRANSLATE_NOOP("Report", "Line %1 of the project text: %2 holds \";\", which ends a line on the panel.")},
+    {CInterfaceText::CommandLineEndRefused,
+     QT_TRANSLATE_NOOP("Report", "A command cannot hold \";\": it ends a line on the panel.")},
+    {CInterfaceText::KeyCommandHoldsLineEnd,
+     QT_TRANSLATE_NOOP("Report", "Key %1's command holds \";\", which ends a line on the panel. Nothing was sent.")},
+    {CInterfaceText::UploadProgressCaption, QT_TRANSLATE_NOOP("Report", "Upload")},
+    {CInterfaceText::UploadLineOf, QT_TRANSLATE_NOOP("Report", "line %1 of %2")},
+    {CInterfaceText::UploadStopped, QT_TRANSLATE_NOOP("Report", "Upload cancelled before line %1 of %2.")},
+    {CInterfaceText::UnsavedKeysQuestion,
+     QT_TRANSLATE_NOOP("Report", "The key settings have changed since they were last saved to a project file. Save "
+                                 "them?")},
+    {CInterfaceText::Discard, QT_TRANSLATE_NOOP("Report", "Discard")},
+    {CInterfaceText::WaitingForPanel, QT_TRANSLATE_NOOP("Report", "Waiting for the panel... %1 s")},
+    {CInterfaceText::ProjectWriteFailedNoEarlier,
+     QT_TRANSLATE_NOOP("Report", "Writing the project file failed. No file was left behind.")},
+    {CInterfaceText::FileNameNotRepresentable,
+     QT_TRANSLATE_NOOP("Report", "The file name holds bytes that are not valid in this system's character set "
+                                 "(UTF-8), so the file cannot be opened or written under its own name. Nothing was "
+                                 "read or written.")},
+    {CInterfaceText::StopUploadQuestion,
+     QT_TRANSLATE_NOOP("Report", "An upload is still running. Stop it and close the window?")},
+    {CInterfaceText::StopUpload, QT_TRANSLATE_NOOP("Report", "Stop Upload")},
+    {CInterfaceText::KeepUploading, QT_TRANSLATE_NOOP("Report", "Keep Uploading")},
+    {CInterfaceText::ExportReportItem, QT_TRANSLATE_NOOP("Report", "Export Report")},
+    {CInterfaceText::ReportWriteFailed,
+     QT_TRANSLATE_NOOP("Report", "Writing the report failed. An earlier file of that name is unchanged.")},
+    {CInterfaceText::TrafficItem, QT_TRANSLATE_NOOP("Report", "Traffic")},
+    {CInterfaceText::TrafficTimeColumn, QT_TRANSLATE_NOOP("Report", "Time")},
+    {CInterfaceText::TrafficSinceStartColumn, QT_TRANSLATE_NOOP("Report", "ms")},
+    {CInterfaceText::TrafficPortColumn, QT_TRANSLATE_NOOP("Report", "Port")},
+    {CInterfaceText::TrafficDirectionColumn, QT_TRANSLATE_NOOP("Report", "Direction")},
+    {CInterfaceText::TrafficTextColumn, QT_TRANSLATE_NOOP("Report", "Text")},
+    {CInterfaceText::TrafficHexColumn, QT_TRANSLATE_NOOP("Report", "Hex")},
+    {CInterfaceText::TrafficVerdictColumn, QT_TRANSLATE_NOOP("Report", "Verdict")},
+    {CInterfaceText::TrafficExpectedColumn, QT_TRANSLATE_NOOP("Report", "Expected echo")},
+    {CInterfaceText::TrafficSent, QT_TRANSLATE_NOOP("Report", "sent")},
+    {CInterfaceText::TrafficRead, QT_TRANSLATE_NOOP("Report", "read")},
+    {CInterfaceText::TrafficOpened, QT_TRANSLATE_NOOP("Report", "port")},
+    {CInterfaceText::TrafficAllPorts, QT_TRANSLATE_NOOP("Report", "All ports")},
+    {CInterfaceText::TrafficOnlyFailures, QT_TRANSLATE_NOOP("Report", "Only failures")},
+    {CInterfaceText::TrafficPause, QT_TRANSLATE_NOOP("Report", "Pause")},
+    {CInterfaceText::TrafficClear, QT_TRANSLATE_NOOP("Report", "Clear")},
+    {CInterfaceText::TrafficCopy, QT_TRANSLATE_NOOP("Report", "Copy")},
+    {CInterfaceText::TrafficDropped,
+     QT_TRANSLATE_NOOP("Report", "Only the last 10,000 rows are kept; %1 older rows were dropped.")},
+    {CInterfaceText::TrafficWriteFailed,
+     QT_TRANSLATE_NOOP("Report", "Writing the traffic file failed. An earlier file of that name is unchanged.")},
+    {CInterfaceText::TrafficNoReply, QT_TRANSLATE_NOOP("Report", "no reply")},
+    {CInterfaceText::TrafficPurged, QT_TRANSLATE_NOOP("Report", "purge")},
+    {CInterfaceText::TrafficPaused, QT_TRANSLATE_NOOP("Report", "pause")},
+    {CInterfaceText::TrafficStopped, QT_TRANSLATE_NOOP("Report", "stop")},
+    {CInterfaceText::TrafficPortFailed, QT_TRANSLATE_NOOP("Report", "failure")},
+};
+static_assert(InEnumOrder(kReportTexts, CInterfaceText::TrafficPortFailed),
+              "one English text for each ReportText, in its order");
 
-const char16_t* ReportText(int nOffset, bool bChinese)
-{
-    const int nReport = nOffset - CInterfaceText::kReportFirstOffset;
-    if (nReport < 0 || nReport >= CInterfaceText::kReportCount)
-        return nullptr;
-    return bChinese ? kReports[nReport].pszChinese : kReports[nReport].pszEnglish;
-}
+// Each says why a port did not open and what to do about it; %1 is the port
+// (with its device or address), the other arguments as named.
+constexpr CSourceText<CInterfaceText::PortText> kPortTexts[] = {
+    {CInterfaceText::PortMissing, QT_TRANSLATE_NOOP("Port", "%1 is not present. Serial ports present: %2.")},
+    {CInterfaceText::PortMissingNone,
+     QT_TRANSLATE_NOOP("Port", "%1 is not present, and there is no serial port at all. Plug in the adapter and try "
+                               "again.")},
+    {CInterfaceText::PortAdapterGone,
+     QT_TRANSLATE_NOOP("Port", "The adapter of %1 (%2) has been unplugged. Plug it in again, or choose another port.")},
+    {CInterfaceText::PortHeldBy,
+     QT_TRANSLATE_NOOP("Port", "%1 is in use by another program: %2 (process %3). Close it and try again.")},
+    {CInterfaceText::PortHeld, QT_TRANSLATE_NOOP("Port", "%1 is in use by another program. Close it and try again.")},
+    {CInterfaceText::PortNoPermission,
+     QT_TRANSLATE_NOOP("Port", "No permission to open %1; it belongs to group %2. Run sudo usermod -aG %2 $USER, "
+                               "then log in again.")},
+    {CInterfaceText::PortNoPermissionNotYet,
+     QT_TRANSLATE_NOOP("Port", "No permission to open %1: you are in group %2, but this session began before you "
+                               "joined it. Log out and in again.")},
+    {CInterfaceText::PortNotSerial, QT_TRANSLATE_NOOP("Port", "%1 is no serial port (not a terminal).")},
+    {CInterfaceText::PortLineSetup,
+     QT_TRANSLATE_NOOP("Port", "%1 cannot be set to 9600 baud, 8 data bits, no parity, 1 stop bit.")},
+    {CInterfaceText::PortBadAddress,
+     QT_TRANSLATE_NOOP("Port", "%1 is no port name: write a device path, COM1 to COM5, tcp://HOST:PORT or "
+                               "rfc2217://HOST:PORT.")},
+    {CInterfaceText::NetHostNotFound, QT_TRANSLATE_NOOP("Port", "The host of %1 is not known. Check the address.")},
+    {CInterfaceText::NetRefused,
+     QT_TRANSLATE_NOOP("Port", "%1 refused the connection. Check the port number and that the device server is on.")},
+    {CInterfaceText::NetUnreachable,
+     QT_TRANSLATE_NOOP("Port", "%1 cannot be reached. Check the address and the network cable.")},
+    {CInterfaceText::NetTimedOut,
+     QT_TRANSLATE_NOOP("Port", "%1 did not answer within %2 seconds. Check the address and the network.")},
+    {CInterfaceText::NetNoPortControl,
+     QT_TRANSLATE_NOOP("Port", "%1 does not let this program set the line (RFC 2217). Name it tcp://HOST:PORT "
+                               "instead, and set the server's port to 9600 8N1.")},
+    {CInterfaceText::PortOther, QT_TRANSLATE_NOOP("Port", "%1: %2")},
+    {CInterfaceText::OtherPortItem, QT_TRANSLATE_NOOP("Port", "Other…")},
+    {CInterfaceText::OtherPortCaption, QT_TRANSLATE_NOOP("Port", "Other Port")},
+    {CInterfaceText::OtherPortPrompt,
+     QT_TRANSLATE_NOOP("Port", "Device or address for %1 (such as /dev/ttyUSB0, tcp://192.168.1.50:4001, "
+                               "rfc2217://192.168.1.50:2217):")},
+    {CInterfaceText::PortLockKept,
+     QT_TRANSLATE_NOOP("Port", "%1 is locked by the lock file %2, which names no running program. If no program is "
+                               "using %1, remove the file: %3")},
+    {CInterfaceText::PortLockKeptNotOurs,
+     QT_TRANSLATE_NOOP("Port", "%1 is locked by the lock file %2, which names no running program and belongs to "
+                               "another user. If no program is using %1, have its owner remove it, or remove it "
+                               "with sudo: %3")},
+    {CInterfaceText::PortExclusiveLeft,
+     QT_TRANSLATE_NOOP("Port", "%1 is in exclusive mode, but no program this user can see has it open. Close the "
+                               "program that uses it, or unplug the adapter and plug it in again; opening it once "
+                               "as root also frees it.")},
+    {CInterfaceText::NetServerClosed, QT_TRANSLATE_NOOP("Port", "%1: the device server closed the connection.")},
+    {CInterfaceText::NetServerClosedSaying,
+     QT_TRANSLATE_NOOP("Port", "%1: the device server closed the connection, saying: %2")},
+    {CInterfaceText::NetSetupFlood,
+     QT_TRANSLATE_NOOP("Port", "%1 sent more than %2 bytes before it answered the line settings; the connection "
+                               "was dropped.")},
+    {CInterfaceText::PortChecking, QT_TRANSLATE_NOOP("Port", "checking…")},
+    {CInterfaceText::PortNoReply, QT_TRANSLATE_NOOP("Port", "No reply from %1.")},
+    {CInterfaceText::PortNoPermissionOwner,
+     QT_TRANSLATE_NOOP("Port", "No permission to open %1: only its owner %2 may use it. Ask the administrator to "
+                               "give it a group you can join (a udev rule).")},
+    {CInterfaceText::PortHeldHere,
+     QT_TRANSLATE_NOOP("Port", "%1 is in use by %2 of this program. Let it finish, or stop it there, and try again.")},
+    {CInterfaceText::PortHolderPanelWindow, QT_TRANSLATE_NOOP("Port", "the panel window")},
+    {CInterfaceText::PortHolderSiteRun, QT_TRANSLATE_NOOP("Port", "the run of the site window (%1)")},
+};
+static_assert(InEnumOrder(kPortTexts, CInterfaceText::PortHolderSiteRun),
+              "one English text for each PortText, in its order");
+
+constexpr CSourceText<CInterfaceText::SiteText> kSiteTexts[] = {
+    {CInterfaceText::OpenSiteItem, QT_TRANSLATE_NOOP("Site", "Open Site")},
+    {CInterfaceText::SiteCaption, QT_TRANSLATE_NOOP("Site", "Site - %1")},
+    {CInterfaceText::SiteUploadAll, QT_TRANSLATE_NOOP("Site", "Upload All")},
+    {CInterfaceText::SiteCheckAll, QT_TRANSLATE_NOOP("Site", "Check All")},
+    {CInterfaceText::SiteStop, QT_TRANSLATE_NOOP("Site", "Stop")},
+    {CInterfaceText::SiteColumnPanel, QT_TRANSLATE_NOOP("Site", "Panel")},
+    {CInterfaceText::SiteColumnPort, QT_TRANSLATE_NOOP("Site", "Port")},
+    {CInterfaceText::SiteColumnProject, QT_TRANSLATE_NOOP("Site", "Project")},
+    {CInterfaceText::SiteColumnState, QT_TRANSLATE_NOOP("Site", "State")},
+    {CInterfaceText::SiteColumnProgress, QT_TRANSLATE_NOOP("Site", "Progress")},
+    {CInterfaceText::SiteColumnResult, QT_TRANSLATE_NOOP("Site", "Result")},
+    {CInterfaceText::SiteStateWaiting, QT_TRANSLATE_NOOP("Site", "waiting")},
+    {CInterfaceText::SiteStateRunning, QT_TRANSLATE_NOOP("Site", "running")},
+    {CInterfaceText::SiteStateDone, QT_TRANSLATE_NOOP("Site", "done")},
+    {CInterfaceText::SiteStateStopped, QT_TRANSLATE_NOOP("Site", "stopped")},
+    {CInterfaceText::SiteFileUnusable,
+     QT_TRANSLATE_NOOP("Site", "The site file cannot be used. Nothing was opened or sent.")},
+    {CInterfaceText::SiteLastSucceeded, QT_TRANSLATE_NOOP("Site", "last succeeded %1")},
+    {CInterfaceText::SiteSaveResults, QT_TRANSLATE_NOOP("Site", "Save Results…")},
+    {CInterfaceText::SiteResultsWriteFailed,
+     QT_TRANSLATE_NOOP("Site", "Writing the results failed. An earlier file of that name is unchanged.")},
+    {CInterfaceText::NewSiteItem, QT_TRANSLATE_NOOP("Site", "New Site")},
+    {CInterfaceText::SiteNewCaption, QT_TRANSLATE_NOOP("Site", "new site")},
+    {CInterfaceText::SiteAddPanel, QT_TRANSLATE_NOOP("Site", "Add Panel…")},
+    {CInterfaceText::SiteEditPanel, QT_TRANSLATE_NOOP("Site", "Edit Panel…")},
+    {CInterfaceText::SiteRemovePanel, QT_TRANSLATE_NOOP("Site", "Remove Panel")},
+    {CInterfaceText::SiteSave, QT_TRANSLATE_NOOP("Site", "Save Site")},
+    {CInterfaceText::SiteSaveAs, QT_TRANSLATE_NOOP("Site", "Save Site As…")},
+    {CInterfaceText::SitePanelName, QT_TRANSLATE_NOOP("Site", "Name:")},
+    {CInterfaceText::SitePortHint,
+     QT_TRANSLATE_NOOP("Site", "COM1 to COM5, a device (such as /dev/ttyUSB0) or a network address (such as "
+                               "tcp://192.168.1.50:4001, rfc2217://192.168.1.50:2217)")},
+    {CInterfaceText::SiteNameEmpty, QT_TRANSLATE_NOOP("Site", "A panel needs a name.")},
+    {CInterfaceText::SiteNameInvalid, QT_TRANSLATE_NOOP("Site", "A panel's name cannot hold a comma or a line break.")},
+    {CInterfaceText::SiteNameTaken, QT_TRANSLATE_NOOP("Site", "Another panel is named %1 already.")},
+    {CInterfaceText::SitePortEmpty, QT_TRANSLATE_NOOP("Site", "A panel needs a port.")},
+    {CInterfaceText::SitePortInvalid,
+     QT_TRANSLATE_NOOP("Site", "A port cannot hold a line break or be longer than %1 characters; a network address "
+                               "is tcp://HOST:PORT or rfc2217://HOST:PORT.")},
+    {CInterfaceText::SitePortTaken, QT_TRANSLATE_NOOP("Site", "The panel %1 is on that port already.")},
+    {CInterfaceText::SiteWouldBeInvalid,
+     QT_TRANSLATE_NOOP("Site", "The site file could not be read after this change:")},
+    {CInterfaceText::SiteUnsavedQuestion,
+     QT_TRANSLATE_NOOP("Site", "The site has changes not saved to its file. Save them?")},
+    {CInterfaceText::SiteWriteFailed,
+     QT_TRANSLATE_NOOP("Site", "Writing the site file failed. An earlier file of that name is unchanged.")},
+    {CInterfaceText::SiteProjectChanged, QT_TRANSLATE_NOOP("Site", "changed on disk")},
+    {CInterfaceText::SiteExportReport, QT_TRANSLATE_NOOP("Site", "Export Report…")},
+    {CInterfaceText::SitePanelPort, QT_TRANSLATE_NOOP("Site", "Port:")},
+    {CInterfaceText::SitePanelProject, QT_TRANSLATE_NOOP("Site", "Project:")},
+    {CInterfaceText::SiteBrowse, QT_TRANSLATE_NOOP("Site", "Browse…")},
+    {CInterfaceText::SiteProjectEmpty, QT_TRANSLATE_NOOP("Site", "A panel needs a project.")},
+    {CInterfaceText::SiteAddPanelCaption, QT_TRANSLATE_NOOP("Site", "Add Panel")},
+    {CInterfaceText::SiteEditPanelCaption, QT_TRANSLATE_NOOP("Site", "Edit Panel")},
+    {CInterfaceText::SiteOk, QT_TRANSLATE_NOOP("Site", "OK")},
+};
+static_assert(InEnumOrder(kSiteTexts, CInterfaceText::SiteOk),
+              "one English text for each SiteText, in its order");
+
+constexpr CSourceText<CInterfaceText::OutcomeText> kOutcomeTexts[] = {
+    {CInterfaceText::UploadLineReport, QT_TRANSLATE_NOOP("Outcome", "line %1/%2 %3 %4")},
+    {CInterfaceText::LineAcknowledged, QT_TRANSLATE_NOOP("Outcome", "acknowledged")},
+    {CInterfaceText::LineWriteFailed, QT_TRANSLATE_NOOP("Outcome", "write failed")},
+    {CInterfaceText::LineNoReply, QT_TRANSLATE_NOOP("Outcome", "no reply")},
+    {CInterfaceText::LineEchoDiffers, QT_TRANSLATE_NOOP("Outcome", "echo differs (reply %1)")},
+    {CInterfaceText::LineNotSent, QT_TRANSLATE_NOOP("Outcome", "not sent: %1")},
+    {CInterfaceText::SiteNotBegun, QT_TRANSLATE_NOOP("Outcome", "not begun")},
+    {CInterfaceText::SitePortOpen, QT_TRANSLATE_NOOP("Outcome", "port open")},
+    {CInterfaceText::SiteLineAcknowledged, QT_TRANSLATE_NOOP("Outcome", "line %1/%2 acknowledged")},
+    {CInterfaceText::SiteStoppedBefore, QT_TRANSLATE_NOOP("Outcome", "stopped before line %1/%2")},
+    {CInterfaceText::SiteNotAsked, QT_TRANSLATE_NOOP("Outcome", "not asked")},
+    {CInterfaceText::SiteStateFailed, QT_TRANSLATE_NOOP("Outcome", "failed")},
+    {CInterfaceText::SiteResultOk, QT_TRANSLATE_NOOP("Outcome", "ok")},
+    {CInterfaceText::SiteResultFailed, QT_TRANSLATE_NOOP("Outcome", "failed")},
+    {CInterfaceText::SiteResultStopped, QT_TRANSLATE_NOOP("Outcome", "stopped")},
+    {CInterfaceText::SiteProjectOfPanel,
+     QT_TRANSLATE_NOOP("Outcome", "(the project of [%1], line %2 of the site file; nothing was sent)")},
+    {CInterfaceText::TrafficNoReplyWithin, QT_TRANSLATE_NOOP("Outcome", "no reply within %1 ms")},
+    {CInterfaceText::TrafficPurgeFailed, QT_TRANSLATE_NOOP("Outcome", "failed")},
+    {CInterfaceText::TrafficPauseLength, QT_TRANSLATE_NOOP("Outcome", "%1 ms")},
+    {CInterfaceText::TrafficWaitCutShort, QT_TRANSLATE_NOOP("Outcome", "wait cut short")},
+    {CInterfaceText::ProjectNotRegularInput,
+     QT_TRANSLATE_NOOP("Outcome", "The project file is not a regular file (it is a device or a pipe). Nothing was "
+                                  "loaded.")},
+    {CInterfaceText::SiteFileNotRegular,
+     QT_TRANSLATE_NOOP("Outcome", "The site file is not a regular file (it is a device or a pipe). Nothing was "
+                                  "opened.")},
+    {CInterfaceText::SiteFileChangedOnDisk, QT_TRANSLATE_NOOP("Outcome", "file changed on disk")},
+    {CInterfaceText::SiteFileChangedQuestion,
+     QT_TRANSLATE_NOOP("Outcome", "The site file has changed since this window opened or saved it (another program "
+                                  "or another window wrote it).\nSave: write this window's panels over it. "
+                                  "Discard: drop the edits made here and read the file again.")},
+    {CInterfaceText::LineReplyNotAwaited,
+     QT_TRANSLATE_NOOP("Outcome", "line %1/%2 was sent; its reply was not awaited")},
+};
+static_assert(InEnumOrder(kOutcomeTexts, CInterfaceText::LineReplyNotAwaited),
+              "one English text for each OutcomeText, in its order");
+
+constexpr CSourceText<CInterfaceText::WindowText> kWindowTexts[] = {
+    {CInterfaceText::NewItem, QT_TRANSLATE_NOOP("Window", "New")},
+    {CInterfaceText::OpenRecentItem, QT_TRANSLATE_NOOP("Window", "Open Recent")},
+    {CInterfaceText::SaveAsItem, QT_TRANSLATE_NOOP("Window", "Save As")},
+    {CInterfaceText::UndoItem, QT_TRANSLATE_NOOP("Window", "Undo")},
+    {CInterfaceText::RedoItem, QT_TRANSLATE_NOOP("Window", "Redo")},
+    {CInterfaceText::UserGuideItem, QT_TRANSLATE_NOOP("Window", "User Guide")},
+    {CInterfaceText::ShortcutsItem, QT_TRANSLATE_NOOP("Window", "Keyboard Shortcuts")},
+    {CInterfaceText::RecentMissing, QT_TRANSLATE_NOOP("Window", "(missing)")},
+    {CInterfaceText::RecentGone,
+     QT_TRANSLATE_NOOP("Window", "%1 is no longer there; it was taken off the recent list.")},
+    {CInterfaceText::ChangedOnDiskQuestion,
+     QT_TRANSLATE_NOOP("Window", "%1 was changed by another program since it was opened or saved here. Overwrite "
+                                 "it with the project in the window?")},
+    {CInterfaceText::Overwrite, QT_TRANSLATE_NOOP("Window", "Overwrite")},
+    {CInterfaceText::SettingsDamaged,
+     QT_TRANSLATE_NOOP("Window", "The settings file %1 could not be read, so DELVA starts with its defaults. The "
+                                 "damaged file was kept as %2.")},
+    {CInterfaceText::UserGuideMissing, QT_TRANSLATE_NOOP("Window", "The user guide %1 is not installed.")},
+    {CInterfaceText::ShortcutsCaption, QT_TRANSLATE_NOOP("Window", "Keyboard Shortcuts")},
+    {CInterfaceText::ShortcutsMenus,
+     QT_TRANSLATE_NOOP("Window", "Alt+F, Alt+H, F10: drop a menu; Left, Right in a menu: the menus beside it")},
+    {CInterfaceText::RecentEmpty, QT_TRANSLATE_NOOP("Window", "(empty)")},
+};
+static_assert(InEnumOrder(kWindowTexts, CInterfaceText::RecentEmpty),
+              "one English text for each WindowText, in its order");
+
+constexpr CSourceText<CInterfaceText::VerifyText> kVerifyTexts[] = {
+    {CInterfaceText::VerifyItem, QT_TRANSLATE_NOOP("Verify", "Verify")},
+    {CInterfaceText::ReadFromPanelItem, QT_TRANSLATE_NOOP("Verify", "Read From Panel")},
+    {CInterfaceText::VerifyCaption, QT_TRANSLATE_NOOP("Verify", "Verify Panel - %1")},
+    {CInterfaceText::VerifyColumnKey, QT_TRANSLATE_NOOP("Verify", "Key")},
+    {CInterfaceText::VerifyColumnNumber, QT_TRANSLATE_NOOP("Verify", "No.")},
+    {CInterfaceText::VerifyColumnProject, QT_TRANSLATE_NOOP("Verify", "Project's command")},
+    {CInterfaceText::VerifyColumnPanel, QT_TRANSLATE_NOOP("Verify", "Panel's command")},
+    {CInterfaceText::VerifyColumnResult, QT_TRANSLATE_NOOP("Verify", "Result")},
+    {CInterfaceText::VerifyMatch, QT_TRANSLATE_NOOP("Verify", "match")},
+    {CInterfaceText::VerifyDiffers, QT_TRANSLATE_NOOP("Verify", "differs")},
+    {CInterfaceText::VerifyNoReply, QT_TRANSLATE_NOOP("Verify", "no reply")},
+    {CInterfaceText::VerifyNotAsked, QT_TRANSLATE_NOOP("Verify", "not asked")},
+    {CInterfaceText::VerifyNotReported,
+     QT_TRANSLATE_NOOP("Verify", "The panel does not report groups and baud rates, so they are not verified.")},
+    {CInterfaceText::VerifyProgress, QT_TRANSLATE_NOOP("Verify", "%1 of %2 commands asked")},
+    {CInterfaceText::VerifySummary, QT_TRANSLATE_NOOP("Verify", "%1 of %2 commands match.")},
+    {CInterfaceText::VerifyStopped, QT_TRANSLATE_NOOP("Verify", "Stopped; the remaining commands were not asked.")},
+    {CInterfaceText::VerifyTakePanelCommand, QT_TRANSLATE_NOOP("Verify", "Take Panel's Command")},
+    {CInterfaceText::VerifyAfterUpload, QT_TRANSLATE_NOOP("Verify", "Verify after upload")},
+    {CInterfaceText::VerifyAllItem, QT_TRANSLATE_NOOP("Verify", "Verify All")},
+    {CInterfaceText::ReadFromPanelCaption, QT_TRANSLATE_NOOP("Verify", "Read From Panel - %1")},
+    {CInterfaceText::ReadFromPanelDone,
+     QT_TRANSLATE_NOOP("Verify", "The panel answered %1 of %2 commands. Labels are empty, groups and baud rates at "
+                                 "their defaults: the panel does not report them.")},
+    {CInterfaceText::VerifyFirstDifference, QT_TRANSLATE_NOOP("Verify", "key %1: project \"%2\", panel \"%3\"")},
+    {CInterfaceText::VerifySecondCommand, QT_TRANSLATE_NOOP("Verify", "%1 second")},
+    {CInterfaceText::VerifyWriteFailed,
+     QT_TRANSLATE_NOOP("Verify", "A line could not be written; the remaining commands were not asked.")},
+};
+static_assert(InEnumOrder(kVerifyTexts, CInterfaceText::VerifyWriteFailed),
+              "one English text for each VerifyText, in its order");
 
 struct FrameworkString
 {
@@ -214,35 +434,24 @@ const char16_t* CatalogueText(int nStringId)
     const int nEnglish = nStringId - CInterfaceText::kEnglishBase;
     if (nEnglish >= 0 && nEnglish < CInterfaceText::kOffsetCount)
         return kCatalogue[nEnglish].pszEnglish;
-    if (const char16_t* pszReport = ReportText(nChinese, true))
-        return pszReport;
-    if (const char16_t* pszReport = ReportText(nEnglish, false))
-        return pszReport;
-    if (const char16_t* pszPort = PortText(nChinese, true))
-        return pszPort;
-    if (const char16_t* pszPort = PortText(nEnglish, false))
-        return pszPort;
-    if (const char16_t* pszSite = SiteText(nChinese, true))
-        return pszSite;
-    if (const char16_t* pszSite = SiteText(nEnglish, false))
-        return pszSite;
-    if (const char16_t* pszOutcome = OutcomeText(nChinese, true))
-        return pszOutcome;
-    if (const char16_t* pszOutcome = OutcomeText(nEnglish, false))
-        return pszOutcome;
-    if (const char16_t* pszWindow = WindowText(nChinese, true))
-        return pszWindow;
-    if (const char16_t* pszWindow = WindowText(nEnglish, false))
-        return pszWindow;
-    if (const char16_t* pszVerify = VerifyText(nChinese, true))
-        return pszVerify;
-    if (const char16_t* pszVerify = VerifyText(nEnglish, false))
-        return pszVerify;
     for (const FrameworkString& entry : kFrameworkStrings) {
         if (entry.nId == nStringId)
             return entry.pszText;
     }
     return nullptr;
+}
+
+template <typename Text, std::size_t nCount>
+QString Translated(const char* pszContext, const CSourceText<Text> (&texts)[nCount], Text text)
+{
+    return QCoreApplication::translate(pszContext, texts[std::size_t(text)].pszEnglish);
+}
+
+template <typename Text, std::size_t nCount>
+QString TranslatedIn(const char* pszContext, const CSourceText<Text> (&texts)[nCount], Text text, bool bChinese)
+{
+    const char* pszSource = texts[std::size_t(text)].pszEnglish;
+    return bChinese ? CTranslation::InChinese(pszContext, pszSource) : QString::fromUtf8(pszSource);
 }
 
 } // namespace
@@ -251,4 +460,64 @@ QString CInterfaceText::Load(int nStringId)
 {
     const char16_t* pszText = CatalogueText(nStringId & 0xFFFF);
     return pszText ? QString::fromUtf16(pszText) : QString();
+}
+
+QString CInterfaceText::Text(ReportText text)
+{
+    return Translated("Report", kReportTexts, text);
+}
+
+QString CInterfaceText::Text(PortText text)
+{
+    return Translated("Port", kPortTexts, text);
+}
+
+QString CInterfaceText::Text(SiteText text)
+{
+    return Translated("Site", kSiteTexts, text);
+}
+
+QString CInterfaceText::Text(OutcomeText text)
+{
+    return Translated("Outcome", kOutcomeTexts, text);
+}
+
+QString CInterfaceText::Text(WindowText text)
+{
+    return Translated("Window", kWindowTexts, text);
+}
+
+QString CInterfaceText::Text(VerifyText text)
+{
+    return Translated("Verify", kVerifyTexts, text);
+}
+
+QString CInterfaceText::TextIn(ReportText text, bool bChinese)
+{
+    return TranslatedIn("Report", kReportTexts, text, bChinese);
+}
+
+QString CInterfaceText::TextIn(PortText text, bool bChinese)
+{
+    return TranslatedIn("Port", kPortTexts, text, bChinese);
+}
+
+QString CInterfaceText::TextIn(SiteText text, bool bChinese)
+{
+    return TranslatedIn("Site", kSiteTexts, text, bChinese);
+}
+
+QString CInterfaceText::TextIn(OutcomeText text, bool bChinese)
+{
+    return TranslatedIn("Outcome", kOutcomeTexts, text, bChinese);
+}
+
+QString CInterfaceText::TextIn(WindowText text, bool bChinese)
+{
+    return TranslatedIn("Window", kWindowTexts, text, bChinese);
+}
+
+QString CInterfaceText::TextIn(VerifyText text, bool bChinese)
+{
+    return TranslatedIn("Verify", kVerifyTexts, text, bChinese);
 }

@@ -2,12 +2,18 @@
 
 #include <QString>
 
+#include <variant>
+
 // The string table: two sets of 53 interface texts, Chinese at string ids
 // 33448..33500 and English at 33561..33613, plus the few framework strings
-// the program relies on. A text is addressed as language base + offset.
-// The reports about project files form a second, smaller table whose offsets
-// start at kReportFirstOffset, so that base + offset lands outside both
-// catalogue ranges (Chinese 33648 onwards, English 33761 onwards).
+// the program relies on. A text of the catalogue is addressed as language
+// base + offset.
+//
+// Every other text a person reads goes through Qt's translation system: each
+// enum class below indexes a table of English source texts (InterfaceText.cpp,
+// one context per enum), whose Chinese is in translations/delva_zh_CN.ts.
+// Text() gives it in the language of the translator installed
+// (CTranslation), English when none is.
 class CInterfaceText
 {
 public:
@@ -57,15 +63,12 @@ public:
         GroupBaudRateLabel = 52,
     };
 
-    static constexpr int kReportFirstOffset = 200;
-    static constexpr int kReportCount = 54;
-
-    // Offsets of the project-file reports and of the texts added with them.
+    // The project-file reports and the texts added with them.
     // Those of the text form take the line number as %1 and the field or line
     // concerned as %2. ProjectTextLineEnd to KeyCommandHoldsLineEnd are about
     // command texts: a ";" would end the panel's line early.
-    enum ReportOffset : int {
-        ProjectCannotOpen = kReportFirstOffset,
+    enum class ReportText {
+        ProjectCannotOpen,
         ProjectCannotCreate,
         ProjectEndOfFile,
         ProjectUnexpectedClass,
@@ -132,15 +135,12 @@ public:
         TrafficStopped,
         TrafficPortFailed,
     };
+    using enum ReportText;
 
-    // The texts about ports, beside the catalogue and the reports (Chinese
-    // 33848 onwards, English 33961 onwards). The reasons follow "Open Com
-    // Failed!" on a line of their own; %1 is the port.
-    static constexpr int kPortFirstOffset = 400;
-    static constexpr int kPortTextCount = 31;
-
-    enum PortOffset : int {
-        PortMissing = kPortFirstOffset, // %2 the ports present
+    // The texts about ports. The reasons follow "Open Com Failed!" on a line
+    // of their own; %1 is the port.
+    enum class PortText {
+        PortMissing, // %2 the ports present
         PortMissingNone,
         PortAdapterGone, // %2 the adapter
         PortHeldBy, // %2 the program, %3 its process id
@@ -172,13 +172,11 @@ public:
         PortHolderPanelWindow,
         PortHolderSiteRun, // %1 the site file
     };
+    using enum PortText;
 
-    // The site window's texts (Chinese 34148 onwards, English 34261 onwards).
-    static constexpr int kSiteFirstOffset = 700;
-    static constexpr int kSiteTextCount = 46;
-
-    enum SiteOffset : int {
-        OpenSiteItem = kSiteFirstOffset,
+    // The site window's texts.
+    enum class SiteText {
+        OpenSiteItem,
         SiteCaption, // %1 the site file
         SiteUploadAll,
         SiteCheckAll,
@@ -230,16 +228,14 @@ public:
         SiteEditPanelCaption,
         SiteOk,
     };
+    using enum SiteText;
 
     // The outcomes of upload lines, site rows and the traffic view's waits,
-    // and the refusals of files the window will not wait for (Chinese 34748
-    // onwards, English 34861 onwards). delva-cli words them in English, so
-    // the English wordings are what its output and scripts have always read.
-    static constexpr int kOutcomeFirstOffset = 1300;
-    static constexpr int kOutcomeTextCount = 25;
-
-    enum OutcomeOffset : int {
-        UploadLineReport = kOutcomeFirstOffset, // %1 the line, %2 the count, %3 the line sent, %4 its outcome
+    // and the refusals of files the window will not wait for. delva-cli
+    // installs no translator, so these English wordings are what its output
+    // and scripts have always read.
+    enum class OutcomeText {
+        UploadLineReport, // %1 the line, %2 the count, %3 the line sent, %4 its outcome
         LineAcknowledged,
         LineWriteFailed,
         LineNoReply,
@@ -267,14 +263,11 @@ public:
         SiteFileChangedQuestion,
         LineReplyNotAwaited, // %1 the line, %2 the count
     };
+    using enum OutcomeText;
 
-    // The panel window's own file handling, undo and help (Chinese 34348
-    // onwards, English 34461 onwards).
-    static constexpr int kWindowFirstOffset = 900;
-    static constexpr int kWindowTextCount = 16;
-
-    enum WindowOffset : int {
-        NewItem = kWindowFirstOffset,
+    // The panel window's own file handling, undo and help.
+    enum class WindowText {
+        NewItem,
         OpenRecentItem,
         SaveAsItem,
         UndoItem,
@@ -291,14 +284,11 @@ public:
         ShortcutsMenus,
         RecentEmpty,
     };
+    using enum WindowText;
 
-    // Reading back what a panel holds and verifying it against a project
-    // (Chinese 34548 onwards, English 34661 onwards).
-    static constexpr int kVerifyFirstOffset = 1100;
-    static constexpr int kVerifyTextCount = 24;
-
-    enum VerifyOffset : int {
-        VerifyItem = kVerifyFirstOffset,
+    // Reading back what a panel holds and verifying it against a project.
+    enum class VerifyText {
+        VerifyItem,
         ReadFromPanelItem,
         VerifyCaption, // %1 the port
         VerifyColumnKey,
@@ -323,7 +313,29 @@ public:
         VerifySecondCommand, // %1 the key
         VerifyWriteFailed,
     };
+    using enum VerifyText;
+
+    // Any text of the program, where one place keeps texts of several kinds.
+    using TextId = std::variant<Offset, ReportText, PortText, SiteText, OutcomeText, WindowText, VerifyText>;
 
     // The text of a 16-bit string id; empty when the table holds no such id.
     static QString Load(int nStringId);
+
+    // A text beyond the catalogue in the language of the installed
+    // translator.
+    static QString Text(ReportText text);
+    static QString Text(PortText text);
+    static QString Text(SiteText text);
+    static QString Text(OutcomeText text);
+    static QString Text(WindowText text);
+    static QString Text(VerifyText text);
+
+    // The same in the language asked, whichever is installed: for the
+    // menus, which are built once in each language.
+    static QString TextIn(OutcomeText text, bool bChinese);
+    static QString TextIn(WindowText text, bool bChinese);
+    static QString TextIn(SiteText text, bool bChinese);
+    static QString TextIn(ReportText text, bool bChinese);
+    static QString TextIn(PortText text, bool bChinese);
+    static QString TextIn(VerifyText text, bool bChinese);
 };

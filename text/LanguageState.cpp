@@ -1,6 +1,7 @@
 #include "LanguageState.h"
 
 #include "CodePage.h"
+#include "Translation.h"
 
 namespace {
 CLanguageState* g_pCurrentLanguage = nullptr;
@@ -8,18 +9,22 @@ CLanguageState* g_pCurrentLanguage = nullptr;
 
 CLanguageState::CLanguageState() = default;
 
+// The translators are the program's, as its one language state is: they go
+// with the state that installed them.
 CLanguageState::~CLanguageState()
 {
     if (g_pCurrentLanguage == this)
         g_pCurrentLanguage = nullptr;
+    if (IsChinese())
+        CTranslation::Follow(false);
 }
 
-QString CLanguageState::LoadText(int nOffset) const
+QString CLanguageState::LoadText(CInterfaceText::Offset nOffset) const
 {
     return CInterfaceText::Load(m_nLangBase + nOffset);
 }
 
-QByteArray CLanguageState::LoadAnsiText(int nOffset) const
+QByteArray CLanguageState::LoadAnsiText(CInterfaceText::Offset nOffset) const
 {
     return CCodePage::FromUnicode(LoadText(nOffset));
 }
@@ -27,11 +32,13 @@ QByteArray CLanguageState::LoadAnsiText(int nOffset) const
 void CLanguageState::SwitchToChinese()
 {
     m_nLangBase = CInterfaceText::kChineseBase;
+    CTranslation::Follow(true);
 }
 
 void CLanguageState::SwitchToEnglish()
 {
     m_nLangBase = CInterfaceText::kEnglishBase;
+    CTranslation::Follow(false);
 }
 
 CLanguageState& CLanguageState::Current()

@@ -24,12 +24,24 @@ public:
     std::atomic<int> m_nLangBase = CInterfaceText::kEnglishBase;
 
     // Texts are loaded anew at every use, so they always follow a switch.
-    QString LoadText(int nOffset) const;
-    QByteArray LoadAnsiText(int nOffset) const;
+    QString LoadText(CInterfaceText::Offset nOffset) const;
+    QByteArray LoadAnsiText(CInterfaceText::Offset nOffset) const;
+    // A text beyond the catalogue: through the translator the switch installs.
+    template <typename Text>
+    QString LoadText(Text text) const
+    {
+        return CInterfaceText::Text(text);
+    }
+    QString LoadText(const CInterfaceText::TextId& text) const
+    {
+        return std::visit([this](auto oneText) { return LoadText(oneText); }, text);
+    }
 
     // Whether the interface speaks Chinese; it chooses which of the two
     // prebuilt popup menus a caption button drops.
     bool IsChinese() const { return m_nLangBase == CInterfaceText::kChineseBase; }
+    // Sets the catalogue's base and installs (or removes) the translators of
+    // the texts beyond it (CTranslation), so that Qt tells every window.
     void SwitchToChinese();
     void SwitchToEnglish();
 

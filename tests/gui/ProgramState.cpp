@@ -1,6 +1,5 @@
 #include "ProgramState.h"
 
-#include "DialogLanguage.h"
 #include "PortMap.h"
 #include "Session.h"
 #include "TOVIKApp.h"
@@ -20,7 +19,6 @@ void CProgramState::Reset(const QStringList& comDevices)
     }
     CPortMap::ClearBindings();
     session.SwitchToEnglish();
-    CDialogLanguage::Follow(false);
     session.m_bComEnabled.fill(0);
     session.m_strPort.clear();
     session.m_portSummaries.fill(QString());
