@@ -84,8 +84,6 @@ void NoteNotices(CSiteConsole& console, const QString& strPanel, const QStringLi
         console.Note(QStringLiteral("[%1] %2").arg(strPanel, strNotice));
 }
 
-}
-
 // A panel's exit status as the single command would have it.
 int PanelStatus(const CPanelOutcome& outcome)
 {

@@ -421,7 +421,7 @@ bool CTOVIKView::MayClose()
         return true;
     if (m_bCloseWhenExchangeEnds)
         return false;
-    const bool bStop = CInteraction::Current().AskToStop(m_session.LoadText(running->nQuestion), *running->pDialog);
+    const bool bStop = CInteraction::Current().AskToStop(m_session.LoadText(running->question), *running->pDialog);
     // The exchange may have ended while the question was open: there is
     // then nothing to stop, and the window closes as asked.
     if (!RunningStoppable())

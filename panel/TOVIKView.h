@@ -130,7 +130,7 @@ private:
     struct StoppableExchange
     {
         QDialog* pDialog = nullptr;
-        int nQuestion = 0;
+        CInterfaceText::ReportText question = CInterfaceText::StopUploadQuestion;
     };
     std::optional<StoppableExchange> RunningStoppable() const;
 
