@@ -1339,7 +1339,13 @@ void TestWindow::keysFromTheKeyboard()
         for (QWidget* pField : keyDialog.findChildren<QWidget*>()) {
             if (pField->isHidden() || !(qobject_cast<QLineEdit*>(pField) || qobject_cast<QComboBox*>(pField)))
                 continue;
-            dialog << QAccessible::queryAccessibleInterface(pField)->text(QAccessible::Name);
+            // A reader names a field by its label, a drop-down by the label
+            // it is labelled by (on Linux its own name is its value).
+            QAccessibleInterface* pInterface = QAccessible::queryAccessibleInterface(pField);
+            const auto labels = pInterface->relations(QAccessible::Label);
+            dialog << (qobject_cast<QComboBox*>(pField) && !labels.isEmpty()
+                           ? labels.constFirst().first->text(QAccessible::Name)
+                           : pInterface->text(QAccessible::Name));
         }
         return int(QDialog::Rejected);
     };
