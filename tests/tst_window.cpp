@@ -8,6 +8,7 @@
 #include "KeyLabelFont.h"
 #include "KeyParamDlg.h"
 #include "MainFrame.h"
+#include "NoticeDlg.h"
 #include "PanelKeys.h"
 #include "PanelLayout.h"
 #include "PortFailureText.h"
@@ -250,6 +251,7 @@ private Q_SLOTS:
     void informationFromTheKeyboard();
     void keysFromTheKeyboard();
     void keyNamesFollowProjectAndLanguage();
+    void aboutAndNoticesFollowTheLanguage();
     void fileShortcuts_data();
     void fileShortcuts();
     void textsFit_data();
@@ -1412,6 +1414,41 @@ void TestWindow::keyNamesFollowProjectAndLanguage()
              CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::FileCaption));
     View().OnEnglish();
     QCOMPARE(heard(View().m_keys[4]), QStringLiteral("Key 05, Scr Up, group 3 | Command: SCR UP"));
+}
+
+// About's title and button, a notice's button and the name a reader hears
+// for it follow the language; the notice's own text is the caller's, and
+// the notice is an alert.
+void TestWindow::aboutAndNoticesFollowTheLanguage()
+{
+    CreateFrame();
+    QStringList shown;
+    m_pInteraction->m_fnRunModal = [&shown](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        for (const QPushButton* pButton : dialog.findChildren<QPushButton*>())
+            shown << pButton->text();
+        return int(QDialog::Accepted);
+    };
+    const auto notice = [](const QString& strText) {
+        CNoticeDlg dialog(strText, nullptr);
+        QAccessibleInterface* pAlert = QAccessible::queryAccessibleInterface(&dialog);
+        return QStringList{dialog.windowTitle(), dialog.m_staticText->text(),
+                           dialog.findChild<QPushButton*>()->text(), pAlert->text(QAccessible::Name),
+                           pAlert->text(QAccessible::Description),
+                           QString::number(pAlert->role() == QAccessible::AlertMessage)};
+    };
+    View().OnAbout();
+    QCOMPARE(shown, (QStringList{QStringLiteral("About  DELVA"), QStringLiteral("OK")}));
+    QCOMPARE(notice(QStringLiteral("Upload Success!")),
+             (QStringList{QString(), QStringLiteral("Upload Success!"), QStringLiteral("OK"), QStringLiteral("Notice"),
+                          QStringLiteral("Upload Success!"), QStringLiteral("1")}));
+    shown.clear();
+    View().OnChinese();
+    View().OnAbout();
+    QCOMPARE(shown, (QStringList{QStringLiteral("关于 DELVA"), QStringLiteral("确定")}));
+    QCOMPARE(notice(QStringLiteral("上传成功！")),
+             (QStringList{QString(), QStringLiteral("上传成功！"), QStringLiteral("确定"), QStringLiteral("提示"),
+                          QStringLiteral("上传成功！"), QStringLiteral("1")}));
 }
 
 void TestWindow::fileShortcuts_data()
