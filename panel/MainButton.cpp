@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -25,6 +26,17 @@ const QColor kKeyNumberColour(255, 0, 0);
 const QColor kBaudKeyLabelColour(0, 0, 0);
 // How much a step across the arrow's line counts against a step along it.
 constexpr int kAcrossWeight = 3;
+
+// How far a step goes in the direction of the arrow key, and across it.
+std::pair<int, int> AlongAndAcross(int nKey, const QPoint& step)
+{
+    switch (nKey) {
+    case Qt::Key_Left: return {-step.x(), step.y()};
+    case Qt::Key_Right: return {step.x(), step.y()};
+    case Qt::Key_Up: return {-step.y(), step.x()};
+    default: return {step.y(), step.x()};
+    }
+}
 
 QString CommandText(const QByteArray& strCommand)
 {
@@ -184,15 +196,8 @@ CMainButton* CMainButton::Neighbour(int nKey) const
     int nBestScore = std::numeric_limits<int>::max();
     for (CMainButton* pKey : parentWidget()->findChildren<CMainButton*>(Qt::FindDirectChildrenOnly)) {
         const QPoint step = pKey->geometry().center() - from;
-        int nAlong = 0;
-        int nAcross = 0;
-        switch (nKey) {
-        case Qt::Key_Left: nAlong = -step.x(), nAcross = step.y(); break;
-        case Qt::Key_Right: nAlong = step.x(), nAcross = step.y(); break;
-        case Qt::Key_Up: nAlong = -step.y(), nAcross = step.x(); break;
-        default: nAlong = step.y(), nAcross = step.x(); break;
-        }
-        if (pKey == this || nAlong <= 0 || !pKey->isVisible())
+        const auto [nAlong, nAcross] = AlongAndAcross(nKey, step);
+        if (pKey == this || nAlong <= 0 || pKey->isHidden())
             continue;
         const int nScore = nAlong + kAcrossWeight * std::abs(nAcross);
         if (nScore < nBestScore) {

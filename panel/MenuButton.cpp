@@ -91,8 +91,8 @@ void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts, int nBase)
     AddItem(menu, OpensDialog(QString::fromUtf16(texts.pszFont)), CMenuButton::kFontItem);
 }
 
-// A caption is an item of the menu bar the three captions make, its menu
-// the one it drops.
+// A screen reader meets a caption as a menu item, as it would an item of a
+// menu bar; the menu it drops carries the caption as its title.
 QAccessibleInterface* CaptionAccessible(const QString& strClass, QObject* pObject)
 {
     if (strClass != QLatin1String(CMenuButton::staticMetaObject.className()) || !pObject->isWidgetType())
