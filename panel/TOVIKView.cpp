@@ -518,7 +518,7 @@ void CTOVIKView::OnReadFromPanel()
     }
     // Only a whole panel makes a project: a command left out would be
     // taken for an empty one.
-    if (result && result->IsComplete() && result->MatchCount() == CPanelVerify::kQueryCount)
+    if (result && result->IsReadWhole())
         TakeReadProject(*result);
     update();
 }
