@@ -182,7 +182,7 @@ void CSiteTableModel::ShowVerify(int nRow, const CSitePanelVerify& state)
     else if (state.m_state == State::Stopped || state.m_state == State::Waiting)
         row.m_nState = CInterfaceText::SiteStateStopped;
     else
-        row.m_nState = CInterfaceText::SiteStateDone;
+        row.m_nState = state.AllMatch() ? int(CInterfaceText::SiteStateDone) : int(CInterfaceText::SiteStateFailed);
     row.m_verify = state;
     if (state.AllMatch())
         row.m_lastOk = QDateTime::currentDateTime();
