@@ -54,6 +54,7 @@ CVerifyDlg::CVerifyDlg(CSession& session, Mode mode, QWidget* pParent)
     , m_progress(new QProgressBar(this))
     , m_session(session)
     , m_mode(mode)
+    , m_wait([this](const QString& strText) { m_staticSummary->setText(strText); })
 {
     setWindowTitle(Text(session, mode == Mode::Verify ? CInterfaceText::VerifyCaption
                                                        : CInterfaceText::ReadFromPanelCaption)
@@ -144,15 +145,15 @@ void CVerifyDlg::Start()
         return;
     m_bRunning = true;
     m_btnClose->setText(Text(m_session, CInterfaceText::Cancel));
+    m_wait.Start();
 }
 
 void CVerifyDlg::ShowRow(const CVerifyRow& row)
 {
     const int nRow = row.m_nPanelNumber - 1;
-    const bool bNoReply = row.m_state == CVerifyRow::State::NoReply;
-    m_table->item(nRow, PanelColumn)->setText(bNoReply ? QString() : CVerifyReport::CommandText(row.m_strPanel));
-    const QString strState = m_mode == Mode::Read && !bNoReply ? QString()
-                                                              : CVerifyReport::StateText(row.m_state, m_session);
+    m_table->item(nRow, PanelColumn)->setText(row.IsRead() ? CVerifyReport::CommandText(row.m_strPanel) : QString());
+    const QString strState = m_mode == Mode::Read && row.IsRead() ? QString()
+                                                                  : CVerifyReport::StateText(row.m_state, m_session);
     m_table->item(nRow, ResultColumn)->setText(strState);
     const QBrush background = row.IsMatch() ? QBrush() : QBrush(kDiffers);
     for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
@@ -161,16 +162,21 @@ void CVerifyDlg::ShowRow(const CVerifyRow& row)
     m_progress->setFormat(Text(m_session, CInterfaceText::VerifyProgress)
                               .arg(row.m_nPanelNumber)
                               .arg(CPanelVerify::kQueryCount));
+    m_table->item(nRow, ResultColumn)->setToolTip(CVerifyReport::FaultText(row, m_session));
+    // The next command's wait begins.
+    if (m_bRunning)
+        m_wait.Start();
 }
 
 void CVerifyDlg::Finish(const CVerifyResult& result, const QString& strOpenFailure)
 {
     m_bRunning = false;
+    m_wait.Stop();
     m_btnClose->setText(Text(m_session, CInterfaceText::Close));
     for (const CVerifyRow& row : result.m_rows)
         ShowRow(row);
-    for (size_t i = result.m_rows.size(); i < size_t(CPanelVerify::kQueryCount); ++i)
-        m_table->item(int(i), ResultColumn)->setText(Text(m_session, CInterfaceText::VerifyNotAsked));
+    for (int i = int(result.m_rows.size()); i < CPanelVerify::kQueryCount; ++i)
+        m_table->item(i, ResultColumn)->setText(CVerifyReport::NotReadText(result, i, m_session));
     QString strSummary;
     if (!strOpenFailure.isEmpty())
         strSummary = strOpenFailure;

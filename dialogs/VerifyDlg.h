@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelVerify.h"
+#include "WaitCounter.h"
 
 #include <QDialog>
 
@@ -57,4 +58,6 @@ private:
     Mode m_mode;
     bool m_bRunning = false;
     std::optional<CVerifyResult> m_result;
+    // The wait for the command being asked, counted as the key dialog does.
+    CWaitCounter m_wait;
 };
