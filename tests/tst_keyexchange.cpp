@@ -22,6 +22,7 @@ Q_DECLARE_METATYPE(CSimulatorOptions)
 Q_DECLARE_METATYPE(CKeyQueryResult::Outcome)
 Q_DECLARE_METATYPE(CKeyExchange::QueryButton)
 Q_DECLARE_METATYPE(CVerifyRow::State)
+Q_DECLARE_METATYPE(CVerifyRow::Fault)
 
 enum class Exchange { Send, SendTwoCommands, Query };
 enum class PortFault { NoDevice, Held, WriteStopped };
@@ -628,17 +629,25 @@ void TestKeyExchange::readBackThroughFaults_data()
     QTest::addColumn<CSimulatorOptions>("panel");
     QTest::addColumn<QByteArray>("key05"); // key 05's command; the rest as VerifiedProject has them
     QTest::addColumn<QList<int>>("unreadable"); // panel numbers; -1: every one
-    QTest::newRow("two bursts 80 ms apart") << BurstGap(80ms) << QByteArray("PJ ON") << QList<int>{};
+    QTest::addColumn<CVerifyRow::Fault>("fault");
+    constexpr auto kNone = CVerifyRow::Fault::None;
+    constexpr auto kForeign = CVerifyRow::Fault::ForeignBytes;
+    // Six times this port's quiet gap, as 80 ms is well over the usual 50 ms.
+    QTest::newRow("two bursts 30 ms apart") << BurstGap(30ms) << QByteArray("PJ ON") << QList<int>{} << kNone;
     QTest::newRow("two bursts, key-reply form") << [] {
-        CSimulatorOptions options = BurstGap(80ms);
+        CSimulatorOptions options = BurstGap(30ms);
         options.m_bKeyReplyForm = true;
         return options;
-    }() << QByteArray("PJ ON") << QList<int>{};
-    QTest::newRow("a zero byte in every reply") << ZeroByte() << QByteArray("PJ ON") << QList<int>{-1};
-    QTest::newRow("key-reply form, key 05 holds X\0Y") << KeyReplyForm() << QByteArray("X\0Y", 3) << QList<int>{5};
-    QTest::newRow("bare, key 05 holds X\0Y") << Instant() << QByteArray("X\0Y", 3) << QList<int>{5};
-    QTest::newRow("key-reply form, key 05 holds key 06's reply") << KeyReplyForm() << QByteArray("OK:06PJ") << QList<int>{};
-    QTest::newRow("bare, key 05 holds key 06's reply") << Instant() << QByteArray("OK:06PJ") << QList<int>{};
+    }() << QByteArray("PJ ON") << QList<int>{} << kNone;
+    QTest::newRow("a zero byte in every reply") << ZeroByte() << QByteArray("PJ ON") << QList<int>{-1} << kForeign;
+    QTest::newRow("key-reply form, key 05 holds X\\0Y") << KeyReplyForm() << QByteArray("X\0Y", 3) << QList<int>{5} << kForeign;
+    QTest::newRow("bare, key 05 holds X\\0Y") << Instant() << QByteArray("X\0Y", 3) << QList<int>{5} << kForeign;
+    QTest::newRow("key-reply form, key 05 holds key 06's reply") << KeyReplyForm() << QByteArray("OK:06PJ") << QList<int>{} << kNone;
+    QTest::newRow("bare, key 05 holds key 06's reply") << Instant() << QByteArray("OK:06PJ") << QList<int>{} << kNone;
+    CSimulatorOptions misnumbered = KeyReplyForm();
+    misnumbered.m_nMisnumberedKey = 5;
+    QTest::newRow("key-reply form, key 05's reply names key 06") << misnumbered << QByteArray("PJ ON") << QList<int>{5}
+                                                                 << CVerifyRow::Fault::OtherKey;
 }
 
 // Whatever the panel's replies look like, a read-back either takes exactly
@@ -650,6 +659,7 @@ void TestKeyExchange::readBackThroughFaults()
     QFETCH(CSimulatorOptions, panel);
     QFETCH(QByteArray, key05);
     QFETCH(QList<int>, unreadable);
+    QFETCH(CVerifyRow::Fault, fault);
     CBackgroundSimulator simulator(panel);
     std::array<CKeyRecord, CPanelKeys::kCount> keys = VerifiedProject();
     keys[4].m_strCommand = key05;
@@ -667,7 +677,8 @@ void TestKeyExchange::readBackThroughFaults()
             const QByteArray strHeld = CPanelProtocol::RecordBody(keys[size_t(row.m_nKeyIndex)], row.m_bSecond);
             if (unreadable.contains(-1) || unreadable.contains(row.m_nPanelNumber)) {
                 QCOMPARE(row.m_state, CVerifyRow::State::Unreadable);
-                QVERIFY(row.m_fault == CVerifyRow::Fault::ForeignBytes || row.m_fault == CVerifyRow::Fault::Incomplete);
+                // An empty command's reply cut by a zero byte ("\r\0\n") has no CR LF at all.
+                QCOMPARE(row.m_fault, fault == CVerifyRow::Fault::ForeignBytes && strHeld.isEmpty() ? CVerifyRow::Fault::Incomplete : fault);
                 QVERIFY(row.m_strPanel.isEmpty());
                 continue;
             }
