@@ -187,6 +187,9 @@ void CVerifyDlg::Finish(const CVerifyResult& result, const QString& strOpenFailu
                          .arg(CPanelVerify::kQueryCount);
     else
         strSummary = CVerifyReport::Summary(result, m_session);
+    // Read, the summary alone would not say why the read ended early.
+    if (m_mode == Mode::Read && result.m_portError.IsError())
+        strSummary += QLatin1Char('\n') + CVerifyReport::LineFailure(result, m_session);
     m_staticSummary->setText(strSummary);
     m_session.NoteVerdict(strSummary, !strOpenFailure.isEmpty() || (m_mode == Mode::Verify && !result.AllMatch()));
     UpdateTakeButton();

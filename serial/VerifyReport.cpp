@@ -49,15 +49,16 @@ CInterfaceText::VerifyOffset FaultOffset(CVerifyRow::Fault fault)
     return CInterfaceText::VerifyFaultLineFailed;
 }
 
-// What ended a verification early on a line that failed: the last key and why.
-QString LineFailure(const CVerifyResult& result, const CLanguageState& language)
+} // namespace
+
+QString CVerifyReport::LineFailure(const CVerifyResult& result, const CLanguageState& language)
 {
-    const QString strKey = result.m_rows.empty() ? QString() : CVerifyReport::KeyName(result.m_rows.back(), language);
+    if (!result.m_portError.IsError())
+        return {};
+    const QString strKey = result.m_rows.empty() ? QString() : KeyName(result.m_rows.back(), language);
     return language.LoadText(CInterfaceText::VerifyLineFailedAfter).arg(strKey) + QLatin1Char(' ')
         + CPortFailureText::Reason(result.m_portError, language.m_nLangBase);
 }
-
-} // namespace
 
 QString CVerifyReport::KeyName(const CVerifyRow& row, const CLanguageState& language)
 {

@@ -38,6 +38,9 @@ public:
     // failed: at which key and why), then the note that groups and baud
     // rates are not reported.
     static QString Summary(const CVerifyResult& result, const CLanguageState& language);
+    // A line that failed (a device server that closed the connection): at
+    // which key, that the rest was not asked, and why; empty when none did.
+    static QString LineFailure(const CVerifyResult& result, const CLanguageState& language);
     // What a site's row says of a panel: the count of matching commands and
     // the first difference.
     static QString SiteDetail(const CVerifyResult& result, const CLanguageState& language);
