@@ -181,11 +181,12 @@ QByteArray CPanelVerify::ReplyCommand(const QByteArray& strReply, int nPanelNumb
 
 CVerifyRow::Fault CPanelVerify::WholeReplyFault(const QByteArray& strReply)
 {
+    if (strReply.contains('\0'))
+        return CVerifyRow::Fault::ForeignBytes;
     const qsizetype nEnd = strReply.indexOf(kReplyEnd);
     if (nEnd < 0)
         return CVerifyRow::Fault::Incomplete;
-    const QByteArray command = strReply.first(nEnd);
-    if (nEnd + kReplyEndLength != strReply.size() || command.contains('\0') || command.contains(';'))
+    if (nEnd + kReplyEndLength != strReply.size() || strReply.first(nEnd).contains(';'))
         return CVerifyRow::Fault::ForeignBytes;
     return CVerifyRow::Fault::None;
 }

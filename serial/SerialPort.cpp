@@ -167,9 +167,12 @@ quint32 CSerialPort::Read(QByteArray& strReply, ReplyEnd end)
     const QDeadlineTimer firstByte = m_timeouts.m_firstByte ? qMin(total, QDeadlineTimer(*m_timeouts.m_firstByte)) : total;
     QByteArray received;
     // Whether the quiet gap may end the reply: a stop then lets it end too.
-    // A reply read back without its CR LF yet is still a wait a stop ends.
+    // A reply read back without its CR LF yet is still a wait a stop ends;
+    // one with a zero byte is no command whatever follows, so it need not
+    // be waited for (its rest goes with the purge before the next line).
     const auto fnEnding = [&received, end] {
-        return !received.isEmpty() && (end == ReplyEnd::QuietGap || received.contains(kReplyEnd));
+        return !received.isEmpty()
+            && (end == ReplyEnd::QuietGap || received.contains(kReplyEnd) || received.contains('\0'));
     };
     while (received.size() < kReadRequest) {
         const QDeadlineTimer wait = received.isEmpty() ? firstByte : fnEnding() ? qMin(total, QuietGapEnd()) : total;

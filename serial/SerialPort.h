@@ -75,8 +75,9 @@ public:
     // a byte, then the input is purged (every exchange but read-back).
     // LineEnd: a reply read back must be whole, so after its first bytes the
     // read waits up to the total time-out for its CR LF, and only once a CR
-    // LF has come does the quiet gap end it; nothing is purged, the caller
-    // purges right before its next line (PurgeInput).
+    // LF (or a zero byte, which no command holds) has come does the quiet
+    // gap end it; nothing is purged, the caller purges right before its next
+    // line (PurgeInput).
     enum class ReplyEnd { QuietGap, LineEnd };
 
     // Collects one reply; strReply gets it up to its first zero byte

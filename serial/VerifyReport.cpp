@@ -87,7 +87,8 @@ QString CVerifyReport::FaultText(const CVerifyRow& row, const CLanguageState& la
 {
     if (row.m_state != CVerifyRow::State::Unreadable)
         return {};
-    return language.LoadText(FaultOffset(row.m_fault)).arg(Number(row.m_nPanelNumber));
+    const QString strFault = language.LoadText(FaultOffset(row.m_fault));
+    return row.m_fault == CVerifyRow::Fault::OtherKey ? strFault.arg(Number(row.m_nPanelNumber)) : strFault;
 }
 
 QString CVerifyReport::CommandText(const QByteArray& strCommand)

@@ -741,8 +741,6 @@ void TestCli::pullIsWholeOrNothing()
          "key 05: the reply could not be read: the reply does not answer number 05"},
     };
     QTemporaryDir dir;
-    // No key empty: a zero byte in the middle of a bare CR LF leaves a reply
-    // that never ends, which costs the whole reply time-out.
     CProject project = CUploadFixtures::NumberedProject("PW");
     project.m_keys[19].m_strCommand2 = "PW20b";
     project.m_keys[20].m_strCommand2 = "PW21b";

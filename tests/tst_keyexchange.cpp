@@ -677,8 +677,7 @@ void TestKeyExchange::readBackThroughFaults()
             const QByteArray strHeld = CPanelProtocol::RecordBody(keys[size_t(row.m_nKeyIndex)], row.m_bSecond);
             if (unreadable.contains(-1) || unreadable.contains(row.m_nPanelNumber)) {
                 QCOMPARE(row.m_state, CVerifyRow::State::Unreadable);
-                // An empty command's reply cut by a zero byte ("\r\0\n") has no CR LF at all.
-                QCOMPARE(row.m_fault, fault == CVerifyRow::Fault::ForeignBytes && strHeld.isEmpty() ? CVerifyRow::Fault::Incomplete : fault);
+                QCOMPARE(row.m_fault, fault);
                 QVERIFY(row.m_strPanel.isEmpty());
                 continue;
             }
