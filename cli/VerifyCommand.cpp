@@ -35,9 +35,10 @@ QJsonObject JsonOf(const CVerifyResult& result, const QString& strPort)
     const bool bAnyAnswer = std::any_of(result.m_rows.cbegin(), result.m_rows.cend(), [](const CVerifyRow& row) {
         return row.m_state != CVerifyRow::State::NoReply;
     });
-    object.insert(QStringLiteral("result"), result.m_bStopped ? QStringLiteral("stopped")
-                                            : bAnyAnswer     ? QStringLiteral("answered")
-                                                             : QStringLiteral("no reply"));
+    object.insert(QStringLiteral("result"), result.m_bStopped          ? QStringLiteral("stopped")
+                                            : result.m_portError.IsError() ? QStringLiteral("failed")
+                                            : bAnyAnswer                  ? QStringLiteral("answered")
+                                                                          : QStringLiteral("no reply"));
     return object;
 }
 
@@ -100,7 +101,7 @@ int CVerifyCommand::VerifyOnOpenPort(CCliSession& session, CSerialPort& port,
     const CLanguageState& language = CLanguageState::Current();
     const CVerifyResult result = CPanelVerify::VerifyAllKeys(
         port, keys, [&session](const CVerifyRow& row) { session.PrintError(ProgressLine(row)); });
-    const QString strResult = CVerifyReport::Table(result, language) + CVerifyReport::Summary(result, language);
+    const QString strResult = CVerifyReport::Table(result, keys, language) + CVerifyReport::Summary(result, language);
     if (!pJsonParser) {
         session.Print(strResult + QLatin1Char('\n'));
     } else {
@@ -122,7 +123,11 @@ int CVerifyCommand::VerifyOnOpenPort(CCliSession& session, CSerialPort& port,
         session.PrintError(CVerifyReport::Difference(row, language));
         bNoReply = bNoReply || row.m_state == CVerifyRow::State::NoReply;
     }
-    if (bNoReply)
+    // A line that failed is why nothing came: told as such, without the
+    // checklist for a panel that does not answer.
+    if (result.m_portError.IsError())
+        session.ReportNoReply(result.m_portError);
+    else if (bNoReply)
         session.ReportNoReply();
     return result.AllMatch() ? kExitAnswered : kExitNotAnswered;
 }

@@ -295,7 +295,7 @@ public:
     // Reading back what a panel holds and verifying it against a project
     // (Chinese 34548 onwards, English 34661 onwards).
     static constexpr int kVerifyFirstOffset = 1100;
-    static constexpr int kVerifyTextCount = 24;
+    static constexpr int kVerifyTextCount = 32;
 
     enum VerifyOffset : int {
         VerifyItem = kVerifyFirstOffset,
@@ -322,6 +322,14 @@ public:
         VerifyFirstDifference, // %1 the key, %2 the project's command, %3 the panel's
         VerifySecondCommand, // %1 the key
         VerifyWriteFailed,
+        VerifyUnreadable,
+        VerifyFaultIncomplete,
+        VerifyFaultForeignBytes,
+        VerifyFaultOtherKey, // %1 the number asked
+        VerifyFaultLineFailed,
+        VerifyUnreadableReply, // %1 the key, %2 why
+        VerifyLineFailedAfter, // %1 the last key asked
+        VerifyNotAwaited,
     };
 
     // The text of a 16-bit string id; empty when the table holds no such id.

@@ -38,6 +38,15 @@ constexpr std::array<CVerifyTextPair, CInterfaceText::kVerifyTextCount> kVerifyT
     {u"按键 %1：项目为 \"%2\"，面板为 \"%3\"", u"key %1: project \"%2\", panel \"%3\""},
     {u"%1 第二条", u"%1 second"},
     {u"数据发送失败，其余指令未查询。", u"A line could not be written; the remaining commands were not asked."},
+    {u"无法读取", u"unreadable"},
+    {u"超时前应答未以回车换行结束", u"the reply did not end with CR LF within the reply time-out"},
+    {u"应答含有指令不能包含的字节（零字节、\";\"或行尾之后的内容）",
+     u"the reply holds bytes no command can hold (a zero byte, \";\" or more after its line end)"},
+    {u"应答不是对第 %1 号的回答", u"the reply does not answer number %1"},
+    {u"应答途中线路中断", u"the line failed while the reply came"},
+    {u"按键 %1：无法读取应答：%2", u"key %1: the reply could not be read: %2"},
+    {u"在按键 %1 时线路中断，其余指令未查询。", u"The line failed at key %1; the remaining commands were not asked."},
+    {u"已查询，未等待应答", u"asked, reply not awaited"},
 }};
 
 } // namespace
