@@ -15,7 +15,9 @@ constexpr int kAboutPointSize = 9;
 CAboutDlg::CAboutDlg(QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("About  DELVA"));
+    // The title and the button follow the language; the lines beside the
+    // icon are the program's name and the maker's, the same in both.
+    setWindowTitle(tr("About  DELVA"));
     QFont aboutFont(kAboutFace, kAboutPointSize);
     setFont(aboutFont);
     const CDialogUnits units(font());
@@ -33,7 +35,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent)
     addLine(QStringLiteral("Copyright (C) HARVOK"), 22);
     addLine(QStringLiteral("www.harvok.com"), 34);
 
-    auto* pOk = new QPushButton(QStringLiteral("OK"), this);
+    auto* pOk = new QPushButton(tr("OK"), this);
     pOk->setObjectName(QStringLiteral("1"));
     units.Place(*pOk, 178, 7, 50, 14);
     pOk->setDefault(true);

@@ -168,7 +168,42 @@ void CKeyParamDlg::OnInitDialog()
     case CPanelKeys::Kind::Centre: LayOutCentreKey(); break;
     case CPanelKeys::Kind::Ordinary: LayOutOrdinaryKey(); break;
     }
+    NameFields();
     SetTabOrder();
+}
+
+namespace {
+
+// A label's text without the colon that ends it on screen.
+QString FieldName(const QLabel& label)
+{
+    QString strName = label.text().trimmed();
+    while (strName.endsWith(QLatin1Char(':')) || strName.endsWith(QChar(0xFF1A)))
+        strName.chop(1);
+    return strName.trimmed();
+}
+
+void NameBy(QLabel& label, QWidget& field)
+{
+    label.setBuddy(&field);
+    field.setAccessibleName(FieldName(label));
+}
+
+} // namespace
+
+void CKeyParamDlg::NameFields()
+{
+    NameBy(*m_staticLabel, *m_editLabel);
+    NameBy(*m_staticBaud, *m_cbBaud);
+    NameBy(*m_staticCommand, *m_editCommand);
+    NameBy(*m_staticFeedback, *m_editFeedback);
+    // The second row's label names the second command or the group (the
+    // area, for the one-area rate key), whichever this layout shows.
+    NameBy(*m_staticGroup, IsTwoCommandLayout() ? static_cast<QWidget&>(*m_editCommand2)
+                                                : static_cast<QWidget&>(*m_cbGroup));
+    const QString strInquire = Text(CInterfaceText::Inquire);
+    m_btnQueryFirst->setAccessibleName(strInquire + QLatin1Char(' ') + FieldName(*m_staticCommand));
+    m_btnQuerySecond->setAccessibleName(strInquire + QLatin1Char(' ') + FieldName(*m_staticGroup));
 }
 
 // Tab walks the controls as the eye reads them, row by row from the top
@@ -197,7 +232,9 @@ void CKeyParamDlg::SetTexts()
     m_btnSend->setText(Text(CInterfaceText::Send));
     CFittedText::SetText(*m_staticGroup, Text(CInterfaceText::Group));
     CFittedText::SetText(*m_staticFeedback, Text(CInterfaceText::FeedbackMessage));
-    m_btnQueryKey->setText(Text(CInterfaceText::Inquire));
+    // Every Query speaks the language, shown or hidden.
+    for (QPushButton* pQuery : {m_btnQueryKey, m_btnQueryFirst, m_btnQuerySecond})
+        pQuery->setText(Text(CInterfaceText::Inquire));
 }
 
 void CKeyParamDlg::LayOutAllBaudKey()

@@ -64,6 +64,9 @@ private:
     void OnInitDialog();
     void SetTexts();
     void SetTabOrder();
+    // Each field is named by the label beside it, as the layout words it,
+    // and a label's mnemonic, when it has one, leads to its field.
+    void NameFields();
     void LayOutAllBaudKey();
     void PlaceWideLabelEdit();
     void LayOutTwoCommandKey();

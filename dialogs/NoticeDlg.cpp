@@ -2,6 +2,8 @@
 
 #include "DialogUnits.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -11,6 +13,13 @@
 namespace {
 
 constexpr int kIconSide = 32;
+
+QAccessibleInterface* NoticeAccessible(const QString& strClass, QObject* pObject)
+{
+    if (strClass != QLatin1String(CNoticeDlg::staticMetaObject.className()) || !pObject->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(pObject), CNoticeDlg::AccessibleRole());
+}
 
 // The template, in dialog units: the text's place, the OK button below it
 // and the margins around them.
@@ -36,7 +45,16 @@ CNoticeDlg::CNoticeDlg(const QString& strText, QWidget* pParent)
     , m_staticText(new QLabel(this))
     , m_strText(strText)
 {
+    static const bool bAccessible = [] {
+        QAccessible::installFactory(NoticeAccessible);
+        return true;
+    }();
+    Q_UNUSED(bAccessible);
+    // The caption bar stays empty; a screen reader hears the notice as an
+    // alert, named and with its text, when it shows.
     setWindowTitle(QString());
+    setAccessibleName(tr("Notice"));
+    setAccessibleDescription(strText);
     const CDialogUnits units(font());
 
     auto* pIcon = new QLabel(this);
@@ -49,12 +67,24 @@ CNoticeDlg::CNoticeDlg(const QString& strText, QWidget* pParent)
     m_staticText->setTextFormat(Qt::PlainText);
     m_staticText->setWordWrap(true);
 
-    m_btnOk = new QPushButton(QStringLiteral("OK"), this);
+    m_btnOk = new QPushButton(tr("OK"), this);
     m_btnOk->setObjectName(QStringLiteral("1"));
     m_btnOk->setDefault(true);
     connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);
 
     OnInitDialog();
+}
+
+void CNoticeDlg::showEvent(QShowEvent* pEvent)
+{
+    QDialog::showEvent(pEvent);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+QAccessible::Role CNoticeDlg::AccessibleRole()
+{
+    return QAccessible::AlertMessage;
 }
 
 void CNoticeDlg::OnInitDialog()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QDialog>
 #include <QString>
 
@@ -18,6 +19,12 @@ public:
 
     QLabel* m_staticText;
     QString m_strText;
+
+    // What a screen reader takes the notice for: an alert.
+    static QAccessible::Role AccessibleRole();
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
 
 private:
     void OnInitDialog();

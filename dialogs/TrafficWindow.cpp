@@ -97,6 +97,8 @@ CTrafficWindow::CTrafficWindow(CSession& session, QWidget* pParent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->verticalHeader()->hide();
+    // The arrows move between cells; Tab goes on to the buttons.
+    m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kRowMargin);
     m_table->setWordWrap(false);
     m_table->horizontalHeader()->setStretchLastSection(true);

@@ -47,6 +47,8 @@ CUploadProgressDlg::CUploadProgressDlg(CUploadFlow& flow, QWidget* pParent)
     units.Place(*m_progress, 10, 42, 180, 10);
     m_progress->setRange(0, CUploadPlan::kStepCount);
     m_progress->setValue(0);
+    // A screen reader names the bar by the dialog and reads the line it is on.
+    m_progress->setAccessibleName(windowTitle());
     m_btnCancel->setObjectName(QStringLiteral("2"));
     m_btnCancel->setText(Text(CInterfaceText::Cancel));
     units.Place(*m_btnCancel, 75, 72, 50, 14);
@@ -97,5 +99,6 @@ void CUploadProgressDlg::reject()
 void CUploadProgressDlg::ShowLine(int nLine)
 {
     m_staticLineOf->setText(Text(CInterfaceText::UploadLineOf).arg(nLine).arg(CUploadPlan::kStepCount));
+    m_progress->setAccessibleDescription(m_staticLineOf->text());
     m_staticLine->setText(CCodePage::ToUnicode(m_flow.Steps()[nLine - 1].m_strLine));
 }

@@ -75,6 +75,7 @@ CVerifyDlg::CVerifyDlg(CSession& session, Mode mode, QWidget* pParent)
     }
     m_table->resizeColumnsToContents();
     m_progress->setRange(0, CPanelVerify::kQueryCount);
+    m_progress->setAccessibleName(windowTitle());
     m_staticSummary->setWordWrap(true);
     m_staticSummary->setText(Text(session, CInterfaceText::VerifyNotReported));
     m_btnTake->setText(Text(session, CInterfaceText::VerifyTakePanelCommand));

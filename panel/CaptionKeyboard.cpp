@@ -3,6 +3,7 @@
 #include "MenuButton.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -151,9 +152,16 @@ std::optional<int> CCaptionKeyboard::Destination(int nCaption, const QMenu& menu
 
 bool CCaptionKeyboard::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    // Chosen as it shows, so that the keys already on their way find it.
-    if (pEvent->type() == QEvent::Show && pWatched == m_pDropping && !m_pDropping->actions().isEmpty())
-        m_pDropping->setActiveAction(m_pDropping->actions().constFirst());
+    // Chosen as it shows, so that the keys already on their way find it;
+    // chosen as the keyboard's Down chooses, once the menu is the open
+    // popup, so that a first item with a submenu (Function's Infomation) is
+    // chosen but not yet opened: chosen earlier, its submenu would open
+    // under this menu and never take the keys. Return or Right then opens
+    // it, its own first item chosen, as the mouse does.
+    if (pEvent->type() == QEvent::ShowToParent && pWatched == m_pDropping && !m_pDropping->actions().isEmpty()) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_pDropping, &down);
+    }
     if (pEvent->type() != QEvent::KeyPress)
         return false;
     for (int nCaption = 0; nCaption < int(m_captions.size()); ++nCaption) {

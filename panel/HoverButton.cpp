@@ -12,6 +12,7 @@ constexpr auto kHoverTime = 1ms;
 const QColor kHoverTop(255, 0, 255);
 const QColor kIdleTop(255, 255, 255);
 const QColor kBottom(0, 255, 0);
+constexpr int kFocusRingWidth = 2;
 }
 
 CHoverButton::CHoverButton(QWidget* pParent)
@@ -56,6 +57,20 @@ void CHoverButton::PaintFace(QPainter& painter) const
     face.setColorAt(0, m_bHover ? kHoverTop : kIdleTop);
     face.setColorAt(1, kBottom);
     painter.fillRect(rect(), face);
+}
+
+void CHoverButton::PaintFocusRing(QPainter& painter) const
+{
+    if (!hasFocus())
+        return;
+    painter.save();
+    QPen ring(kHoverTop, kFocusRingWidth);
+    ring.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(ring);
+    painter.setBrush(Qt::NoBrush);
+    const int nInset = kFocusRingWidth / 2;
+    painter.drawRect(rect().adjusted(nInset, nInset, -nInset - 1, -nInset - 1));
+    painter.restore();
 }
 
 void CHoverButton::mouseMoveEvent(QMouseEvent* pEvent)

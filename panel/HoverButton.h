@@ -26,6 +26,9 @@ protected:
     // While true, mouse moves, hovers and leaves change nothing.
     virtual bool IsHoverFrozen() const { return false; }
     void PaintFace(QPainter& painter) const;
+    // The keyboard's place: a ring inside the edge in the hover colour, so
+    // it reads as the panel's own; nothing when the button lacks focus.
+    void PaintFocusRing(QPainter& painter) const;
 
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void leaveEvent(QEvent* pEvent) override;

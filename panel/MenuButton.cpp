@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -89,11 +91,30 @@ void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts, int nBase)
     AddItem(menu, OpensDialog(QString::fromUtf16(texts.pszFont)), CMenuButton::kFontItem);
 }
 
+// A screen reader meets a caption as a menu item, as it would an item of a
+// menu bar; the menu it drops carries the caption as its title.
+QAccessibleInterface* CaptionAccessible(const QString& strClass, QObject* pObject)
+{
+    if (strClass != QLatin1String(CMenuButton::staticMetaObject.className()) || !pObject->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(pObject), QAccessible::MenuItem);
+}
+
 } // namespace
 
 CMenuButton::CMenuButton(QWidget* pParent)
     : CHoverButton(pParent)
 {
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CMenuButton::InstallAccessibility()
+{
+    static const bool bInstalled = [] {
+        QAccessible::installFactory(CaptionAccessible);
+        return true;
+    }();
+    Q_UNUSED(bInstalled);
 }
 
 // The session outlives the window in the tests, which make many.
@@ -131,8 +152,38 @@ void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, co
     setParent(pParent);
     setObjectName(strCaption);
     setText(strCaption);
+    m_menuChinese.setTitle(CInterfaceText::Load(CInterfaceText::kChineseBase + CaptionText()));
+    m_menuEnglish.setTitle(CInterfaceText::Load(CInterfaceText::kEnglishBase + CaptionText()));
+    UpdateAccessibleText();
     setGeometry(rect);
     show();
+}
+
+void CMenuButton::UpdateAccessibleText()
+{
+    if (!m_pSession)
+        return;
+    const QString strName = m_pSession->LoadText(CaptionText());
+    if (accessibleName() != strName)
+        setAccessibleName(strName);
+    // The menu bar's keys are the same in both languages: Alt and the
+    // English caption's first letter.
+    const QString strKeys = QKeySequence(Qt::ALT | Qt::Key(text().at(0).toUpper().unicode()))
+                                .toString(QKeySequence::NativeText);
+    const QString strDescription = tr("Menu, %1").arg(strKeys);
+    if (accessibleDescription() != strDescription)
+        setAccessibleDescription(strDescription);
+}
+
+void CMenuButton::keyPressEvent(QKeyEvent* pEvent)
+{
+    switch (pEvent->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Down: OnMenuKey(); return;
+    default: CHoverButton::keyPressEvent(pEvent);
+    }
 }
 
 // The File and Help menus take their texts by fixed string id, so each
@@ -357,18 +408,23 @@ void CMenuButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     PaintFace(painter);
     DrawCaptionText(painter);
+    PaintFocusRing(painter);
     UpdateBothMenus();
+}
+
+CInterfaceText::Offset CMenuButton::CaptionText() const
+{
+    switch (m_nMenuId) {
+    case FunctionMenu: return CInterfaceText::FunctionCaption;
+    case HelpMenu: return CInterfaceText::HelpCaption;
+    default: return CInterfaceText::FileCaption;
+    }
 }
 
 void CMenuButton::DrawCaptionText(QPainter& painter) const
 {
-    CInterfaceText::Offset nOffset = CInterfaceText::FileCaption;
-    switch (m_nMenuId) {
-    case FileMenu: nOffset = CInterfaceText::FileCaption; break;
-    case FunctionMenu: nOffset = CInterfaceText::FunctionCaption; break;
-    case HelpMenu: nOffset = CInterfaceText::HelpCaption; break;
-    default: return;
-    }
+    if (m_nMenuId != FileMenu && m_nMenuId != FunctionMenu && m_nMenuId != HelpMenu)
+        return;
     painter.setPen(kCaptionColour);
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_pSession->LoadText(nOffset));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_pSession->LoadText(CaptionText()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HoverButton.h"
+#include "InterfaceText.h"
 
 #include <QMenu>
 
@@ -75,6 +76,11 @@ public:
     void ChooseItem(const QString& strItem);
     // The menu of the current language.
     QMenu& CurrentMenu();
+    // The caption's name in the current language, and the menus' titles,
+    // for a screen reader.
+    void UpdateAccessibleText();
+    // A screen reader meets the captions as menu items.
+    static void InstallAccessibility();
 
     int m_nMenuId = 0;
     QMenu m_menuChinese;
@@ -83,6 +89,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
+    // Enter, Space and Down drop the menu of a caption with the focus.
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     void BuildFileMenu();
@@ -95,6 +103,7 @@ private:
     void UpdateBothMenus();
     void UpdatePortTexts();
     QString PortItemText(int nPort, bool bChinese) const;
+    CInterfaceText::Offset CaptionText() const;
     void DrawCaptionText(QPainter& painter) const;
 
     CSession* m_pSession = nullptr;

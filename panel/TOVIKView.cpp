@@ -77,6 +77,7 @@ CTOVIKView::~CTOVIKView() = default;
 
 void CTOVIKView::OnCreate()
 {
+    CMenuButton::InstallAccessibility();
     m_bmpPanel = CArtResources::PanelPicture(devicePixelRatioF() > 1 ? 2 : 1);
     for (int i = 0; i < CPanelKeys::kCount; ++i)
         m_keys[i].CreateKey(m_session, i, i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder, this);
@@ -97,7 +98,22 @@ void CTOVIKView::OnCreate()
     ConnectMenuItems();
     // The keys paint from the project: an undo or an open repaints them.
     connect(&m_session.m_document, &CProjectDocument::Changed, this, qOverload<>(&QWidget::update));
+    connect(&m_session.m_document, &CProjectDocument::Changed, this, &CTOVIKView::UpdateKeyNames);
     new CCaptionKeyboard({&m_btnFile, &m_btnFunction, &m_btnHelp}, this);
+    // Tab goes as a person reads: the captions, then the keys as one stop.
+    setTabOrder(&m_btnFile, &m_btnFunction);
+    setTabOrder(&m_btnFunction, &m_btnHelp);
+    setTabOrder(&m_btnHelp, &m_keys[0]);
+    for (int i = 1; i < CPanelKeys::kCount; ++i)
+        setTabOrder(&m_keys[size_t(i - 1)], &m_keys[size_t(i)]);
+}
+
+void CTOVIKView::UpdateKeyNames()
+{
+    for (CMainButton& key : m_keys)
+        key.UpdateAccessibleText();
+    for (CMenuButton* pCaption : {&m_btnFile, &m_btnFunction, &m_btnHelp})
+        pCaption->UpdateAccessibleText();
 }
 
 void CTOVIKView::ConnectMenuItems()
@@ -561,6 +577,7 @@ void CTOVIKView::SwitchLanguage(bool bChinese)
         m_session.SwitchToChinese();
     else
         m_session.SwitchToEnglish();
+    UpdateKeyNames();
     for (const QRect& rect : kLanguageRects)
         update(rect);
 }

@@ -112,6 +112,9 @@ private:
     QPoint BesidePanel(const QSize& size) const;
     void OnCreate();
     void ConnectMenuItems();
+    // What a screen reader hears of the keys and captions, in the current
+    // language.
+    void UpdateKeyNames();
     void OnPaint();
     void ShowInformation(CKeyExchange::Information what);
 

@@ -83,6 +83,8 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
     m_pTable->setItemDelegateForColumn(CSiteTableModel::ProgressColumn, new CProgressDelegate(m_pTable));
     m_pTable->horizontalHeader()->setStretchLastSection(true);
     m_pTable->verticalHeader()->hide();
+    // The arrows move between cells; Tab goes on to the buttons.
+    m_pTable->setTabKeyNavigation(false);
     m_pTable->resizeColumnsToContents();
     m_pTable->horizontalHeader()->resizeSection(CSiteTableModel::StateColumn, kStateWidth);
     m_pTable->horizontalHeader()->resizeSection(CSiteTableModel::ProgressColumn, kProgressWidth);

@@ -7,6 +7,7 @@
 #include "PtyPair.h"
 #include "ScriptedInteraction.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void loadedLineEndMayBeDeleted();
     void focusStartsTopLeftAndTabReadsOn_data();
     void focusStartsTopLeftAndTabReadsOn();
+    void everyStopIsNamedInTheLanguage_data();
+    void everyStopIsNamedInTheLanguage();
 
 private:
     // Opens the dialog on the record as a key click does and runs fnWhileOpen
@@ -444,6 +447,43 @@ void TestKeyDialog::focusStartsTopLeftAndTabReadsOn()
         dialog.hide();
     });
     QCOMPARE(visited, tabOrder + QStringList{tabOrder.constFirst()});
+}
+
+void TestKeyDialog::everyStopIsNamedInTheLanguage_data()
+{
+    focusStartsTopLeftAndTabReadsOn_data();
+}
+
+// What a screen reader says at each Tab stop: the label beside a field
+// (a drop-down is labelled by it, its own name being its value), a button's
+// text; a Query, shown or hidden, speaks the dialog's language.
+void TestKeyDialog::everyStopIsNamedInTheLanguage()
+{
+    QFETCH(QByteArray, keyNo);
+    QFETCH(QStringList, tabOrder);
+    for (const bool bChinese : {false, true}) {
+        if (bChinese)
+            AppSession().SwitchToChinese();
+        CKeyRecord key = Record(keyNo.constData(), 1, 2);
+        QStringList names;
+        QStringList queries;
+        RunDialog(key, [&](CKeyParamDlg& dialog) {
+            for (const QString& strStop : std::as_const(tabOrder)) {
+                QWidget* pStop = dialog.findChild<QWidget*>(strStop);
+                QAccessibleInterface* pInterface = QAccessible::queryAccessibleInterface(pStop);
+                const auto labels = pInterface->relations(QAccessible::Label);
+                names << (qobject_cast<QComboBox*>(pStop) ? (labels.isEmpty() ? QString()
+                                                                             : labels.constFirst().first->text(QAccessible::Name))
+                                                           : pInterface->text(QAccessible::Name));
+            }
+            for (const char* pszQuery : {"4", "5", "6"})
+                queries << dialog.findChild<QPushButton*>(QLatin1String(pszQuery))->text();
+        });
+        QVERIFY2(!names.contains(QString()), qPrintable(names.join(QLatin1Char('|'))));
+        const QString strInquire = AppSession().LoadText(CInterfaceText::Inquire);
+        QCOMPARE(queries, QStringList(3, strInquire));
+    }
+    AppSession().SwitchToEnglish();
 }
 
 DELVA_GUI_TEST_MAIN(TestKeyDialog)

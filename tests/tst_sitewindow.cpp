@@ -405,6 +405,13 @@ void TestSiteWindow::uploadAllFromTheCommandLineAndKeyboard()
     AnswerPanel({{QStringLiteral("lobby"), simulators[0]->SlavePath()}});
     Click(*pWindow, CSiteWindow::kEditPanelButton);
     QCOMPARE(ResultText(*pWindow, 0).section(QStringLiteral(" ("), 0, 0), QStringLiteral("Upload Success!"));
+
+    // The arrows move in the table; Tab leaves it for the buttons.
+    pTable->setFocus();
+    QTest::keyClick(pTable, Qt::Key_Down);
+    QCOMPARE(pTable->currentIndex().row(), 1);
+    QTest::keyClick(pTable, Qt::Key_Tab);
+    QVERIFY(pWindow->focusWidget() != pTable);
 }
 
 // Escape while the panels pause before a line: none sends another.

@@ -8,6 +8,7 @@
 #include "KeyLabelFont.h"
 #include "KeyParamDlg.h"
 #include "MainFrame.h"
+#include "NoticeDlg.h"
 #include "PanelKeys.h"
 #include "PanelLayout.h"
 #include "PortFailureText.h"
@@ -24,6 +25,7 @@
 #include "SiteDraft.h"
 #include "WindowSettings.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -245,6 +247,11 @@ private Q_SLOTS:
     void baudKeyLabelsFollowTheLanguage();
     void captionMenusFromTheKeyboard_data();
     void captionMenusFromTheKeyboard();
+    void informationFromTheKeyboard_data();
+    void informationFromTheKeyboard();
+    void keysFromTheKeyboard();
+    void keyNamesFollowProjectAndLanguage();
+    void aboutAndNoticesFollowTheLanguage();
     void fileShortcuts_data();
     void fileShortcuts();
     void textsFit_data();
@@ -1254,6 +1261,194 @@ void TestWindow::captionMenusFromTheKeyboard()
     for (const QMenu* pMenu : std::as_const(keyboard.m_menusDropped))
         dropped << MenuName(pMenu);
     QCOMPARE(dropped, menus);
+}
+
+void TestWindow::informationFromTheKeyboard_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("English") << false << QStringLiteral("Please Choosed Com Opend");
+    QTest::newRow("Chinese") << true << QStringLiteral("请选择要打开的串口!");
+}
+
+// F10, Right to Function, Return opens Infomation with Version chosen,
+// Return chooses it: the same command as the mouse's, here the notice that
+// no port is chosen.
+void TestWindow::informationFromTheKeyboard()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QString, notice);
+    CreateFrame();
+    if (chinese)
+        View().OnChinese();
+    ShowFrame();
+    QList<int> keys{Qt::Key_Right, Qt::Key_Return, Qt::Key_Return};
+    QTimer driver;
+    driver.setInterval(30);
+    connect(&driver, &QTimer::timeout, [&keys] {
+        QWidget* pPopup = QApplication::activePopupWidget();
+        if (pPopup)
+            QTest::keyClick(pPopup, keys.isEmpty() ? Qt::Key_Escape : Qt::Key(keys.takeFirst()));
+    });
+    driver.start();
+    // The menus drop for real and take the keys.
+    struct RealMenus : CScriptedInteraction
+    {
+        QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override
+        {
+            return CInteraction::PopupMenu(menu, globalPos);
+        }
+    } menus;
+    Press(QStringLiteral("F10"));
+    QTRY_COMPARE(menus.m_notices, QStringList{notice});
+    QVERIFY(keys.isEmpty());
+    QVERIFY(menus.m_dialogsRun.isEmpty());
+}
+
+// Tab reaches the captions and then the keys as one stop; the arrows move
+// over the picture; Enter opens the key's dialog, whose fields are named by
+// their labels; the focus comes back to the key, and Tab leaves the keys.
+void TestWindow::keysFromTheKeyboard()
+{
+    CreateFrame();
+    ShowFrame();
+    const auto press = [this](Qt::Key key) {
+        QWidget* pTarget = QApplication::focusWidget() ? QApplication::focusWidget() : m_pFrame.get();
+        QTest::keyClick(pTarget, key);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    QStringList tabbed;
+    while (tabbed.size() < 8 && !tabbed.contains(QStringLiteral("key01")))
+        tabbed << press(Qt::Key_Tab);
+    QCOMPARE(tabbed.mid(tabbed.size() - 4),
+             (QStringList{QStringLiteral("File"), QStringLiteral("Function"), QStringLiteral("Help"),
+                          QStringLiteral("key01")}));
+    QStringList walked;
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left,
+                        Qt::Key_Left})
+        walked << press(key);
+    QCOMPARE(walked, (QStringList{QStringLiteral("key05"), QStringLiteral("key06"), QStringLiteral("key07"),
+                                  QStringLiteral("key03"), QStringLiteral("key07"), QStringLiteral("key06"),
+                                  QStringLiteral("key05")}));
+    CMainButton& key05 = View().m_keys[4];
+    const QImage focused = key05.grab().toImage();
+
+    QStringList dialog;
+    m_pInteraction->m_fnRunModal = [&dialog](QDialog& shown) {
+        auto& keyDialog = static_cast<CKeyParamDlg&>(shown);
+        dialog << keyDialog.m_editLabel->text();
+        for (QWidget* pField : keyDialog.findChildren<QWidget*>()) {
+            if (pField->isHidden() || !(qobject_cast<QLineEdit*>(pField) || qobject_cast<QComboBox*>(pField)))
+                continue;
+            // A reader names a field by its label, a drop-down by the label
+            // it is labelled by (on Linux its own name is its value).
+            QAccessibleInterface* pInterface = QAccessible::queryAccessibleInterface(pField);
+            const auto labels = pInterface->relations(QAccessible::Label);
+            dialog << (qobject_cast<QComboBox*>(pField) && !labels.isEmpty()
+                           ? labels.constFirst().first->text(QAccessible::Name)
+                           : pInterface->text(QAccessible::Name));
+        }
+        return int(QDialog::Rejected);
+    };
+    press(Qt::Key_Return);
+    QCOMPARE(dialog.size(), 5);
+    QCOMPARE(dialog.constFirst(), QStringLiteral("5"));
+    for (const QString& strName : dialog.mid(1))
+        QVERIFY2(!strName.isEmpty() && strName != QStringLiteral("9600") && strName != QStringLiteral("1"),
+                 qPrintable(dialog.join(QLatin1Char('|'))));
+    QCOMPARE(QApplication::focusWidget(), &key05);
+    QCOMPARE(press(Qt::Key_Space), QStringLiteral("key05"));
+    QCOMPARE(dialog.size(), 10);
+
+    QCOMPARE(press(Qt::Key_Tab), QStringLiteral("File"));
+    QVERIFY(key05.grab().toImage() != focused);
+    QCOMPARE(press(Qt::Key_Backtab), QStringLiteral("key05"));
+}
+
+// What a screen reader hears of a key: its number, label and group, its
+// commands or what it sets; of a caption: a menu item with its caption.
+void TestWindow::keyNamesFollowProjectAndLanguage()
+{
+    CreateFrame();
+    const auto heard = [](QWidget& widget) {
+        QAccessibleInterface* pKey = QAccessible::queryAccessibleInterface(&widget);
+        return pKey->text(QAccessible::Name) + QStringLiteral(" | ") + pKey->text(QAccessible::Description);
+    };
+    const QString allAreasEnglish = CInterfaceText::Load(CInterfaceText::kEnglishBase + CInterfaceText::AllBaudRateLabel);
+    QCOMPARE(heard(View().m_keys[4]), QStringLiteral("Key 05, 5, group 1 | Command: no command"));
+    QCOMPARE(heard(View().m_keys[19]),
+             QStringLiteral("Key 20, - | First command: no command; second command: no command"));
+    QCOMPARE(heard(View().m_keys[21]),
+             QStringLiteral("Key 27, %1 | Sets the baud rate of every area to 9600").arg(allAreasEnglish));
+    QAccessibleInterface* pFile = QAccessible::queryAccessibleInterface(&View().m_btnFile);
+    QCOMPARE(pFile->role(), QAccessible::MenuItem);
+    QCOMPARE(pFile->text(QAccessible::Name), QStringLiteral("File"));
+
+    CProject project = AppSession().m_document.Project();
+    project.m_keys[4].m_strLabel = "Scr Up";
+    project.m_keys[4].m_strCommand = "SCR UP";
+    project.m_keys[4].m_nGroup = 2;
+    project.m_keys[19].m_strCommand = "VOL-";
+    project.m_keys[19].m_strCommand2 = "MIC-";
+    project.m_keys[21].m_nBaudIndex = 4;
+    const QString strFile = m_folder.filePath(QStringLiteral("names.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strFile, project).Succeeded());
+    QVERIFY(View().LoadProject(strFile));
+    QCOMPARE(heard(View().m_keys[4]), QStringLiteral("Key 05, Scr Up, group 2 | Command: SCR UP"));
+    QCOMPARE(heard(View().m_keys[19]), QStringLiteral("Key 20, - | First command: VOL-; second command: MIC-"));
+    QCOMPARE(heard(View().m_keys[21]),
+             QStringLiteral("Key 27, %1 | Sets the baud rate of every area to 38400").arg(allAreasEnglish));
+
+    EditKey(4, [](CKeyRecord& key) { key.m_nGroup = 3; });
+    QCOMPARE(heard(View().m_keys[4]), QStringLiteral("Key 05, Scr Up, group 3 | Command: SCR UP"));
+
+    View().OnChinese();
+    QCoreApplication::processEvents();
+    QCOMPARE(heard(View().m_keys[4]), QStringLiteral("按键 05，Scr Up，第 3 组 | 命令：SCR UP"));
+    QCOMPARE(heard(View().m_keys[19]), QStringLiteral("按键 20，- | 第一条命令：VOL-；第二条命令：MIC-"));
+    QCOMPARE(heard(View().m_keys[21]),
+             QStringLiteral("按键 27，%1 | 将所有区域的波特率设为 38400")
+                 .arg(CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::AllBaudRateLabel)));
+    QCOMPARE(pFile->text(QAccessible::Name),
+             CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::FileCaption));
+    View().OnEnglish();
+    QCOMPARE(heard(View().m_keys[4]), QStringLiteral("Key 05, Scr Up, group 3 | Command: SCR UP"));
+}
+
+// About's title and button, a notice's button and the name a reader hears
+// for it follow the language; the notice's own text is the caller's, and
+// the notice is an alert.
+void TestWindow::aboutAndNoticesFollowTheLanguage()
+{
+    CreateFrame();
+    QStringList shown;
+    m_pInteraction->m_fnRunModal = [&shown](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        for (const QPushButton* pButton : dialog.findChildren<QPushButton*>())
+            shown << pButton->text();
+        return int(QDialog::Accepted);
+    };
+    const auto notice = [](const QString& strText) {
+        CNoticeDlg dialog(strText, nullptr);
+        QAccessibleInterface* pAlert = QAccessible::queryAccessibleInterface(&dialog);
+        return QStringList{dialog.windowTitle(), dialog.m_staticText->text(),
+                           dialog.findChild<QPushButton*>()->text(), pAlert->text(QAccessible::Name),
+                           pAlert->text(QAccessible::Description),
+                           QString::number(pAlert->role() == QAccessible::AlertMessage)};
+    };
+    View().OnAbout();
+    QCOMPARE(shown, (QStringList{QStringLiteral("About  DELVA"), QStringLiteral("OK")}));
+    QCOMPARE(notice(QStringLiteral("Upload Success!")),
+             (QStringList{QString(), QStringLiteral("Upload Success!"), QStringLiteral("OK"), QStringLiteral("Notice"),
+                          QStringLiteral("Upload Success!"), QStringLiteral("1")}));
+    shown.clear();
+    View().OnChinese();
+    View().OnAbout();
+    QCOMPARE(shown, (QStringList{QStringLiteral("关于 DELVA"), QStringLiteral("确定")}));
+    QCOMPARE(notice(QStringLiteral("上传成功！")),
+             (QStringList{QString(), QStringLiteral("上传成功！"), QStringLiteral("确定"), QStringLiteral("提示"),
+                          QStringLiteral("上传成功！"), QStringLiteral("1")}));
 }
 
 void TestWindow::fileShortcuts_data()

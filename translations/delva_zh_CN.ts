@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>About  DELVA</source>
+        <translation>关于 DELVA</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>CFontColorDlg</name>
     <message>
         <source>Black</source>
@@ -74,6 +85,59 @@
     <message>
         <source>Colour:</source>
         <translation>颜色:</translation>
+    </message>
+</context>
+<context>
+    <name>CMainButton</name>
+    <message>
+        <source>no command</source>
+        <translation>无命令</translation>
+    </message>
+    <message>
+        <source>no label</source>
+        <translation>无标签</translation>
+    </message>
+    <message>
+        <source>Key %1, %2</source>
+        <translation>按键 %1，%2</translation>
+    </message>
+    <message>
+        <source>Key %1, %2, group %3</source>
+        <translation>按键 %1，%2，第 %3 组</translation>
+    </message>
+    <message>
+        <source>First command: %1; second command: %2</source>
+        <translation>第一条命令：%1；第二条命令：%2</translation>
+    </message>
+    <message>
+        <source>Sets the baud rate of every area to %1</source>
+        <translation>将所有区域的波特率设为 %1</translation>
+    </message>
+    <message>
+        <source>Sets the baud rate of area %1 to %2</source>
+        <translation>将区域 %1 的波特率设为 %2</translation>
+    </message>
+    <message>
+        <source>Command: %1</source>
+        <translation>命令：%1</translation>
+    </message>
+</context>
+<context>
+    <name>CMenuButton</name>
+    <message>
+        <source>Menu, %1</source>
+        <translation>菜单，%1</translation>
+    </message>
+</context>
+<context>
+    <name>CNoticeDlg</name>
+    <message>
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
