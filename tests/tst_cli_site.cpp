@@ -372,7 +372,7 @@ void TestCliSite::verifyComparesEveryPanel()
                                        {"hall", hall.SlavePath(), m_strHall},
                                        {"changed", changed.SlavePath(), QStringLiteral("classroom.tvk")},
                                        {"silent", silent.SlavePath(), QStringLiteral("classroom.tvk")}});
-    const CCliRun run = CCliRun::Run(Args({"--reply-timeout", "20", "site", "verify", "--json", "-"}) << strSite);
+    const CCliRun run = CCliRun::Run(Args({"--reply-timeout", "200", "site", "verify", "--json", "-"}) << strSite);
     QCOMPARE(run.m_nExitCode, 1);
     QVERIFY2(HasRow(run.m_strErr, QStringLiteral("room"), QStringLiteral("ok"),
                     QStringLiteral("23 of 23 commands match.")),

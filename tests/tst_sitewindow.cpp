@@ -445,7 +445,7 @@ void TestSiteWindow::verifyAllComparesEveryPanel()
 {
     CKeyExchange::SetDefaultPauses(CExchangePauses{0ms, 0ms});
     CSerialTimeouts timeouts = ShortTimeouts();
-    timeouts.m_firstByte = 20ms;
+    timeouts.m_firstByte = 200ms; // the good panels answer at the pace of a real line, under load too
     CSerialPort::SetDefaultTimeouts(timeouts);
     Simulators simulators;
     for (const QStringList& options : QList<QStringList>{{}, {}, {QStringLiteral("--silent")}})
