@@ -1,6 +1,7 @@
 #include "NetworkTransport.h"
 
 #include "HostLookup.h"
+#include "OpenFiles.h"
 #include "TraceText.h"
 
 #include <QElapsedTimer>
@@ -34,6 +35,8 @@ CPortError::Kind KindOf(QAbstractSocket::SocketError socketError)
     case QAbstractSocket::HostNotFoundError: return CPortError::Kind::HostNotFound;
     case QAbstractSocket::SocketTimeoutError: return CPortError::Kind::TimedOut;
     case QAbstractSocket::NetworkError: return CPortError::Kind::Unreachable;
+    case QAbstractSocket::SocketResourceError:
+        return COpenFiles::Exhausted() ? CPortError::Kind::TooManyFiles : CPortError::Kind::Other;
     default: return CPortError::Kind::Other;
     }
 }

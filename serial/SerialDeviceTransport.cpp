@@ -3,6 +3,7 @@
 #include "DeviceAccess.h"
 #include "ExclusiveDevice.h"
 #include "LineState.h"
+#include "OpenFiles.h"
 #include "PortFailureText.h"
 #include "PortMap.h"
 #include "SerialLock.h"
@@ -89,7 +90,11 @@ bool CSerialDeviceTransport::Open(CPortError& error)
     m_port.setPortName(strCanonical);
     if (!m_port.open(QIODevice::ReadWrite)) {
         error.m_strSystem = m_port.errorString();
-        if (m_port.error() == QSerialPort::PermissionError)
+        // Qt words a lock file it could not create as a port in use, which
+        // a process out of descriptors is not.
+        if (COpenFiles::Exhausted() || COpenFiles::IsExhaustionText(error.m_strSystem))
+            error.m_kind = CPortError::Kind::TooManyFiles;
+        else if (m_port.error() == QSerialPort::PermissionError)
             ExplainRefusal(m_strDevice, strCanonical, error);
         else if (!CDeviceAccess::IsTerminal(strCanonical))
             error.m_kind = CPortError::Kind::NotSerial;
