@@ -2,6 +2,7 @@
 
 #include "HostLookup.h"
 #include "OpenFiles.h"
+#include "WakeSignal.h"
 #include "TraceText.h"
 
 #include <QElapsedTimer>
@@ -308,7 +309,7 @@ bool CNetworkTransport::SendRaw(const QByteArray& bytes, const QDeadlineTimer& d
     return true;
 }
 
-QByteArray CNetworkTransport::ReadSome(qsizetype nMax, const QDeadlineTimer& deadline)
+QByteArray CNetworkTransport::ReadSome(qsizetype nMax, const QDeadlineTimer& deadline, int nWake)
 {
     for (;;) {
         if (!m_data.isEmpty()) {
@@ -326,7 +327,16 @@ QByteArray CNetworkTransport::ReadSome(qsizetype nMax, const QDeadlineTimer& dea
         }
         if (deadline.hasExpired())
             return {};
-        if (!m_socket.waitForReadyRead(RemainingMs(deadline))) {
+        // One sleep on the socket and the wake-up together; Qt then takes
+        // what the socket holds without waiting again.
+        QDeadlineTimer qtWait = deadline;
+        if (nWake >= 0) {
+            if (CWakeSignal::WaitReadable(int(m_socket.socketDescriptor()), nWake, deadline)
+                != CWakeSignal::Readiness::Readable)
+                return {};
+            qtWait = QDeadlineTimer(0);
+        }
+        if (!m_socket.waitForReadyRead(RemainingMs(qtWait))) {
             if (m_socket.error() != QAbstractSocket::SocketTimeoutError)
                 m_bFailed = true;
             return {};
