@@ -24,12 +24,50 @@ const QString kInto = QStringLiteral("into");
 QString ProgressLine(const CVerifyRow& row)
 {
     const CLanguageState& language = CLanguageState::Current();
-    const QString strState = row.m_state == CVerifyRow::State::NoReply
-        ? CVerifyReport::StateText(row.m_state, language)
-        : CVerifyReport::CommandText(row.m_strPanel);
+    const QString strState =
+        row.IsRead() ? CVerifyReport::CommandText(row.m_strPanel) : CVerifyReport::StateText(row.m_state, language);
     return QStringLiteral("command %1/%2 key %3 %4")
         .arg(QString::number(row.m_nPanelNumber), QString::number(CPanelVerify::kQueryCount),
              CVerifyReport::KeyName(row, language), strState);
+}
+
+// Which commands were not read whole and why: a project with any of them
+// would upload something the panel does not hold.
+void ReportNotReadWhole(CCliSession& session, const CVerifyResult& result)
+{
+    const CLanguageState& language = CLanguageState::Current();
+    bool bNoReply = false;
+    for (const CVerifyRow& row : result.m_rows) {
+        if (row.m_state == CVerifyRow::State::Unreadable)
+            session.PrintError(CVerifyReport::Difference(row, language));
+        else if (!row.IsRead())
+            session.PrintError(QStringLiteral("key %1: %2").arg(CVerifyReport::KeyName(row, language),
+                                                                CVerifyReport::StateText(row.m_state, language)));
+        bNoReply = bNoReply || row.m_state == CVerifyRow::State::NoReply;
+    }
+    if (!result.IsComplete())
+        session.PrintError(QStringLiteral("%1 of %2 commands were asked.")
+                               .arg(result.m_rows.size())
+                               .arg(CPanelVerify::kQueryCount));
+    if (result.m_portError.IsError())
+        session.ReportNoReply(result.m_portError);
+    else if (bNoReply)
+        session.ReportNoReply();
+    session.PrintError(QStringLiteral("Not every command was read whole; nothing was written."));
+}
+
+// The JSON's reason: the closed connection, the first reply not read whole,
+// or the panel's silence.
+QString NotReadWholeReason(const CCliSession& session, const CVerifyResult& result)
+{
+    const CLanguageState& language = CLanguageState::Current();
+    if (result.m_portError.IsError())
+        return CVerifyReport::Summary(result, language);
+    for (const CVerifyRow& row : result.m_rows) {
+        if (row.m_state == CVerifyRow::State::Unreadable)
+            return CVerifyReport::Difference(row, language);
+    }
+    return session.NoReplyText();
 }
 
 } // namespace
@@ -112,19 +150,10 @@ int CPullCommand::Run(const QCommandLineParser& parser, CCliSession& session)
         return CCliJson::Write(session, parser, object, nExit);
     }
     const CLanguageState& language = CLanguageState::Current();
-    bool bAllAnswered = result.IsComplete();
-    for (const CVerifyRow& row : result.m_rows) {
-        if (row.m_state == CVerifyRow::State::NoReply) {
-            session.PrintError(QStringLiteral("key %1: %2").arg(CVerifyReport::KeyName(row, language),
-                                                                CVerifyReport::StateText(row.m_state, language)));
-            bAllAnswered = false;
-        }
-    }
-    if (!bAllAnswered) {
-        session.ReportNoReply();
-        session.PrintError(QStringLiteral("Not every command was answered; nothing was written."));
-        CCliJson::SetResult(object, CCliJson::Result::NoReply,
-                            session.NoReplyText() + QStringLiteral(" Not every command was answered; nothing was written."));
+    if (!result.IsReadWhole()) {
+        ReportNotReadWhole(session, result);
+        CCliJson::SetResult(object, CJsonContract::VerifyResult(result),
+                            NotReadWholeReason(session, result) + QStringLiteral(" Nothing was written."));
         return CCliJson::Write(session, parser, object, kExitNotAnswered);
     }
     CProject project = CPanelVerify::ReadProject(result);

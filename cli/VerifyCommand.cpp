@@ -51,6 +51,8 @@ QJsonObject JsonOf(const CCliSession& session, const CVerifyResult& result)
     QString strReason = CVerifyReport::Summary(result, language);
     if (outcome == Result::Stopped)
         strReason = session.StopText();
+    else if (result.m_portError.IsError())
+        strReason = CVerifyReport::Summary(result, language);
     else if (outcome == Result::NoReply)
         strReason = session.NoReplyText();
     else if (const std::optional<CVerifyRow> difference = result.FirstDifference())
@@ -116,7 +118,7 @@ int CVerifyCommand::VerifyOnOpenPort(CCliSession& session, CSerialPort& port,
     const CLanguageState& language = CLanguageState::Current();
     const CVerifyResult result = CPanelVerify::VerifyAllKeys(
         port, keys, [&session](const CVerifyRow& row) { session.PrintProgress(ProgressLine(row)); });
-    const QString strResult = CVerifyReport::Table(result, language) + CVerifyReport::Summary(result, language);
+    const QString strResult = CVerifyReport::Table(result, keys, language) + CVerifyReport::Summary(result, language);
     if (!pJsonParser) {
         session.Print(strResult + QLatin1Char('\n'));
     } else {
@@ -138,7 +140,11 @@ int CVerifyCommand::VerifyOnOpenPort(CCliSession& session, CSerialPort& port,
         session.PrintError(CVerifyReport::Difference(row, language));
         bNoReply = bNoReply || row.m_state == CVerifyRow::State::NoReply;
     }
-    if (bNoReply)
+    // A line that failed is why nothing came: told as such, without the
+    // checklist for a panel that does not answer.
+    if (result.m_portError.IsError())
+        session.ReportNoReply(result.m_portError);
+    else if (bNoReply)
         session.ReportNoReply();
     return result.AllMatch() ? kExitAnswered : kExitNotAnswered;
 }

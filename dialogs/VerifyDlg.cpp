@@ -44,6 +44,7 @@ CVerifyDlg::CVerifyDlg(CSession& session, Mode mode, QWidget* pParent)
     , m_session(session)
     , m_mode(mode)
     , m_flow(session.m_exchanges)
+    , m_wait([this](const QString& strText) { m_staticSummary->setText(strText); })
 {
     setWindowTitle(Text(session, mode == Mode::Verify ? CInterfaceText::VerifyCaption
                                                        : CInterfaceText::ReadFromPanelCaption)
@@ -101,17 +102,18 @@ void CVerifyDlg::Start()
 {
     connect(&m_flow, &CVerifyFlow::RowDone, this, &CVerifyDlg::ShowRow);
     connect(&m_flow, &CVerifyFlow::Ended, this, &CVerifyDlg::Finish);
-    if (m_flow.Start(m_mode, m_session.m_strPort, m_session.m_document.Project().m_keys))
-        m_btnClose->setText(Text(m_session, CInterfaceText::Cancel));
+    if (!m_flow.Start(m_mode, m_session.m_strPort, m_session.m_document.Project().m_keys))
+        return;
+    m_btnClose->setText(Text(m_session, CInterfaceText::Cancel));
+    m_wait.Start();
 }
 
 void CVerifyDlg::ShowRow(const CVerifyRow& row)
 {
     const int nRow = row.m_nPanelNumber - 1;
-    const bool bNoReply = row.m_state == CVerifyRow::State::NoReply;
-    m_table->item(nRow, PanelColumn)->setText(bNoReply ? QString() : CVerifyReport::CommandText(row.m_strPanel));
-    const QString strState = m_mode == Mode::Read && !bNoReply ? QString()
-                                                              : CVerifyReport::StateText(row.m_state, m_session);
+    m_table->item(nRow, PanelColumn)->setText(row.IsRead() ? CVerifyReport::CommandText(row.m_strPanel) : QString());
+    const QString strState = m_mode == Mode::Read && row.IsRead() ? QString()
+                                                                  : CVerifyReport::StateText(row.m_state, m_session);
     m_table->item(nRow, ResultColumn)->setText(strState);
     const QBrush background = row.IsMatch() ? QBrush() : QBrush(kDiffers);
     for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
@@ -120,17 +122,22 @@ void CVerifyDlg::ShowRow(const CVerifyRow& row)
     m_progress->setFormat(Text(m_session, CInterfaceText::VerifyProgress)
                               .arg(row.m_nPanelNumber)
                               .arg(CPanelVerify::kQueryCount));
+    m_table->item(nRow, ResultColumn)->setToolTip(CVerifyReport::FaultText(row, m_session));
+    // The next command's wait begins.
+    if (m_flow.IsRunning())
+        m_wait.Start();
 }
 
 void CVerifyDlg::Finish(const CVerifyOutcome& outcome)
 {
     const CVerifyResult& result = outcome.m_result;
     const QString strOpenFailure = outcome.m_bOpened ? QString() : CPortFailureText::Message(outcome.m_openError);
+    m_wait.Stop();
     m_btnClose->setText(Text(m_session, CInterfaceText::Close));
     for (const CVerifyRow& row : result.m_rows)
         ShowRow(row);
-    for (size_t i = result.m_rows.size(); i < size_t(CPanelVerify::kQueryCount); ++i)
-        m_table->item(int(i), ResultColumn)->setText(Text(m_session, CInterfaceText::VerifyNotAsked));
+    for (int i = int(result.m_rows.size()); i < CPanelVerify::kQueryCount; ++i)
+        m_table->item(i, ResultColumn)->setText(CVerifyReport::NotReadText(result, i, m_session));
     QString strSummary;
     if (!strOpenFailure.isEmpty())
         strSummary = strOpenFailure;
@@ -141,6 +148,9 @@ void CVerifyDlg::Finish(const CVerifyOutcome& outcome)
                          .arg(CPanelVerify::kQueryCount);
     else
         strSummary = CVerifyReport::Summary(result, m_session);
+    // Read, the summary alone would not say why the read ended early.
+    if (m_mode == Mode::Read && result.m_portError.IsError())
+        strSummary += QLatin1Char('\n') + CVerifyReport::LineFailure(result, m_session);
     m_staticSummary->setText(strSummary);
     m_session.NoteVerdict(strSummary, !strOpenFailure.isEmpty() || (m_mode == Mode::Verify && !result.AllMatch()));
     UpdateTakeButton();

@@ -2,6 +2,7 @@
 
 #include "PanelVerify.h"
 #include "VerifyFlow.h"
+#include "WaitCounter.h"
 
 #include <QDialog>
 
@@ -57,4 +58,6 @@ private:
     Mode m_mode;
     CVerifyFlow m_flow;
     std::optional<CVerifyResult> m_result;
+    // The wait for the command being asked, counted as the key dialog does.
+    CWaitCounter m_wait;
 };

@@ -15,6 +15,7 @@ QString CJsonContract::Word(Result result)
     case Result::Answered: return QStringLiteral("answered");
     case Result::NoReply: return QStringLiteral("no reply");
     case Result::Differs: return QStringLiteral("differs");
+    case Result::Unreadable: return QStringLiteral("unreadable");
     case Result::PortNotOpened: return QStringLiteral("port not opened");
     case Result::Stopped: return QStringLiteral("stopped");
     case Result::Failed: break;
@@ -41,6 +42,9 @@ CJsonContract::Result CJsonContract::VerifyResult(const CVerifyResult& result)
         return Result::Stopped;
     if (result.AllMatch())
         return Result::Answered;
+    // The line itself failed (a device server that closed the connection).
+    if (result.m_portError.IsError())
+        return Result::Failed;
     const bool bAnyAnswer = std::any_of(result.m_rows.cbegin(), result.m_rows.cend(), [](const CVerifyRow& row) {
         return row.m_state != CVerifyRow::State::NoReply;
     });
@@ -49,6 +53,11 @@ CJsonContract::Result CJsonContract::VerifyResult(const CVerifyResult& result)
     });
     if (bAnyDiffers)
         return Result::Differs;
+    const bool bAnyUnreadable = std::any_of(result.m_rows.cbegin(), result.m_rows.cend(), [](const CVerifyRow& row) {
+        return row.m_state == CVerifyRow::State::Unreadable;
+    });
+    if (bAnyUnreadable)
+        return Result::Unreadable;
     return bAnyAnswer && result.m_bWriteFailed ? Result::Failed : Result::NoReply;
 }
 

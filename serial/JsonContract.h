@@ -20,6 +20,7 @@ public:
         Answered,      // the panel acknowledged or answered (or, without a panel, the work was done)
         NoReply,       // nothing came back in time
         Differs,       // an echo or a read-back command differs
+        Unreadable,    // a read-back reply came but could not be read whole
         PortNotOpened, // the port could not be opened; nothing was sent
         Stopped,       // a signal or a closed pipe ended the run
         Failed,        // anything else: a write that failed, a connection that closed

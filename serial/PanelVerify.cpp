@@ -9,6 +9,9 @@
 namespace {
 
 constexpr qsizetype kNumberLength = 2;
+// The two characters that end a whole reply.
+constexpr char kReplyEnd[] = "\r\n";
+constexpr qsizetype kReplyEndLength = 2;
 
 CPanelVerify::Steps BuildPlan()
 {
@@ -41,31 +44,40 @@ std::optional<QByteArray> KeyReplyCommand(const QByteArray& strReply, int nPanel
     return CPanelProtocol::WithoutLineEnd(strRest);
 }
 
-// Whether every answer came in the key-reply form. A panel answers in one
-// form, and a bare command fits the other only where it happens to hold
-// ":" and its own number, which no whole panel does; so the panel's form is
-// told from all its answers, and each is read in it.
+// Whether the panel answers in the key-reply form. Each reply is read
+// against the number it was asked for, but a bare command that holds ":"
+// and its own number fits both forms; such a reply is read in the form most
+// of the panel's whole replies take, so no one odd reply decides how the
+// others read.
 bool AnswersInKeyReplyForm(const CVerifyResult& result)
 {
-    bool bAnswered = false;
+    int nKeyForm = 0;
+    int nBare = 0;
     for (const CVerifyRow& row : result.m_rows) {
-        if (row.m_state == CVerifyRow::State::NoReply)
+        if (!row.IsRead())
             continue;
-        if (!KeyReplyCommand(row.m_strReply, row.m_nPanelNumber))
-            return false;
-        bAnswered = true;
+        (KeyReplyCommand(row.m_strReply, row.m_nPanelNumber) ? nKeyForm : nBare) += 1;
     }
-    return bAnswered;
+    return nKeyForm > nBare;
 }
 
 void ReadInPanelsForm(CVerifyResult& result, bool bCompare)
 {
     const bool bKeyReplyForm = AnswersInKeyReplyForm(result);
     for (CVerifyRow& row : result.m_rows) {
-        if (row.m_state == CVerifyRow::State::NoReply)
+        if (!row.IsRead())
             continue;
-        row.m_strPanel = bKeyReplyForm ? *KeyReplyCommand(row.m_strReply, row.m_nPanelNumber)
-                                       : CPanelProtocol::WithoutLineEnd(row.m_strReply);
+        const std::optional<QByteArray> strCommand = bKeyReplyForm
+            ? KeyReplyCommand(row.m_strReply, row.m_nPanelNumber)
+            : std::optional<QByteArray>(CPanelProtocol::WithoutLineEnd(row.m_strReply));
+        if (!strCommand) {
+            // The panel names its key in every reply: this one names another.
+            row.m_state = CVerifyRow::State::Unreadable;
+            row.m_fault = CVerifyRow::Fault::OtherKey;
+            row.m_strPanel.clear();
+            continue;
+        }
+        row.m_strPanel = *strCommand;
         if (bCompare)
             row.m_state = row.m_strPanel == row.m_strProject ? CVerifyRow::State::Match : CVerifyRow::State::Differs;
     }
@@ -88,22 +100,36 @@ CVerifyResult AskAll(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys:
         row.m_bSecond = step.m_bSecond;
         row.m_strKeyNo = CPanelKeys::Table()[size_t(step.m_nKeyIndex)].pszKeyNo;
         row.m_strProject = CPanelProtocol::RecordBody(keys[size_t(step.m_nKeyIndex)], step.m_bSecond);
+        // Whatever came after the last reply answers no question of ours.
+        port.PurgeInput();
         if (!port.SendLine(CPanelProtocol::KeyQueryLine(unsigned(step.m_nPanelNumber)))) {
             result.m_bStopped = port.HeldBack();
             result.m_bWriteFailed = !port.HeldBack();
+            result.m_portError = port.LastError();
             break;
         }
-        const bool bAnswered = port.Read(row.m_strReply) > 0;
+        ++result.m_nAsked;
+        const bool bAnswered = port.Read(row.m_strReply, CSerialPort::ReplyEnd::LineEnd) > 0;
         // A wait the stop cut short tells nothing about the panel.
         if (!bAnswered && port.Stopped()) {
             result.m_bStopped = true;
             break;
         }
-        if (bAnswered)
+        const bool bLineFailed = !bAnswered && port.LastError().IsError();
+        row.m_fault = bLineFailed ? CVerifyRow::Fault::LineFailed
+            : bAnswered           ? CPanelVerify::WholeReplyFault(row.m_strReply)
+                                  : CVerifyRow::Fault::None;
+        if (row.m_fault != CVerifyRow::Fault::None)
+            row.m_state = CVerifyRow::State::Unreadable;
+        else if (bAnswered)
             fnCompare(row);
         result.m_rows.push_back(row);
         if (fnProgress)
             fnProgress(row);
+        if (bLineFailed) {
+            result.m_portError = port.LastError();
+            break;
+        }
     }
     return result;
 }
@@ -113,6 +139,12 @@ CVerifyResult AskAll(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys:
 bool CVerifyResult::IsComplete() const
 {
     return m_rows.size() == size_t(CPanelVerify::kQueryCount);
+}
+
+bool CVerifyResult::IsReadWhole() const
+{
+    return IsComplete()
+        && std::all_of(m_rows.cbegin(), m_rows.cend(), [](const CVerifyRow& row) { return row.IsRead(); });
 }
 
 int CVerifyResult::MatchCount() const
@@ -145,6 +177,18 @@ QByteArray CPanelVerify::ReplyCommand(const QByteArray& strReply, int nPanelNumb
     if (const std::optional<QByteArray> strCommand = KeyReplyCommand(strReply, nPanelNumber))
         return *strCommand;
     return CPanelProtocol::WithoutLineEnd(strReply);
+}
+
+CVerifyRow::Fault CPanelVerify::WholeReplyFault(const QByteArray& strReply)
+{
+    if (strReply.contains('\0'))
+        return CVerifyRow::Fault::ForeignBytes;
+    const qsizetype nEnd = strReply.indexOf(kReplyEnd);
+    if (nEnd < 0)
+        return CVerifyRow::Fault::Incomplete;
+    if (nEnd + kReplyEndLength != strReply.size() || strReply.first(nEnd).contains(';'))
+        return CVerifyRow::Fault::ForeignBytes;
+    return CVerifyRow::Fault::None;
 }
 
 bool CPanelVerify::ReplyHolds(const QByteArray& strReply, int nPanelNumber, const QByteArray& strCommand)
@@ -191,7 +235,7 @@ std::array<CKeyRecord, CPanelKeys::kCount> CPanelVerify::WithPanelCommands(
 
 void CPanelVerify::TakePanelCommand(CKeyRecord& key, const CVerifyRow& row)
 {
-    if (row.m_state == CVerifyRow::State::NoReply)
+    if (!row.IsRead())
         return;
     (row.m_bSecond ? key.m_strCommand2 : key.m_strCommand) = row.m_strPanel;
 }

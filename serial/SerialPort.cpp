@@ -26,6 +26,9 @@ constexpr std::chrono::milliseconds kStopPollInterval{20};
 
 const QString kPurgeFailed = QStringLiteral("purgecom  -- read");
 
+// The two characters that end every reply of the panel.
+constexpr char kReplyEnd[] = "\r\n";
+
 } // namespace
 
 CSerialPort::CSerialPort(const CExchangeContext& context)
@@ -144,7 +147,7 @@ bool CSerialPort::Write(const QByteArray& strText)
     return bSent;
 }
 
-quint32 CSerialPort::Read(QByteArray& strReply)
+quint32 CSerialPort::Read(QByteArray& strReply, ReplyEnd end)
 {
     if (!m_hComm)
         return 0;
@@ -152,15 +155,23 @@ quint32 CSerialPort::Read(QByteArray& strReply)
     const QDeadlineTimer total(m_timeouts.ReadTotal(kReadRequest));
     const QDeadlineTimer firstByte = m_timeouts.m_firstByte ? qMin(total, QDeadlineTimer(*m_timeouts.m_firstByte)) : total;
     QByteArray received;
+    // Whether the quiet gap may end the reply: a stop then lets it end too.
+    // A reply read back without its CR LF yet is still a wait a stop ends;
+    // one with a zero byte is no command whatever follows, so it need not
+    // be waited for (its rest goes with the purge before the next line).
+    const auto fnEnding = [&received, end] {
+        return !received.isEmpty()
+            && (end == ReplyEnd::QuietGap || received.contains(kReplyEnd) || received.contains('\0'));
+    };
     while (received.size() < kReadRequest) {
-        const QDeadlineTimer wait = received.isEmpty() ? firstByte : qMin(total, QuietGapEnd());
-        const QByteArray chunk = ReadSome(kReadRequest - received.size(), wait, !received.isEmpty());
+        const QDeadlineTimer wait = received.isEmpty() ? firstByte : fnEnding() ? qMin(total, QuietGapEnd()) : total;
+        const QByteArray chunk = ReadSome(kReadRequest - received.size(), wait, fnEnding());
         if (chunk.isEmpty())
             break;
         received += chunk;
     }
     const bool bFailed = m_hComm->HasFailed();
-    m_bStoppedWaiting = StopEndsWait(!received.isEmpty());
+    m_bStoppedWaiting = StopEndsWait(fnEnding());
     if (!received.isEmpty())
         Trace(TraceEvent::ReplyRead, received);
     else if (!bFailed)
@@ -169,16 +180,24 @@ quint32 CSerialPort::Read(QByteArray& strReply)
         m_hComm->DescribeFailure(m_lastError);
         TraceFailure();
     }
+    if (end == ReplyEnd::QuietGap)
+        PurgeInput();
+    // A reply the line lost, or the stop cut, before its end is no reply.
+    if (bFailed || m_bStoppedWaiting)
+        return 0;
+    const qsizetype nZero = end == ReplyEnd::LineEnd ? -1 : received.indexOf('\0');
+    strReply = nZero < 0 ? received : received.first(nZero);
+    return static_cast<quint32>(received.size());
+}
+
+void CSerialPort::PurgeInput()
+{
+    if (!m_hComm)
+        return;
     const bool bPurged = m_hComm->Discard();
     Trace(bPurged ? TraceEvent::Purged : TraceEvent::PurgeFailed);
     if (!bPurged)
         m_notices.append(kPurgeFailed);
-    // A reply the line lost, or the stop cut, before its end is no reply.
-    if (bFailed || m_bStoppedWaiting)
-        return 0;
-    const qsizetype nZero = received.indexOf('\0');
-    strReply = nZero < 0 ? received : received.first(nZero);
-    return static_cast<quint32>(received.size());
 }
 
 // The quiet gap that ends a reply counts from its last byte, not from when

@@ -58,12 +58,23 @@ public:
     // True once every byte has left within the write time-out. Once the
     // stop gate is closed nothing more is written: false, and HeldBack().
     bool Write(const QByteArray& strText);
-    // Collects one reply; strReply gets it up to its first zero byte, while
-    // the count covers every byte received. 0 when nothing arrived, when the
-    // line failed before the reply was whole (a device server that hung up:
-    // LastError() says so) and when a stop ended the wait
-    // (StoppedWaiting()).
-    quint32 Read(QByteArray& strReply);
+    // What ends a reply. QuietGap: the line quiet for the read interval after
+    // a byte, then the input is purged (every exchange but read-back).
+    // LineEnd: a reply read back must be whole, so after its first bytes the
+    // read waits up to the total time-out for its CR LF, and only once a CR
+    // LF (or a zero byte, which no command holds) has come does the quiet
+    // gap end it; nothing is purged, the caller purges right before its next
+    // line (PurgeInput).
+    enum class ReplyEnd { QuietGap, LineEnd };
+
+    // Collects one reply; strReply gets it up to its first zero byte
+    // (LineEnd: every byte, for the caller to judge), while the count covers
+    // every byte received. 0 when nothing arrived, when the line failed
+    // before the reply was whole (a device server that hung up: LastError()
+    // says so) and when a stop ended the wait (StoppedWaiting()).
+    quint32 Read(QByteArray& strReply, ReplyEnd end = ReplyEnd::QuietGap);
+    // Throws away what has come in and not been read (a reply's late part).
+    void PurgeInput();
     bool Close();
     bool IsOpen() const;
     // Why the last Open failed; Kind::None after one that succeeded, until a

@@ -55,7 +55,7 @@ void CVerifyFlow::Stop()
 
 std::optional<CProject> CVerifyFlow::ReadProject(const CVerifyResult& result)
 {
-    if (!result.IsComplete() || result.MatchCount() != CPanelVerify::kQueryCount)
+    if (!result.IsReadWhole())
         return std::nullopt;
     return CPanelVerify::ReadProject(result);
 }

@@ -45,8 +45,8 @@ public:
     void Stop();
     bool IsRunning() const { return m_bRunning; }
 
-    // The project a read makes: only a whole panel makes one, as a command
-    // left out would be taken for an empty one.
+    // The project a read makes: only a panel read whole makes one, as a
+    // command left out or unreadable would be taken for an empty one.
     static std::optional<CProject> ReadProject(const CVerifyResult& result);
 
 Q_SIGNALS:

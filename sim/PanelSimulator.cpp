@@ -162,8 +162,10 @@ QByteArray CPanelSimulator::KeyQueryReply(const QByteArray& strNumber) const
         return Line(kErrorReply);
     if (*nKey == kAllBaudKey)
         return Line(m_nAllBaudIndex ? RateText(m_nAllBaudIndex) : QByteArray());
-    if (m_options.m_bKeyReplyForm && *nKey <= kLastTwoCommandKey)
-        return Line(kAcknowledgementPrefix + TwoDigits(*nKey) + StoredCommand(*nKey));
+    if (m_options.m_bKeyReplyForm && *nKey <= kLastTwoCommandKey) {
+        const int nNamed = m_options.m_nMisnumberedKey == *nKey ? *nKey + 1 : *nKey;
+        return Line(kAcknowledgementPrefix + TwoDigits(nNamed) + StoredCommand(*nKey));
+    }
     return Line(StoredCommand(*nKey));
 }
 

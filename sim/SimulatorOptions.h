@@ -19,6 +19,9 @@ struct CSimulatorOptions
     // A key query is answered as a key line is ("OK:NN" and the command)
     // rather than with the bare command: a panel may use either form.
     bool m_bKeyReplyForm = false;
+    // The key-reply form's answer to the query of this panel key names the
+    // next key's number instead, as a panel that mixed up its answers would.
+    std::optional<int> m_nMisnumberedKey;
     // Every reply carries a zero byte in its middle.
     bool m_bZeroByte = false;
     // Answers this many lines, then falls silent.

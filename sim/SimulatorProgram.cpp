@@ -23,6 +23,7 @@ const QString kBurstGap = QStringLiteral("burst-gap");
 const QString kByteGap = QStringLiteral("byte-gap");
 const QString kVersionText = QStringLiteral("version-text");
 const QString kZeroByte = QStringLiteral("zero-byte");
+const QString kMisnumberedKey = QStringLiteral("misnumbered-key");
 const QString kStopAfter = QStringLiteral("stop-after");
 const QString kLog = QStringLiteral("log");
 const QString kLink = QStringLiteral("link");
@@ -65,6 +66,9 @@ void CSimulatorProgram::AddOptions()
         {kVersionText, QStringLiteral("Answer the version question with <text> (UTF-8, control characters too)."),
          QStringLiteral("text")},
         {kZeroByte, QStringLiteral("Put a zero byte in the middle of every reply.")},
+        {kMisnumberedKey, QStringLiteral("With --key-reply-form, answer the query of key <n> with the next key's "
+                                         "number (OK:06 for key 05)."),
+         QStringLiteral("n")},
         {kStopAfter, QStringLiteral("Answer <n> lines, then fall silent."), QStringLiteral("n")},
         {kLog, QStringLiteral("Log every line received and every reply, time-stamped, to <file> (- for standard error)."),
          QStringLiteral("file")},
@@ -188,6 +192,13 @@ std::optional<CSimulatorOptions> CSimulatorProgram::ParseOptions(const QStringLi
             return std::nullopt;
         }
         (strGap == kBurstGap ? options.m_burstGap : options.m_byteGap) = std::chrono::milliseconds(*nGap);
+    }
+    if (m_parser.isSet(kMisnumberedKey)) {
+        options.m_nMisnumberedKey = NonNegative(m_parser.value(kMisnumberedKey));
+        if (!options.m_nMisnumberedKey) {
+            strError = QStringLiteral("--misnumbered-key takes a key number");
+            return std::nullopt;
+        }
     }
     if (m_parser.isSet(kStopAfter)) {
         options.m_nStopAfter = NonNegative(m_parser.value(kStopAfter));

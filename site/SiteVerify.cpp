@@ -10,18 +10,18 @@ namespace {
 
 using State = CPanelOutcome::State;
 
-// A question that went unanswered, or could not be put, tells nothing of
-// what the panel holds.
+// A question that went unanswered or unreadable, or could not be put,
+// tells nothing of what the panel holds.
 State StateOf(const CVerifyResult& result)
 {
     if (result.m_bStopped)
         return State::Stopped;
     if (result.AllMatch())
         return State::Done;
-    const bool bUnanswered = std::any_of(result.m_rows.cbegin(), result.m_rows.cend(), [](const CVerifyRow& row) {
-        return row.m_state == CVerifyRow::State::NoReply;
+    const bool bNotRead = std::any_of(result.m_rows.cbegin(), result.m_rows.cend(), [](const CVerifyRow& row) {
+        return !row.IsRead();
     });
-    return result.m_bWriteFailed || bUnanswered ? State::Failed : State::Differs;
+    return result.m_bWriteFailed || result.m_portError.IsError() || bNotRead ? State::Failed : State::Differs;
 }
 
 } // namespace

@@ -140,7 +140,8 @@ void CSiteTableModel::Show(int nRow, const CPanelOutcome& outcome)
     ChangedThisFrame(nRow);
 }
 
-// A panel that answered every question, however it differs, is done.
+// A panel that answered every question and matched is done; one where not
+// every command matched has failed, as the saved results say.
 CInterfaceText::TextId CSiteTableModel::StateText(const Row& row) const
 {
     using State = CPanelOutcome::State;
@@ -150,8 +151,8 @@ CInterfaceText::TextId CSiteTableModel::StateText(const Row& row) const
     case State::Running: return CInterfaceText::SiteStateRunning;
     case State::Waiting:
     case State::Stopped: return CInterfaceText::SiteStateStopped;
-    case State::Done:
-    case State::Differs: return CInterfaceText::SiteStateDone;
+    case State::Done: return CInterfaceText::SiteStateDone;
+    case State::Differs:
     case State::PortNotOpened:
     case State::Failed: break;
     }

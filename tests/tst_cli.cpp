@@ -5,6 +5,7 @@
 #include "PtyPair.h"
 #include "KeyExchange.h"
 #include "PanelUpload.h"
+#include "PanelVerify.h"
 #include "ProjectFile.h"
 #include "SerialPort.h"
 #include "UploadFixtures.h"
@@ -74,6 +75,22 @@ bool Preload(const QString& strSlave, const std::array<CKeyRecord, CPanelKeys::k
     return last.IsAcknowledged() && last.m_nLine == CUploadPlan::kStepCount;
 }
 
+// Puts a project into a simulated panel whose replies may be odd: every
+// line of the upload written and its reply read to its end, not judged.
+bool Store(const QString& strSlave, const std::array<CKeyRecord, CPanelKeys::kCount>& keys)
+{
+    CSerialPort port;
+    if (!port.Open(strSlave))
+        return false;
+    for (const CUploadPlan::Step& step : CUploadPlan::Build(keys)) {
+        QByteArray strReply;
+        if (!port.SendLine(step.m_strLine))
+            return false;
+        port.Read(strReply, CSerialPort::ReplyEnd::LineEnd);
+    }
+    return true;
+}
+
 QList<QByteArray> UploadLines(const CProject& project)
 {
     QList<QByteArray> lines;
@@ -124,6 +141,7 @@ private Q_SLOTS:
     void replyTimeoutLimitsOnlyTheFirstByte_data();
     void replyTimeoutLimitsOnlyTheFirstByte();
     void verifyAndPull();
+    void pullIsWholeOrNothing();
     void controlBytesFromThePanelAreShown_data();
     void controlBytesFromThePanelAreShown();
 };
@@ -959,6 +977,77 @@ void TestCli::verifyAndPull()
     QVERIFY(Finished(*pullSilent));
     QCOMPARE(pullSilent->exitCode(), 1);
     QVERIFY(!QFile::exists(strNone));
+}
+
+// Panels whose replies come split, with a zero byte, or naming another
+// key: pull writes exactly what the panel holds, or nothing (exit 1, each
+// key not read named with why), and verify never calls such a reply a match
+// or a difference. The panels run side by side: each read takes 23 pauses.
+void TestCli::pullIsWholeOrNothing()
+{
+    struct Case
+    {
+        QStringList panel;
+        QByteArray strNamed; // what pull says of key 05; empty: it writes
+    };
+    const QList<Case> cases{
+        {Args({"--instant", "--burst-gap", "80"}), {}},
+        {Args({"--instant", "--zero-byte"}), "key 05: the reply could not be read: the reply holds bytes"},
+        {Args({"--instant", "--key-reply-form", "--misnumbered-key", "5"}),
+         "key 05: the reply could not be read: the reply does not answer number 05"},
+    };
+    QTemporaryDir dir;
+    CProject project = CUploadFixtures::NumberedProject("PW");
+    project.m_keys[19].m_strCommand2 = "PW20b";
+    project.m_keys[20].m_strCommand2 = "PW21b";
+    const QString strProject = dir.filePath(QStringLiteral("room.tvk"));
+    QVERIFY(CProjectFile::SaveProject(strProject, project).Succeeded());
+    std::vector<std::unique_ptr<CLoggingSimulator>> panels;
+    std::vector<std::unique_ptr<QProcess>> pulls;
+    std::vector<std::unique_ptr<QProcess>> verifies;
+    for (int i = 0; i < cases.size(); ++i) {
+        for (int nPanel = 0; nPanel < 2; ++nPanel) {
+            panels.push_back(std::make_unique<CLoggingSimulator>(cases.at(i).panel));
+            QVERIFY(Store(panels.back()->SlavePath(), project.m_keys));
+        }
+        const QString strOut = dir.filePath(QStringLiteral("pulled%1.tvk").arg(i));
+        pulls.push_back(StartCli(Args({"--port", "{sim}", "pull", "-o"}) << strOut, panels[panels.size() - 2]->SlavePath()));
+        verifies.push_back(StartCli(Args({"--port", "{sim}", "verify", "--json", "-"}) << strProject,
+                                    panels.back()->SlavePath()));
+    }
+    for (size_t i = 0; i < pulls.size(); ++i) {
+        QVERIFY(Finished(*pulls[i]));
+        const QByteArray strErr = pulls[i]->readAllStandardError();
+        const QString strOut = dir.filePath(QStringLiteral("pulled%1.tvk").arg(i));
+        if (cases.at(qsizetype(i)).strNamed.isEmpty()) {
+            QCOMPARE(pulls[i]->exitCode(), 0);
+            CProject pulled;
+            QVERIFY(CProjectFile::LoadProject(strOut, pulled).Succeeded());
+            for (size_t nKey = 0; nKey < pulled.m_keys.size(); ++nKey) {
+                if (CPanelKeys::SetsRate(pulled.m_keys[nKey].m_strKeyNo))
+                    continue;
+                QCOMPARE(pulled.m_keys[nKey].m_strCommand, project.m_keys[nKey].m_strCommand);
+                QCOMPARE(pulled.m_keys[nKey].m_strCommand2, project.m_keys[nKey].m_strCommand2);
+            }
+        } else {
+            QCOMPARE(pulls[i]->exitCode(), 1);
+            QVERIFY2(strErr.contains(cases.at(qsizetype(i)).strNamed), strErr);
+            QVERIFY2(strErr.contains("nothing was written"), strErr);
+            QVERIFY(!QFile::exists(strOut));
+        }
+    }
+    for (size_t i = 0; i < verifies.size(); ++i) {
+        QVERIFY(Finished(*verifies[i]));
+        const bool bWhole = cases.at(qsizetype(i)).strNamed.isEmpty();
+        QCOMPARE(verifies[i]->exitCode(), bWhole ? 0 : 1);
+        const QJsonArray rows =
+            QJsonDocument::fromJson(verifies[i]->readAllStandardOutput()).object().value(QStringLiteral("rows")).toArray();
+        QCOMPARE(rows.size(), CPanelVerify::kQueryCount);
+        const QJsonObject key05 = rows.at(4).toObject();
+        QCOMPARE(key05.value(QStringLiteral("result")).toString(), bWhole ? QStringLiteral("match") : QStringLiteral("unreadable"));
+        QVERIFY(bWhole || !key05.value(QStringLiteral("reason")).toString().isEmpty());
+        QVERIFY(bWhole || key05.value(QStringLiteral("panel")).isNull());
+    }
 }
 
 void TestCli::controlBytesFromThePanelAreShown_data()

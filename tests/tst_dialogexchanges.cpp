@@ -257,20 +257,30 @@ void TestDialogExchanges::verifyCancelEndsTheWaitAtOnce()
     StartPanel(Panel(true));
     QElapsedTimer cancelled;
     QString strSummary;
+    QString strWaiting;
+    QStringList results;
     m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
         auto& verify = static_cast<CVerifyDlg&>(dialog);
         QTest::qWaitFor([this] { return m_pPanel->ReceivedLineTexts().size() == 1; }, 5000);
+        // The wait is counted as the key dialog counts it.
+        QTest::qWait(250);
+        strWaiting = verify.m_staticSummary->text();
         cancelled.start();
         verify.reject();
         QTest::qWaitFor([&verify] { return !verify.IsRunning(); }, 30000);
         strSummary = verify.m_staticSummary->text();
+        for (int nRow : {0, 1})
+            results << verify.m_table->item(nRow, 4)->text();
         return int(QDialog::Rejected);
     };
     m_pFrame->View()->OnVerify();
     CSerialPort::SetDefaultTimeouts(ShortTimeouts());
     QVERIFY2(cancelled.elapsed() < 1000, qPrintable(QString::number(cancelled.elapsed())));
     QCOMPARE(m_pPanel->ReceivedLineTexts().size(), 1);
+    QVERIFY2(strWaiting.startsWith(QStringLiteral("Waiting for the panel")), qPrintable(strWaiting));
     QVERIFY2(strSummary.contains(QStringLiteral("Stopped")), qPrintable(strSummary));
+    // Key 01 was asked; its reply was not awaited. Key 02 never was.
+    QCOMPARE(results, (QStringList{QStringLiteral("asked, reply not awaited"), QStringLiteral("not asked")}));
 }
 
 void TestDialogExchanges::readFromPanelFillsANewProject()

@@ -1,6 +1,7 @@
 #include "CodePage.h"
 #include "InterfaceText.h"
 #include "LanguageState.h"
+#include "TextTable.h"
 #include "VisibleText.h"
 
 #include <QRegularExpression>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void outcomesInBothLanguages();
     void controlCharactersAreShown_data();
     void controlCharactersAreShown();
+    void tableColumnsAlignOnATerminal();
 };
 
 void TestInterfaceText::everyOffsetInBothLanguages()
@@ -203,6 +205,25 @@ void TestInterfaceText::controlCharactersAreShown()
     QFETCH(QString, shown);
     QCOMPARE(CVisibleText::Shown(text), shown);
     QCOMPARE(CVisibleText::HoldsControls(text), text != shown);
+}
+
+// A Chinese character takes two columns of a terminal: a column after a
+// Chinese command starts where it starts after an ASCII one.
+void TestInterfaceText::tableColumnsAlignOnATerminal()
+{
+    const QString strTable = CTextTable::Aligned({{QStringLiteral("Key"), QStringLiteral("Command"), QStringLiteral("Result")},
+                                                  {QStringLiteral("05"), QStringLiteral("投影开"), QStringLiteral("match")},
+                                                  {QStringLiteral("06"), QStringLiteral("PJ ON"), QStringLiteral("differs")}});
+    const QStringList lines = strTable.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    // The columns before the last cell, as a terminal counts them.
+    const auto fnIndent = [](const QString& strLine) {
+        return CTextTable::DisplayWidth(strLine.left(strLine.lastIndexOf(QStringLiteral("  ")) + 2));
+    };
+    for (const QString& strLine : lines)
+        QCOMPARE(fnIndent(strLine), fnIndent(lines.first()));
+    QCOMPARE(CTextTable::DisplayWidth(QStringLiteral("投影开")), 6);
+    QCOMPARE(CTextTable::DisplayWidth(QStringLiteral("e\u0301")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestInterfaceText)

@@ -22,6 +22,7 @@ Q_DECLARE_METATYPE(CSimulatorOptions)
 Q_DECLARE_METATYPE(CKeyQueryResult::Outcome)
 Q_DECLARE_METATYPE(CKeyExchange::QueryButton)
 Q_DECLARE_METATYPE(CVerifyRow::State)
+Q_DECLARE_METATYPE(CVerifyRow::Fault)
 
 enum class Exchange { Send, SendTwoCommands, Query };
 enum class PortFault { NoDevice, Held, WriteStopped };
@@ -139,6 +140,17 @@ bool Upload(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>&
     return last.IsAcknowledged() && last.m_nLine == CUploadPlan::kStepCount;
 }
 
+// Puts the keys into a panel whose replies may be odd: every line of the
+// upload written, each reply read to its end and not judged.
+void Store(CSerialPort& port, const std::array<CKeyRecord, CPanelKeys::kCount>& keys)
+{
+    for (const CUploadPlan::Step& step : CUploadPlan::Build(keys)) {
+        QByteArray strReply;
+        QVERIFY(port.SendLine(step.m_strLine));
+        port.Read(strReply, CSerialPort::ReplyEnd::LineEnd);
+    }
+}
+
 void ShortenWriteTimeout(CSerialPort& port)
 {
     CSerialTimeouts timeouts = ShortTimeouts();
@@ -196,6 +208,8 @@ private Q_SLOTS:
     void verifyAllKeys();
     void verifySilentPanel();
     void verifyStopsAtOnce();
+    void readBackThroughFaults_data();
+    void readBackThroughFaults();
     void pulledProjectUploadsTheSameLines_data();
     void pulledProjectUploadsTheSameLines();
     void exchangeOnFailingPort_data();
@@ -607,6 +621,69 @@ void TestKeyExchange::verifyStopsAtOnce()
         QVERIFY(result.m_bStopped);
         QVERIFY(result.m_rows.empty());
         QCOMPARE(simulator.ReceivedLineTexts().size(), 1);
+    }
+}
+
+void TestKeyExchange::readBackThroughFaults_data()
+{
+    QTest::addColumn<CSimulatorOptions>("panel");
+    QTest::addColumn<QByteArray>("key05"); // key 05's command; the rest as VerifiedProject has them
+    QTest::addColumn<QList<int>>("unreadable"); // panel numbers; -1: every one
+    QTest::addColumn<CVerifyRow::Fault>("fault");
+    constexpr auto kNone = CVerifyRow::Fault::None;
+    constexpr auto kForeign = CVerifyRow::Fault::ForeignBytes;
+    // Six times this port's quiet gap, as 80 ms is well over the usual 50 ms.
+    QTest::newRow("two bursts 30 ms apart") << BurstGap(30ms) << QByteArray("PJ ON") << QList<int>{} << kNone;
+    QTest::newRow("two bursts, key-reply form") << [] {
+        CSimulatorOptions options = BurstGap(30ms);
+        options.m_bKeyReplyForm = true;
+        return options;
+    }() << QByteArray("PJ ON") << QList<int>{} << kNone;
+    QTest::newRow("a zero byte in every reply") << ZeroByte() << QByteArray("PJ ON") << QList<int>{-1} << kForeign;
+    QTest::newRow("key-reply form, key 05 holds X\\0Y") << KeyReplyForm() << QByteArray("X\0Y", 3) << QList<int>{5} << kForeign;
+    QTest::newRow("bare, key 05 holds X\\0Y") << Instant() << QByteArray("X\0Y", 3) << QList<int>{5} << kForeign;
+    QTest::newRow("key-reply form, key 05 holds key 06's reply") << KeyReplyForm() << QByteArray("OK:06PJ") << QList<int>{} << kNone;
+    QTest::newRow("bare, key 05 holds key 06's reply") << Instant() << QByteArray("OK:06PJ") << QList<int>{} << kNone;
+    CSimulatorOptions misnumbered = KeyReplyForm();
+    misnumbered.m_nMisnumberedKey = 5;
+    QTest::newRow("key-reply form, key 05's reply names key 06") << misnumbered << QByteArray("PJ ON") << QList<int>{5}
+                                                                 << CVerifyRow::Fault::OtherKey;
+}
+
+// Whatever the panel's replies look like, a read-back either takes exactly
+// what the panel holds or calls the reply unreadable: never a command the
+// panel does not hold, never a match or a difference from a reply it could
+// not read; and only a panel read whole is one a project may be made of.
+void TestKeyExchange::readBackThroughFaults()
+{
+    QFETCH(CSimulatorOptions, panel);
+    QFETCH(QByteArray, key05);
+    QFETCH(QList<int>, unreadable);
+    QFETCH(CVerifyRow::Fault, fault);
+    CBackgroundSimulator simulator(panel);
+    std::array<CKeyRecord, CPanelKeys::kCount> keys = VerifiedProject();
+    keys[4].m_strCommand = key05;
+    CSerialPort port;
+    ShortenQuietGap(port);
+    QVERIFY(port.Open(simulator.SlavePath()));
+    Store(port, keys);
+    const CVerifyResult read = CPanelVerify::ReadAllKeys(port);
+    const CVerifyResult verified = CPanelVerify::VerifyAllKeys(port, keys);
+    QVERIFY(read.IsComplete() && verified.IsComplete());
+    QCOMPARE(read.IsReadWhole(), unreadable.isEmpty());
+    QCOMPARE(verified.AllMatch(), unreadable.isEmpty());
+    for (const CVerifyResult& result : {read, verified}) {
+        for (const CVerifyRow& row : result.m_rows) {
+            const QByteArray strHeld = CPanelProtocol::RecordBody(keys[size_t(row.m_nKeyIndex)], row.m_bSecond);
+            if (unreadable.contains(-1) || unreadable.contains(row.m_nPanelNumber)) {
+                QCOMPARE(row.m_state, CVerifyRow::State::Unreadable);
+                QCOMPARE(row.m_fault, fault);
+                QVERIFY(row.m_strPanel.isEmpty());
+                continue;
+            }
+            QCOMPARE(row.m_state, CVerifyRow::State::Match);
+            QCOMPARE(row.m_strPanel, strHeld);
+        }
     }
 }
 

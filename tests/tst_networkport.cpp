@@ -112,6 +112,8 @@ private Q_SLOTS:
     void cutReplyIsAFailure();
     void uploadNamesTheClosedConnection_data();
     void uploadNamesTheClosedConnection();
+    void readBackNamesTheClosedConnection_data();
+    void readBackNamesTheClosedConnection();
     void siteRowNamesTheClosedConnection();
     void ser2NetPortInUseIsHeld_data();
     void ser2NetPortInUseIsHeld();
@@ -429,6 +431,62 @@ void TestNetworkPort::uploadNamesTheClosedConnection()
     QVERIFY2(run.m_strErr.contains("line 4/25 "), run.m_strErr);
     QVERIFY2(run.m_strErr.contains(": the device server closed the connection."), run.m_strErr);
     QVERIFY2(!run.m_strErr.contains("write failed") && !run.m_strErr.contains("no reply"), run.m_strErr);
+}
+
+void TestNetworkPort::readBackNamesTheClosedConnection_data()
+{
+    QTest::addColumn<QStringList>("command"); // {port}, {project}, {site} and {output} stand for the files
+    QTest::addColumn<QByteArray>("shown"); // on standard output or error
+    QTest::newRow("verify") << QStringList{QStringLiteral("--port"), QStringLiteral("{port}"), QStringLiteral("verify"),
+                                           QStringLiteral("{project}")}
+                            << QByteArray("The line failed at key 03; the remaining commands were not asked.");
+    QTest::newRow("verify --json") << QStringList{QStringLiteral("--port"), QStringLiteral("{port}"),
+                                                  QStringLiteral("verify"), QStringLiteral("--json"),
+                                                  QStringLiteral("-"), QStringLiteral("{project}")}
+                                   << QByteArray("\"result\": \"failed\"");
+    QTest::newRow("pull") << QStringList{QStringLiteral("--port"), QStringLiteral("{port}"), QStringLiteral("pull"),
+                                         QStringLiteral("-o"), QStringLiteral("{output}")}
+                          << QByteArray("key 03: the reply could not be read: the line failed while the reply came");
+    QTest::newRow("site verify") << QStringList{QStringLiteral("site"), QStringLiteral("verify"), QStringLiteral("{site}")}
+                                 << QByteArray("The line failed at key 03");
+}
+
+// The device server drops the connection in the middle of the third reply:
+// the run ends there, every read-back path names the closed connection and
+// where, never "no reply" and the checklist for a panel that does not
+// answer, and pull writes nothing.
+void TestNetworkPort::readBackNamesTheClosedConnection()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, shown);
+    if (CMisbehavingServer::Python().isEmpty())
+        QSKIP("python3 is not installed (scripts/setup installs it)");
+    QTemporaryDir dir;
+    const QString strProject = dir.filePath(QStringLiteral("p.tvk"));
+    QCOMPARE(CCliRun::Run(Args({"import", "-", "-o"}) << strProject, CCliProjects::EditedProjectText()).m_nExitCode, 0);
+    CSimulatorProcess simulator(QStringLiteral(TOVIK_SIM_PATH), SimulatorOptions(false));
+    CMisbehavingServer server(QStringLiteral("cut"), {QString::number(QUrl(simulator.SlavePath()).port()),
+                                                     QStringLiteral("3"), QStringLiteral("1")});
+    const QString strAddress = server.Address(QStringLiteral("tcp"));
+    QVERIFY(!strAddress.isEmpty());
+    const QString strSite = dir.filePath(QStringLiteral("one.site"));
+    QFile site(strSite);
+    QVERIFY(site.open(QIODevice::WriteOnly));
+    site.write("[dropped]\nport = " + strAddress.toUtf8() + "\nproject = p.tvk\n");
+    site.close();
+    const QString strOutput = dir.filePath(QStringLiteral("pulled.tvk"));
+    command.replaceInStrings(QStringLiteral("{port}"), strAddress);
+    command.replaceInStrings(QStringLiteral("{project}"), strProject);
+    command.replaceInStrings(QStringLiteral("{site}"), strSite);
+    command.replaceInStrings(QStringLiteral("{output}"), strOutput);
+    const CCliRun run = CCliRun::Run(command);
+    const QByteArray strAll = run.m_strOut + run.m_strErr;
+    QCOMPARE(run.m_nExitCode, 1);
+    QVERIFY2(strAll.contains(shown), strAll);
+    QVERIFY2(strAll.contains(": the device server closed the connection"), strAll);
+    QVERIFY2(!strAll.contains("No reply") && !strAll.contains("does not answer"), strAll);
+    QVERIFY2(!strAll.contains("differs") && !strAll.contains("Data Send Failed!"), strAll);
+    QVERIFY(!QFile::exists(strOutput));
 }
 
 // A site of two panels, one behind a device server that drops the

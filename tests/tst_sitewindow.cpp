@@ -465,6 +465,15 @@ void TestSiteWindow::verifyAllComparesEveryPanel()
              qPrintable(ResultText(*pWindow, 2)));
     QCOMPARE(pWindow->LastReport().OkCount(), 1);
     QCOMPARE(simulators[2]->ReceivedLines().size(), 23);
+    // A panel where not every command matched is not done: it says so in
+    // the words and colour of every failed row, as the saved results do.
+    const QStringList states{QStringLiteral("done"), QStringLiteral("failed"), QStringLiteral("failed")};
+    for (int nRow = 0; nRow < 3; ++nRow) {
+        QCOMPARE(CellText(*pWindow, nRow, CSiteTableModel::StateColumn), states.at(nRow));
+        const QModelIndex state = pWindow->Model().index(nRow, CSiteTableModel::StateColumn);
+        QCOMPARE(state.data(CSiteTableModel::FailedRole).toBool(), nRow > 0);
+        QCOMPARE(state.data(Qt::BackgroundRole).canConvert<QColor>(), nRow > 0);
+    }
 }
 
 // A panel that never answers, its wait as long as in the field: closing the

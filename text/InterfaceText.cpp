@@ -412,8 +412,16 @@ constexpr CSourceText<CInterfaceText::VerifyText> kVerifyTexts[] = {
     {CInterfaceText::VerifySecondCommand, QT_TRANSLATE_NOOP("Verify", "%1 second")},
     {CInterfaceText::VerifyWriteFailed,
      QT_TRANSLATE_NOOP("Verify", "A line could not be written; the remaining commands were not asked.")},
+    {CInterfaceText::VerifyUnreadable, QT_TRANSLATE_NOOP("Verify", "unreadable")},
+    {CInterfaceText::VerifyFaultIncomplete, QT_TRANSLATE_NOOP("Verify", "the reply did not end with CR LF within the reply time-out")},
+    {CInterfaceText::VerifyFaultForeignBytes, QT_TRANSLATE_NOOP("Verify", "the reply holds bytes no command can hold (a zero byte, \";\" or more after its line end)")},
+    {CInterfaceText::VerifyFaultOtherKey, QT_TRANSLATE_NOOP("Verify", "the reply does not answer number %1")},
+    {CInterfaceText::VerifyFaultLineFailed, QT_TRANSLATE_NOOP("Verify", "the line failed while the reply came")},
+    {CInterfaceText::VerifyUnreadableReply, QT_TRANSLATE_NOOP("Verify", "key %1: the reply could not be read: %2")},
+    {CInterfaceText::VerifyLineFailedAfter, QT_TRANSLATE_NOOP("Verify", "The line failed at key %1; the remaining commands were not asked.")},
+    {CInterfaceText::VerifyNotAwaited, QT_TRANSLATE_NOOP("Verify", "asked, reply not awaited")},
 };
-static_assert(InEnumOrder(kVerifyTexts, CInterfaceText::VerifyWriteFailed),
+static_assert(InEnumOrder(kVerifyTexts, CInterfaceText::VerifyNotAwaited),
               "one English text for each VerifyText, in its order");
 
 struct FrameworkString

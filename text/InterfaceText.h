@@ -313,6 +313,14 @@ public:
         VerifyFirstDifference, // %1 the key, %2 the project's command, %3 the panel's
         VerifySecondCommand, // %1 the key
         VerifyWriteFailed,
+        VerifyUnreadable,
+        VerifyFaultIncomplete,
+        VerifyFaultForeignBytes,
+        VerifyFaultOtherKey, // %1 the number asked
+        VerifyFaultLineFailed,
+        VerifyUnreadableReply, // %1 the key, %2 why
+        VerifyLineFailedAfter, // %1 the last key asked
+        VerifyNotAwaited,
     };
     using enum VerifyText;
 

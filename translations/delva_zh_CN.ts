@@ -903,6 +903,38 @@ Save: write this window&apos;s panels over it. Discard: drop the edits made here
         <source>A line could not be written; the remaining commands were not asked.</source>
         <translation>数据发送失败，其余指令未查询。</translation>
     </message>
+    <message>
+        <source>unreadable</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>the reply did not end with CR LF within the reply time-out</source>
+        <translation>超时前应答未以回车换行结束</translation>
+    </message>
+    <message>
+        <source>the reply holds bytes no command can hold (a zero byte, &quot;;&quot; or more after its line end)</source>
+        <translation>应答含有指令不能包含的字节（零字节、&quot;;&quot;或行尾之后的内容）</translation>
+    </message>
+    <message>
+        <source>the reply does not answer number %1</source>
+        <translation>应答不是对第 %1 号的回答</translation>
+    </message>
+    <message>
+        <source>the line failed while the reply came</source>
+        <translation>应答途中线路中断</translation>
+    </message>
+    <message>
+        <source>key %1: the reply could not be read: %2</source>
+        <translation>按键 %1：无法读取应答：%2</translation>
+    </message>
+    <message>
+        <source>The line failed at key %1; the remaining commands were not asked.</source>
+        <translation>在按键 %1 时线路中断，其余指令未查询。</translation>
+    </message>
+    <message>
+        <source>asked, reply not awaited</source>
+        <translation>已查询，未等待应答</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>
