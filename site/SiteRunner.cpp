@@ -1,8 +1,7 @@
 #include "SiteRunner.h"
 
-#include "SerialPort.h"
-
 #include "OpenFiles.h"
+#include "SerialPort.h"
 
 #include <QThread>
 
