@@ -1,3 +1,4 @@
+#include "OpenFiles.h"
 #include "ProcessSignals.h"
 #include "StartOptions.h"
 #include "TOVIKApp.h"
@@ -5,6 +6,8 @@
 int main(int argc, char** argv)
 {
     CProcessSignals::IgnoreFileSizeLimit();
+    // A site of hundreds of panels holds a descriptor or more each.
+    COpenFiles::RaiseLimit();
     if (const std::optional<int> nAnswered = CStartOptions::AnswerAtOnce(argc, argv))
         return *nAnswered;
     CTOVIKApp app(argc, argv);

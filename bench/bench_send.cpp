@@ -89,6 +89,6 @@ int main(int argc, char* argv[])
     std::sort(beyond.begin(), beyond.end());
     out << "beyond the floor: min " << Ms(Milliseconds(beyond.front())) << ", median "
         << Ms(Milliseconds(beyond[beyond.size() / 2])) << ", max " << Ms(Milliseconds(beyond.back()))
-        << " (goal: under 5 ms)" << Qt::endl;
+        << " (goal: under 3 ms, every run)" << Qt::endl;
     return 0;
 }

@@ -7,26 +7,34 @@
 // of one panel against its floor (23 questions, each after Inquire's pause,
 // the line and reply on the wire and the quiet gap), and "site verify" of
 // the same panels, which hold the project by then, against one panel's
-// verify.
+// verify. Last, a building of 1 000 panels, simulated by stand-ins in this
+// process, with the tool under the usual limit of 1 024 open files: its wall
+// time against one panel's, its CPU time a panel, and the most descriptors
+// and threads it held at once.
 
+#include "BackgroundSimulator.h"
 #include "BenchQuick.h"
 #include "BenchProject.h"
+#include "OpenFiles.h"
 #include "ProjectFile.h"
 #include "SimulatorProcesses.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <chrono>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -38,13 +46,37 @@ constexpr int kPanelCounts[] = {1, 8, 32, 100};
 constexpr int kQuickPanels = 2;
 constexpr double kWallGoal = 1.03;
 constexpr auto kCpuGoal = std::chrono::seconds(1);
+constexpr int kBuildingPanels = 1000;
+constexpr int kQuickBuildingPanels = 4;
+constexpr rlim_t kUsualFileLimit = 1024;
+constexpr double kBuildingWallGoal = 1.05;
+constexpr auto kCpuPerPanelGoal = std::chrono::milliseconds(2);
+// How often the tool's descriptors and threads are counted while it runs.
+constexpr auto kSampleInterval = std::chrono::milliseconds(10);
 
 struct Measured
 {
     Milliseconds wall{0};
     Milliseconds cpu{0};
     int nExit = -1;
+    qsizetype nPeakDescriptors = 0;
+    qsizetype nPeakThreads = 0;
 };
+
+// What the running process pid holds now: its descriptors and threads.
+void SamplePeak(pid_t pid, Measured& measured)
+{
+    const QString strProc = QStringLiteral("/proc/%1/").arg(pid);
+    const qsizetype nDescriptors = QDir(strProc + QStringLiteral("fd")).entryList(QDir::Files | QDir::System).size();
+    measured.nPeakDescriptors = std::max(measured.nPeakDescriptors, nDescriptors);
+    QFile status(strProc + QStringLiteral("status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("Threads:"))
+            measured.nPeakThreads = std::max(measured.nPeakThreads, qsizetype(line.mid(8).trimmed().toLongLong()));
+    }
+}
 
 Milliseconds CpuTime(const rusage& usage)
 {
@@ -54,8 +86,9 @@ Milliseconds CpuTime(const rusage& usage)
 }
 
 // Runs delva-cli with its table kept in strTable, its progress thrown away,
-// and measures it alone.
-Measured RunCli(const QList<QByteArray>& arguments, const QString& strTable)
+// and measures it alone; nFileLimit, when given, is its open-file limit,
+// hard and soft.
+Measured RunCli(const QList<QByteArray>& arguments, const QString& strTable, rlim_t nFileLimit = 0)
 {
     const QByteArray table = QFile::encodeName(strTable);
     const QByteArray program = QByteArrayLiteral(DELVA_CLI_PATH);
@@ -63,24 +96,38 @@ Measured RunCli(const QList<QByteArray>& arguments, const QString& strTable)
     for (const QByteArray& argument : arguments)
         argv.push_back(const_cast<char*>(argument.constData()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, table.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Measured measured;
     QElapsedTimer elapsed;
     elapsed.start();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int nStatus = 0;
-        rusage usage{};
-        if (::wait4(pid, &nStatus, 0, &usage) == pid) {
-            measured.wall = std::chrono::nanoseconds(elapsed.nsecsElapsed());
-            measured.cpu = CpuTime(usage);
-            measured.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-        }
+    // Only calls safe after a fork between it and the exec.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fdTable = ::open(table.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int fdNull = ::open("/dev/null", O_WRONLY);
+        if (fdTable < 0 || fdNull < 0 || ::dup2(fdTable, 1) < 0 || ::dup2(fdNull, 2) < 0)
+            ::_exit(127);
+        const rlimit limit{nFileLimit, nFileLimit};
+        if (nFileLimit > 0 && ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            ::_exit(127);
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
     }
-    posix_spawn_file_actions_destroy(&actions);
+    if (pid < 0)
+        return measured;
+    int nStatus = 0;
+    rusage usage{};
+    for (;;) {
+        const pid_t nEnded = ::wait4(pid, &nStatus, WNOHANG, &usage);
+        if (nEnded == pid)
+            break;
+        if (nEnded < 0)
+            return measured;
+        SamplePeak(pid, measured);
+        std::this_thread::sleep_for(kSampleInterval);
+    }
+    measured.wall = std::chrono::nanoseconds(elapsed.nsecsElapsed());
+    measured.cpu = CpuTime(usage);
+    measured.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
     return measured;
 }
 
@@ -103,11 +150,47 @@ QString Ms(Milliseconds value)
     return QString::number(value.count(), 'f', 1) + QStringLiteral(" ms");
 }
 
+// A building's site upload: stand-ins in this process, the tool under the
+// usual open-file limit. Its wall time is set against one panel's.
+void RunBuilding(QTextStream& out, const QTemporaryDir& dir, int nPanels, Milliseconds onePanel)
+{
+    std::vector<std::unique_ptr<CBackgroundSimulator>> panels;
+    QFile site(dir.filePath(QStringLiteral("building.site")));
+    if (!site.open(QIODevice::WriteOnly)) {
+        out << "building: cannot write the site file" << Qt::endl;
+        return;
+    }
+    for (int i = 0; i < nPanels; ++i) {
+        panels.push_back(std::make_unique<CBackgroundSimulator>());
+        if (!panels.back()->IsRunning()) {
+            out << "building: only " << i << " stand-ins started (open-file limit of this benchmark?)" << Qt::endl;
+            return;
+        }
+        site.write(QStringLiteral("[room-%1]\nport = %2\nproject = room.tvk\n\n")
+                       .arg(QString::number(i + 1), panels.back()->SlavePath())
+                       .toUtf8());
+    }
+    site.close();
+    const QString strTable = dir.filePath(QStringLiteral("building.txt"));
+    const Measured measured = RunCli({"site", "upload", site.fileName().toLocal8Bit()}, strTable, kUsualFileLimit);
+    const Milliseconds cpuPerPanel = measured.cpu / nPanels;
+    out << nPanels << " panels (stand-ins in this process), open-file limit " << kUsualFileLimit << ": "
+        << Ms(measured.wall) << " wall, " << QString::number(onePanel.count() > 0 ? measured.wall / onePanel : 0.0, 'f', 3)
+        << " x one panel's (goal: within " << QString::number(kBuildingWallGoal, 'f', 2) << "); CPU "
+        << Ms(measured.cpu) << ", " << Ms(cpuPerPanel) << " a panel (goal: under " << Ms(kCpuPerPanelGoal)
+        << "); at peak " << measured.nPeakDescriptors << " descriptors, " << measured.nPeakThreads << " threads; "
+        << (measured.nExit == 0 ? "all acknowledged" : "FAILED:") << Qt::endl;
+    if (measured.nExit != 0)
+        out << FailedRows(strTable);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     const bool bQuick = TakeQuickOption(argc, argv);
+    // The building's stand-ins hold four descriptors each in this process.
+    COpenFiles::RaiseLimit();
     const std::vector<int> panelCounts = bQuick ? std::vector<int>{kQuickPanels} : std::vector<int>(std::begin(kPanelCounts), std::end(kPanelCounts));
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
@@ -121,6 +204,7 @@ int main(int argc, char* argv[])
     const Milliseconds verifyFloor = CBenchProject::VerifyFloor(project);
     QList<QString> verifyLines;
     Milliseconds oneVerify{0};
+    Milliseconds oneUpload{0};
     for (int nPanels : panelCounts) {
         CSimulatorProcesses simulators;
         const QString strSite = dir.filePath(QStringLiteral("site-%1.site").arg(nPanels));
@@ -137,6 +221,8 @@ int main(int argc, char* argv[])
             << (measured.nExit == 0 ? "all acknowledged" : "FAILED:") << Qt::endl;
         if (measured.nExit != 0)
             out << FailedRows(strTable);
+        if (nPanels == panelCounts.front())
+            oneUpload = measured.wall;
         if (nPanels == 1) {
             const QByteArray port = simulators.Ports().value(0).toLocal8Bit();
             const Measured single = RunCli({"--port", port, "verify", dir.filePath(QStringLiteral("room.tvk")).toLocal8Bit()}, strTable);
@@ -158,5 +244,7 @@ int main(int argc, char* argv[])
     out << "\nverification, floor of one: " << Ms(verifyFloor) << Qt::endl;
     for (const QString& strLine : verifyLines)
         out << strLine << Qt::endl;
+    out << Qt::endl;
+    RunBuilding(out, dir, bQuick ? kQuickBuildingPanels : kBuildingPanels, oneUpload);
     return 0;
 }

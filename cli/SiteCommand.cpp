@@ -5,6 +5,7 @@
 #include "CliSession.h"
 #include "CliSiteFile.h"
 #include "ExitStatus.h"
+#include "OpenFiles.h"
 #include "PortFailureText.h"
 #include "SiteCheck.h"
 #include "SiteConsole.h"
@@ -103,6 +104,20 @@ int WorstOf(const std::vector<CPanelOutcome>& outcomes)
     for (const CPanelOutcome& outcome : outcomes)
         nWorst = std::max(nWorst, PanelStatus(outcome));
     return nWorst;
+}
+
+// A site larger than the machine lets run at once is served in waves,
+// which makes it take longer: said once, before the first panel.
+void NoteWaves(CSiteConsole& console, const CSiteRunner& runner, int nPanels)
+{
+    const int nAtOnce = runner.PoolSize(nPanels);
+    if (nAtOnce >= nPanels || runner.Jobs() > 0)
+        return;
+    const QString strWaves = QStringLiteral("Serving %1 panels %2 at a time, in waves").arg(nPanels).arg(nAtOnce);
+    if (nAtOnce < CSiteRunner::kMostThreads)
+        console.Note(strWaves + QStringLiteral(": the open-file limit (%1) allows no more at once.").arg(COpenFiles::Limit()));
+    else
+        console.Note(strWaves + QLatin1Char('.'));
 }
 
 } // namespace
@@ -261,6 +276,7 @@ int CSiteCommand::Serve(const Action& action, const Setup& setup, CCliSession& s
     CSiteRunner runner(setup.m_nJobs, session.Context());
     {
         TracePanels(runner, session, setup.m_panels, console);
+        NoteWaves(console, runner, int(panels.Panels().size()));
         console.Begin(action.m_strFirstState);
         const StopListener listener(session, [&runner, &console, &action] {
             runner.RequestStop();

@@ -36,13 +36,14 @@ const QString kClearBelow = QStringLiteral("\r\x1b[J");
 
 CSiteConsole::CSiteConsole(FILE* pStream, const QStringList& names, bool bInPlace)
     : m_pStream(pStream)
+    , m_bTerminal(IsTerminal(pStream))
 {
     // A site file's names reach the terminal as they are written there.
     for (const QString& strName : names)
         m_names << CVisibleText::Shown(strName);
     for (const QString& strName : std::as_const(m_names))
         m_nNameWidth = std::max(m_nNameWidth, strName.size());
-    if (!bInPlace || !IsTerminal(pStream))
+    if (!bInPlace || !m_bTerminal)
         return;
     // The cursor cannot climb above the top of the screen: more panels than
     // rows get a line per event.
@@ -97,7 +98,10 @@ void CSiteConsole::Write(const QString& strText)
 {
     const QByteArray bytes = strText.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_pStream);
-    std::fflush(m_pStream);
+    // A person watches a terminal; a file or pipe gets its lines as the
+    // stream's buffering has them, a system call less a line.
+    if (m_bTerminal)
+        std::fflush(m_pStream);
 }
 
 QString CSiteConsole::PanelLine(int nPanel) const

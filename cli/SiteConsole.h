@@ -38,6 +38,7 @@ private:
     QStringList m_states;
     qsizetype m_nNameWidth = 0;
     int m_nColumns = 0;
+    bool m_bTerminal = false;
     bool m_bInPlace = false;
     bool m_bDrawn = false;
     bool m_bQuiet = false;

@@ -1,6 +1,7 @@
 #include "CliArguments.h"
 #include "CommandLine.h"
 #include "ExitStatus.h"
+#include "OpenFiles.h"
 #include "ProcessSignals.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,8 @@ int main(int argc, char* argv[])
 {
     CProcessSignals::IgnoreFileSizeLimit();
     CProcessSignals::IgnoreBrokenPipe();
+    // A site of hundreds of panels holds a descriptor or more each.
+    COpenFiles::RaiseLimit();
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("delva-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DELVA_VERSION));

@@ -35,12 +35,28 @@ bool CKeyExchange::PauseBeforeExchange(CSerialPort& port)
     return port.Pause(g_defaultPauses.m_beforeExchange);
 }
 
+// The port is opened and set up in the first part of the pause, so that the
+// exchange after it costs only its bytes; the pause is as long as ever.
+// Nothing when a stop ended the pause, else whether the port opened.
+std::optional<bool> CKeyExchange::OpenDuringPause(CSerialPort& port, const QString& strPort)
+{
+    bool bOpened = false;
+    if (!port.PauseWhile(g_defaultPauses.m_beforeExchange, [&] { bOpened = port.Open(strPort); })) {
+        port.Close();
+        return std::nullopt;
+    }
+    return bOpened;
+}
+
 CKeySendResult CKeyExchange::Send(CSerialPort& port, const QString& strPort, const CKeyRecord& key)
 {
     CKeySendResult result{std::nullopt, key, {}};
-    if (!PauseBeforeExchange(port))
+    const std::optional<bool> bOpened = OpenDuringPause(port, strPort);
+    if (!bOpened)
         return result;
-    if (CPanelKeys::HasTwoCommands(key.m_strKeyNo))
+    if (!*bOpened)
+        result.m_outcome = CInterfaceText::OpenComFailed;
+    else if (CPanelKeys::HasTwoCommands(key.m_strKeyNo))
         result.m_outcome = SendTwoCommands(port, strPort, key);
     else
         result.m_outcome = SendSingle(port, strPort, result.m_key);
@@ -69,7 +85,7 @@ QString CKeyExchange::LineEndRefusal(const QByteArray& strKeyNo)
 std::optional<CInterfaceText::Offset> CKeyExchange::SendSingle(CSerialPort& port, const QString& strPort,
                                                                CKeyRecord& key)
 {
-    if (!port.Open(strPort))
+    if (!port.IsOpen() && !port.Open(strPort))
         return CInterfaceText::OpenComFailed;
     const auto closer = PortCloser(port);
     if (!port.SendLine(CPanelProtocol::KeyLine(key.m_nBaudIndex, key.m_strCommand, key.m_strKeyNo, key.m_nGroup)))
@@ -86,7 +102,7 @@ std::optional<CInterfaceText::Offset> CKeyExchange::SendSingle(CSerialPort& port
 CInterfaceText::Offset CKeyExchange::SendTwoCommands(CSerialPort& port, const QString& strPort,
                                                      const CKeyRecord& key)
 {
-    if (!port.Open(strPort))
+    if (!port.IsOpen() && !port.Open(strPort))
         return CInterfaceText::OpenComFailed;
     const auto closer = PortCloser(port);
     if (!SendAcknowledged(port, key, false) || !port.Pause(g_defaultPauses.m_betweenLines))
@@ -118,9 +134,10 @@ CKeyQueryResult CKeyExchange::Query(CSerialPort& port, const QString& strPort, c
                                     QueryButton button)
 {
     CKeyQueryResult result;
-    if (!PauseBeforeExchange(port))
+    const std::optional<bool> bOpened = OpenDuringPause(port, strPort);
+    if (!bOpened)
         return result;
-    if (!port.Open(strPort)) {
+    if (!*bOpened) {
         result.m_outcome = CKeyQueryResult::Outcome::PortNotOpened;
         result.m_portError = port.LastError();
         return result;

@@ -70,6 +70,9 @@ public:
     // The pause every Send and Query starts with, before the port is opened;
     // false when the port's stop gate ended it.
     static bool PauseBeforeExchange(CSerialPort& port);
+    // That pause with the port opened during it: nothing on a stop, else
+    // whether it opened.
+    static std::optional<bool> OpenDuringPause(CSerialPort& port, const QString& strPort);
 
     // The key dialog's Send: the pause, then the record's line, or both lines
     // of a two-command key.

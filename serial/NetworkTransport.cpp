@@ -1,6 +1,8 @@
 #include "NetworkTransport.h"
 
 #include "HostLookup.h"
+#include "OpenFiles.h"
+#include "WakeSignal.h"
 #include "TraceText.h"
 
 #include <QElapsedTimer>
@@ -34,6 +36,8 @@ CPortError::Kind KindOf(QAbstractSocket::SocketError socketError)
     case QAbstractSocket::HostNotFoundError: return CPortError::Kind::HostNotFound;
     case QAbstractSocket::SocketTimeoutError: return CPortError::Kind::TimedOut;
     case QAbstractSocket::NetworkError: return CPortError::Kind::Unreachable;
+    case QAbstractSocket::SocketResourceError:
+        return COpenFiles::Exhausted() ? CPortError::Kind::TooManyFiles : CPortError::Kind::Other;
     default: return CPortError::Kind::Other;
     }
 }
@@ -305,7 +309,7 @@ bool CNetworkTransport::SendRaw(const QByteArray& bytes, const QDeadlineTimer& d
     return true;
 }
 
-QByteArray CNetworkTransport::ReadSome(qsizetype nMax, const QDeadlineTimer& deadline)
+QByteArray CNetworkTransport::ReadSome(qsizetype nMax, const QDeadlineTimer& deadline, int nWake)
 {
     for (;;) {
         if (!m_data.isEmpty()) {
@@ -323,7 +327,16 @@ QByteArray CNetworkTransport::ReadSome(qsizetype nMax, const QDeadlineTimer& dea
         }
         if (deadline.hasExpired())
             return {};
-        if (!m_socket.waitForReadyRead(RemainingMs(deadline))) {
+        // One sleep on the socket and the wake-up together; Qt then takes
+        // what the socket holds without waiting again.
+        QDeadlineTimer qtWait = deadline;
+        if (nWake >= 0) {
+            if (CWakeSignal::WaitReadable(int(m_socket.socketDescriptor()), nWake, deadline)
+                != CWakeSignal::Readiness::Readable)
+                return {};
+            qtWait = QDeadlineTimer(0);
+        }
+        if (!m_socket.waitForReadyRead(RemainingMs(qtWait))) {
             if (m_socket.error() != QAbstractSocket::SocketTimeoutError)
                 m_bFailed = true;
             return {};

@@ -32,7 +32,7 @@ public:
     bool Open(CPortError& error) override;
     bool Configure(quint32 nBaudRate, qint64 nInputQueue, CPortError& error) override;
     bool Write(const QByteArray& bytes, const QDeadlineTimer& deadline) override;
-    QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& deadline) override;
+    QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& deadline, int nWake) override;
     bool HasFailed() const override;
     void ClearError() override;
     bool Discard() override;

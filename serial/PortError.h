@@ -39,6 +39,8 @@ struct CPortError
         // The device server sent more than the set-up may keep before it
         // answered the line settings.
         SetupFlood,
+        // The process or the system has no descriptor left to open it with.
+        TooManyFiles,
         // Anything else: m_strSystem says what.
         Other,
     };

@@ -105,6 +105,7 @@ QString CPortFailureText::Reason(const CPortError& error)
     case Kind::ServerClosed: return ServerClosedReason(error, strPort);
     case Kind::SetupFlood:
         return Text(CInterfaceText::NetSetupFlood).arg(strPort, QString::number(CNetworkTransport::kSetupLimit));
+    case Kind::TooManyFiles: return Text(CInterfaceText::PortTooManyFiles).arg(strPort);
     case Kind::Other: break;
     }
     return Text(CInterfaceText::PortOther).arg(strPort, error.m_strSystem);
@@ -146,6 +147,8 @@ CPortError::Kind CPortFailureText::KindOfSystemError(int nErrno)
     case EBUSY:
     case EWOULDBLOCK: return Kind::Held;
     case ENOTTY: return Kind::NotSerial;
+    case EMFILE:
+    case ENFILE: return Kind::TooManyFiles;
     case ECONNREFUSED: return Kind::Refused;
     case ENETUNREACH:
     case EHOSTUNREACH:

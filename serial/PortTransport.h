@@ -24,9 +24,11 @@ public:
     virtual bool Configure(quint32 nBaudRate, qint64 nInputQueue, CPortError& error) = 0;
     // True once every byte has gone out before the deadline.
     virtual bool Write(const QByteArray& bytes, const QDeadlineTimer& deadline) = 0;
-    // Up to nMax received bytes, waiting until the deadline for the first;
-    // empty when the time ran out or the transport failed.
-    virtual QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& deadline) = 0;
+    // Up to nMax received bytes, waiting once until the first arrives, the
+    // deadline passes or nWake (a CWakeSignal's descriptor, -1 for none)
+    // becomes readable; empty when the time ran out, the wait was woken or
+    // the transport failed.
+    virtual QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& deadline, int nWake) = 0;
     // The transport failed since ClearError() (the device went away, the
     // connection closed); running out of time is no failure.
     virtual bool HasFailed() const = 0;

@@ -3,9 +3,11 @@
 #include "DeviceAccess.h"
 #include "ExclusiveDevice.h"
 #include "LineState.h"
+#include "OpenFiles.h"
 #include "PortFailureText.h"
 #include "PortMap.h"
 #include "SerialLock.h"
+#include "WakeSignal.h"
 
 #include <QFileInfo>
 
@@ -89,7 +91,11 @@ bool CSerialDeviceTransport::Open(CPortError& error)
     m_port.setPortName(strCanonical);
     if (!m_port.open(QIODevice::ReadWrite)) {
         error.m_strSystem = m_port.errorString();
-        if (m_port.error() == QSerialPort::PermissionError)
+        // Qt words a lock file it could not create as a port in use, which
+        // a process out of descriptors is not.
+        if (COpenFiles::Exhausted() || COpenFiles::IsExhaustionText(error.m_strSystem))
+            error.m_kind = CPortError::Kind::TooManyFiles;
+        else if (m_port.error() == QSerialPort::PermissionError)
             ExplainRefusal(m_strDevice, strCanonical, error);
         else if (!CDeviceAccess::IsTerminal(strCanonical))
             error.m_kind = CPortError::Kind::NotSerial;
@@ -136,19 +142,28 @@ bool CSerialDeviceTransport::TakeExclusively(CPortError& error)
 
 bool CSerialDeviceTransport::Configure(quint32 nBaudRate, qint64 nInputQueue, CPortError& error)
 {
+    // Qt sets the line in one go as it opens it, to 9600 8N1 without flow
+    // control unless told otherwise: what the panel wants, so setting each
+    // again would only cost system calls.
+    if (!LineIs(nBaudRate) && !SetLine(nBaudRate, error))
+        return false;
+    m_port.setReadBufferSize(nInputQueue);
+    m_port.clear(QSerialPort::AllDirections);
+    return true;
+}
+
+bool CSerialDeviceTransport::SetLine(quint32 nBaudRate, CPortError& error)
+{
     const bool bSet = m_port.setBaudRate(static_cast<qint32>(nBaudRate)) && m_port.setDataBits(QSerialPort::Data8)
         && m_port.setParity(QSerialPort::NoParity) && m_port.setStopBits(QSerialPort::OneStop)
         && m_port.setFlowControl(QSerialPort::NoFlowControl);
     // A driver may take the settings without complaint and keep others (a
     // line whose settings are locked), so what counts is what it holds now.
-    if (!bSet || !LineIs(nBaudRate)) {
-        error.m_kind = CPortError::Kind::LineSetup;
-        error.m_strSystem = bSet ? QString() : m_port.errorString();
-        return false;
-    }
-    m_port.setReadBufferSize(nInputQueue);
-    m_port.clear(QSerialPort::AllDirections);
-    return true;
+    if (bSet && LineIs(nBaudRate))
+        return true;
+    error.m_kind = CPortError::Kind::LineSetup;
+    error.m_strSystem = bSet ? QString() : m_port.errorString();
+    return false;
 }
 
 bool CSerialDeviceTransport::LineIs(quint32 nBaudRate) const
@@ -190,14 +205,26 @@ bool CSerialDeviceTransport::WaitUntilSent(const QDeadlineTimer& deadline)
     }
 }
 
-QByteArray CSerialDeviceTransport::ReadSome(qsizetype nMax, const QDeadlineTimer& deadline)
+QByteArray CSerialDeviceTransport::ReadSome(qsizetype nMax, const QDeadlineTimer& deadline, int nWake)
 {
-    if (m_port.bytesAvailable() == 0
-        && (deadline.hasExpired() || !m_port.waitForReadyRead(RemainingMs(deadline))))
+    if (m_port.bytesAvailable() == 0 && !WaitForData(deadline, nWake))
         return {};
     m_lastByte = std::chrono::steady_clock::now();
     GatherBurst(nMax, deadline);
     return m_port.read(nMax);
+}
+
+// One sleep until the line has something, the deadline passes or the wake-up
+// comes; then Qt takes what the line holds without waiting again.
+bool CSerialDeviceTransport::WaitForData(const QDeadlineTimer& deadline, int nWake)
+{
+    if (deadline.hasExpired())
+        return false;
+    if (nWake < 0)
+        return m_port.waitForReadyRead(RemainingMs(deadline));
+    if (CWakeSignal::WaitReadable(m_port.handle(), nWake, deadline) != CWakeSignal::Readiness::Readable)
+        return false;
+    return m_port.waitForReadyRead(0);
 }
 
 // A reply comes at the line's pace, a byte every millisecond at 9600 baud.

@@ -17,7 +17,7 @@ public:
     bool Open(CPortError& error) override;
     bool Configure(quint32 nBaudRate, qint64 nInputQueue, CPortError& error) override;
     bool Write(const QByteArray& bytes, const QDeadlineTimer& deadline) override;
-    QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& deadline) override;
+    QByteArray ReadSome(qsizetype nMax, const QDeadlineTimer& deadline, int nWake) override;
     bool HasFailed() const override;
     void ClearError() override;
     bool Discard() override;
@@ -30,6 +30,8 @@ private:
     bool TakeExclusively(CPortError& error);
     bool LineIs(quint32 nBaudRate) const;
     bool WaitUntilSent(const QDeadlineTimer& deadline);
+    bool SetLine(quint32 nBaudRate, CPortError& error);
+    bool WaitForData(const QDeadlineTimer& deadline, int nWake);
     void GatherBurst(qsizetype nMax, const QDeadlineTimer& deadline);
 
     QString m_strDevice;

@@ -20,7 +20,8 @@ namespace {
 // Held by every Try while its port is open; an Open waits for them.
 QReadWriteLock g_tries;
 
-// How often a read that a stop can end looks at the stop.
+// How often a read that an abandon can end looks at it, once a stop has
+// come while a reply was being read.
 constexpr std::chrono::milliseconds kStopPollInterval{20};
 
 const QString kPurgeFailed = QStringLiteral("purgecom  -- read");
@@ -206,13 +207,17 @@ QDeadlineTimer CSerialPort::QuietGapEnd() const
     return QDeadlineTimer(std::chrono::nanoseconds(m_timeouts.m_readInterval) - m_hComm->SinceLastByte());
 }
 
+// Until a stop comes, the transport's one wait is woken by the stop gate. A
+// stop that lets a reply already begun run to its end has raised the gate
+// already, so only then, for an abandon, is the stop looked at in slices.
 QByteArray CSerialPort::ReadSome(qsizetype nMax, const QDeadlineTimer& wait, bool bReplyBegun)
 {
     if (!m_pStopGate)
-        return m_hComm->ReadSome(nMax, wait);
+        return m_hComm->ReadSome(nMax, wait, -1);
     while (!StopEndsWait(bReplyBegun) && !wait.hasExpired()) {
-        const QDeadlineTimer slice = qMin(wait, QDeadlineTimer(kStopPollInterval));
-        QByteArray chunk = m_hComm->ReadSome(nMax, slice);
+        const bool bWakeable = m_pStopGate->WakeDescriptor() >= 0 && !m_pStopGate->IsRequested();
+        const QDeadlineTimer until = bWakeable ? wait : qMin(wait, QDeadlineTimer(kStopPollInterval));
+        QByteArray chunk = m_hComm->ReadSome(nMax, until, bWakeable ? m_pStopGate->WakeDescriptor() : -1);
         if (!chunk.isEmpty() || m_hComm->HasFailed())
             return chunk;
     }
@@ -275,13 +280,21 @@ void CSerialPort::SetStopGate(CStopGate* pGate)
 
 bool CSerialPort::Pause(std::chrono::milliseconds pause)
 {
+    return PauseWhile(pause, {});
+}
+
+bool CSerialPort::PauseWhile(std::chrono::milliseconds pause, const std::function<void()>& fnMeanwhile)
+{
+    const QDeadlineTimer end(pause, Qt::PreciseTimer);
     if (pause > std::chrono::milliseconds::zero())
         TraceWait(TraceEvent::Paused, pause);
+    if (fnMeanwhile)
+        fnMeanwhile();
     if (!m_pStopGate) {
-        std::this_thread::sleep_for(pause);
+        std::this_thread::sleep_for(end.remainingTimeAsDuration());
         return true;
     }
-    if (!m_pStopGate->Pause(pause)) {
+    if (!m_pStopGate->PauseUntil(end)) {
         m_bHeldBack = true;
         Trace(TraceEvent::Stopped);
     }

@@ -97,10 +97,13 @@ public:
     void SetTrace(TraceFunction fnTrace);
     // The stop that ends this port's pauses, holds back its next line and
     // ends its waits for a reply (see CStopGate); it must outlive the port's
-    // use. The gate is watched every few milliseconds while a read waits.
+    // use. A read's wait polls the gate's wake-up beside the line.
     void SetStopGate(CStopGate* pGate);
     // The pause a line needs before it; false, at once, on a stop.
     bool Pause(std::chrono::milliseconds pause);
+    // The same pause, with fnMeanwhile done in its first part (opening the
+    // port): the pause still counts from its start.
+    bool PauseWhile(std::chrono::milliseconds pause, const std::function<void()>& fnMeanwhile);
     // A pause or a line was cut short by the stop gate, not by the line.
     bool HeldBack() const { return m_bHeldBack; }
     // A wait for a reply was ended by the stop: the line went out, its reply

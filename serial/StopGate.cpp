@@ -1,6 +1,5 @@
 #include "StopGate.h"
 
-#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 void CStopGate::Request()
@@ -8,6 +7,7 @@ void CStopGate::Request()
     const QMutexLocker lock(&m_mutex);
     m_bStop = true;
     m_stopped.wakeAll();
+    m_wake.Raise();
 }
 
 void CStopGate::Abandon()
@@ -28,7 +28,11 @@ bool CStopGate::IsAbandoned() const
 
 bool CStopGate::Pause(std::chrono::milliseconds pause)
 {
-    const QDeadlineTimer deadline(pause);
+    return PauseUntil(QDeadlineTimer(pause, Qt::PreciseTimer));
+}
+
+bool CStopGate::PauseUntil(const QDeadlineTimer& deadline)
+{
     QMutexLocker lock(&m_mutex);
     while (!m_bStop && !deadline.hasExpired())
         m_stopped.wait(&m_mutex, deadline);

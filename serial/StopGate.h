@@ -1,5 +1,8 @@
 #pragma once
 
+#include "WakeSignal.h"
+
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QWaitCondition>
 
@@ -10,7 +13,9 @@
 // ends at once, no port that shares the gate writes another line, and a wait
 // for a reply ends at once while nothing is arriving; a reply already
 // arriving is read to its end. Abandoned, a reply being read ends at once
-// too. Safe from any thread, not from a signal handler.
+// too. Safe from any thread, not from a signal handler. The gate's wake-up
+// descriptor is raised by the request, so a port's wait for a reply polls it
+// beside the device and ends the moment the stop comes.
 class CStopGate
 {
 public:
@@ -21,10 +26,16 @@ public:
     bool IsAbandoned() const;
     // Waits the whole pause unless a stop comes first; false on a stop.
     bool Pause(std::chrono::milliseconds pause);
+    // Waits until end unless a stop comes first; false on a stop.
+    bool PauseUntil(const QDeadlineTimer& end);
+    // Readable once a stop has been requested; -1 when the system gave no
+    // descriptor, and waits look at the stop in slices instead.
+    int WakeDescriptor() const { return m_wake.Descriptor(); }
 
 private:
     std::atomic<bool> m_bStop = false;
     std::atomic<bool> m_bAbandon = false;
     QMutex m_mutex;
     QWaitCondition m_stopped;
+    CWakeSignal m_wake;
 };

@@ -1,12 +1,14 @@
 #include "BackgroundSimulator.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 CBackgroundSimulator::CBackgroundSimulator(const CSimulatorOptions& options)
     : m_server(options)
 {
     QString strError;
-    if (::pipe(m_stopPipe) != 0 || !m_server.Open(strError))
+    // Kept from the programs a test starts beside it.
+    if (::pipe2(m_stopPipe, O_CLOEXEC) != 0 || !m_server.Open(strError))
         return;
     m_server.SetLineObserver([this](const QByteArray& strLine, const std::optional<QByteArray>&,
                                     CPtyServer::Clock::time_point arrival) { Record(strLine, arrival); });

@@ -63,7 +63,7 @@ bool CPtyServer::Open(QString& strError)
         if (!m_network->Listen(*m_options.m_nNetworkPort, strError))
             return false;
     }
-    m_nMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    m_nMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_nMaster < 0 || ::grantpt(m_nMaster) != 0 || ::unlockpt(m_nMaster) != 0) {
         strError = SystemError("pseudo-terminal");
         Close();
@@ -72,7 +72,7 @@ bool CPtyServer::Open(QString& strError)
     m_strSlave = QString::fromLocal8Bit(::ptsname(m_nMaster));
     // Without a slave descriptor open, reading the master fails with EIO
     // whenever the program has closed its port.
-    m_nSlaveKeeper = ::open(m_strSlave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    m_nSlaveKeeper = ::open(m_strSlave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_nSlaveKeeper < 0 || !MakeRaw(m_nSlaveKeeper)) {
         strError = SystemError(qPrintable(m_strSlave));
         Close();

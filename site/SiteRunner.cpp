@@ -1,9 +1,12 @@
 #include "SiteRunner.h"
 
+#include "OpenFiles.h"
 #include "SerialPort.h"
 
 #include <QThread>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -27,9 +30,22 @@ const std::vector<CPanelOutcome>& CSiteRunner::Run(const CPanelJob& job, const s
     return m_outcomes;
 }
 
+int CSiteRunner::PoolSize(int nPanels) const
+{
+    if (m_nJobs > 0)
+        return std::min(m_nJobs, nPanels);
+    return std::max(1, std::min({nPanels, kMostThreads, DescriptorRoom()}));
+}
+
+int CSiteRunner::DescriptorRoom()
+{
+    const long nFree = COpenFiles::Limit() - COpenFiles::InUse() - kReservedDescriptors;
+    return int(std::clamp<long>(nFree / kDescriptorsPerPanel, 1, std::numeric_limits<int>::max()));
+}
+
 void CSiteRunner::RunEach(int nCount, const std::function<void(int)>& fnWork)
 {
-    const int nThreads = m_nJobs > 0 ? std::min(m_nJobs, nCount) : nCount;
+    const int nThreads = PoolSize(nCount);
     std::atomic<int> nNext = 0;
     const auto fnServe = [&] {
         for (int i = nNext++; i < nCount && !StopRequested(); i = nNext++)

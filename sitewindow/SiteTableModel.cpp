@@ -16,12 +16,18 @@ constexpr std::chrono::seconds kWaitShownAfter(2);
 // A failed row stands out from the others at a glance.
 const QColor kFailedBackground(255, 224, 224);
 const QColor kFailedText(150, 0, 0);
+// One screen refresh at 60 Hz.
+constexpr std::chrono::milliseconds kFrame{16};
 } // namespace
 
 CSiteTableModel::CSiteTableModel(const CLanguageState& language, QObject* pParent)
     : QAbstractTableModel(pParent)
     , m_language(language)
 {
+    m_frame.setSingleShot(true);
+    m_frame.setTimerType(Qt::PreciseTimer);
+    m_frame.setInterval(kFrame);
+    connect(&m_frame, &QTimer::timeout, this, &CSiteTableModel::TellChangedRows);
 }
 
 void CSiteTableModel::SetPanels(const QList<CSitePanel>& panels, const QStringList& portSummaries)
@@ -131,7 +137,7 @@ void CSiteTableModel::Show(int nRow, const CPanelOutcome& outcome)
         row.m_waiting.start();
     if (outcome.IsDone())
         row.m_lastOk = QDateTime::currentDateTime();
-    Changed(nRow);
+    ChangedThisFrame(nRow);
 }
 
 // A panel that answered every question and matched is done; one where not
@@ -287,4 +293,25 @@ QString CSiteTableModel::ProgressWithWait(const Row& row) const
 void CSiteTableModel::Changed(int nRow)
 {
     Q_EMIT dataChanged(index(nRow, 0), index(nRow, kColumnCount - 1));
+}
+
+void CSiteTableModel::ChangedThisFrame(int nRow)
+{
+    if (m_changedRows.size() <= size_t(nRow))
+        m_changedRows.resize(size_t(nRow) + 1);
+    m_changedRows[size_t(nRow)] = true;
+    if (!m_frame.isActive())
+        m_frame.start();
+}
+
+// Rows removed meanwhile are passed over; a row that moved up is repainted
+// once more than needed, which costs nothing.
+void CSiteTableModel::TellChangedRows()
+{
+    std::vector<bool> changed;
+    changed.swap(m_changedRows);
+    for (size_t i = 0; i < changed.size() && i < size_t(m_rows.size()); ++i) {
+        if (changed[i])
+            Changed(int(i));
+    }
 }

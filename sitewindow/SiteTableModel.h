@@ -7,10 +7,12 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class CLanguageState;
 
@@ -89,9 +91,15 @@ private:
     QString ProjectText(int nRow) const;
     QString ProgressWithWait(const Row& row) const;
     void Changed(int nRow);
+    // A panel's progress is told to the views at most once a frame a row:
+    // hundreds of panels report far more often than the screen can show.
+    void ChangedThisFrame(int nRow);
+    void TellChangedRows();
 
     const CLanguageState& m_language;
     QList<CSitePanel> m_panels;
     QList<Row> m_rows;
     QStringList m_portSummaries;
+    QTimer m_frame;
+    std::vector<bool> m_changedRows;
 };

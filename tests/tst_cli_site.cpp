@@ -1,6 +1,8 @@
+#include "BackgroundSimulator.h"
 #include "CliProjects.h"
 #include "CliRun.h"
 #include "LoggingSimulator.h"
+#include "OpenFiles.h"
 #include "ProjectFile.h"
 #include "UploadFixtures.h"
 #include "PanelUpload.h"
@@ -117,6 +119,7 @@ private Q_SLOTS:
     void resultsFileOnAFullDiskKeepsTheEarlierOne();
     void portFailureSaysWhy();
     void controlBytesFromAPanelAreShown();
+    void hundredsOfPanelsUnderTheUsualFileLimit();
 
 private:
     QTemporaryDir m_dir;
@@ -581,6 +584,54 @@ void TestCliSite::controlBytesFromAPanelAreShown()
             QVERIFY2(uch == '\n' || (uch >= ' ' && uch != 0x7F), output);
         }
     }
+}
+
+// A building's worth of panels under the usual limit of 1 024 open files:
+// the program serves them in waves rather than running out of descriptors,
+// says so once, and every panel answers.
+void TestCliSite::hundredsOfPanelsUnderTheUsualFileLimit()
+{
+    constexpr int kPanels = 400;
+    constexpr rlim_t kChildLimit = 1024;
+    // Each simulated panel here holds a pseudo-terminal and a stop pipe.
+    constexpr long kOwnNeed = 6L * kPanels;
+    if (COpenFiles::RaiseLimit() < kOwnNeed)
+        QSKIP("the hard open-file limit is too low for this test's own simulated panels");
+    CSimulatorOptions quick;
+    quick.m_bWireEmulation = false;
+    std::vector<std::unique_ptr<CBackgroundSimulator>> simulators;
+    QList<SitePanel> sitePanels;
+    QList<QByteArray> names;
+    for (int i = 0; i < kPanels; ++i) {
+        simulators.push_back(std::make_unique<CBackgroundSimulator>(quick));
+        QVERIFY(simulators.back()->IsRunning());
+        names << "p" + QByteArray::number(i);
+    }
+    for (int i = 0; i < kPanels; ++i)
+        sitePanels.append({names.at(i).constData(), simulators[size_t(i)]->SlavePath(), QStringLiteral("classroom.tvk")});
+    const QString strSite = WriteSite(m_dir, "building.site", sitePanels);
+
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit limit{kChildLimit, kChildLimit};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    process.start(QStringLiteral(DELVA_CLI_PATH), QStringList{QStringLiteral("--reply-timeout"), kShortReplyTimeout}
+                                                      + Args({"site", "check", "--json", "-"}) + QStringList{strSite});
+    process.closeWriteChannel();
+    QVERIFY(Finish(process));
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(process.exitCode() == 0, err.right(2000));
+    const QJsonArray results =
+        QJsonDocument::fromJson(process.readAllStandardOutput()).object().value(QStringLiteral("panels")).toArray();
+    QCOMPARE(results.size(), kPanels);
+    for (const QJsonValue& result : results)
+        QCOMPARE(result.toObject().value(QStringLiteral("ok")), QJsonValue(true));
+    QVERIFY2(err.endsWith("\n400 of 400 panels answered.\n"), err.right(500));
+    QCOMPARE(err.count("in waves"), 1);
+    QVERIFY(!err.contains("in use by"));
+    for (const auto& simulator : simulators)
+        QCOMPARE(simulator->ReceivedLineTexts().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCliSite)

@@ -4,8 +4,10 @@
 // locked by the kernel; lock files that name no live program, and what no
 // program should be able to put in the world-writable lock folder.
 #include "CliRun.h"
+#include "OpenFiles.h"
 #include "PortFailureText.h"
 #include "PtyPair.h"
+#include "ResourceLimit.h"
 #include "SerialLock.h"
 #include "SerialPort.h"
 
@@ -162,6 +164,8 @@ private Q_SLOTS:
     void refusedAsAnotherUser();
     void exclusiveWhileOpen();
     void lineThatRefuses9600FailsTheOpen();
+    void outOfDescriptorsIsNoHolder_data();
+    void outOfDescriptorsIsNoHolder();
 };
 
 void TestPortLocks::lockFileOfAnotherProgram_data()
@@ -503,6 +507,43 @@ void TestPortLocks::lineThatRefuses9600FailsTheOpen()
     QCOMPARE(port.LastError().m_kind, CPortError::Kind::LineSetup);
     QCOMPARE(nExclusive, 0);
     QVERIFY(port.Open(pty.SlavePath()));
+}
+
+void TestPortLocks::outOfDescriptorsIsNoHolder_data()
+{
+    QTest::addColumn<int>("freeDescriptors");
+    QTest::newRow("none left") << 0;
+    // The device opens, the lock file beside it does not.
+    QTest::newRow("one left") << 1;
+}
+
+// A process out of descriptors is told so, not that another program holds
+// the port.
+void TestPortLocks::outOfDescriptorsIsNoHolder()
+{
+    QFETCH(int, freeDescriptors);
+    CPtyPair pty;
+    QVERIFY(pty.IsValid());
+    CSerialPort port;
+    QList<int> fillers;
+    const auto closeFillers = qScopeGuard([&fillers] {
+        for (const int fd : std::as_const(fillers))
+            ::close(fd);
+    });
+    {
+        constexpr rlim_t kRoom = 64;
+        const CResourceLimit limit(RLIMIT_NOFILE, rlim_t(COpenFiles::InUse()) + kRoom);
+        QVERIFY(limit.Applied());
+        for (int fd = ::dup(STDERR_FILENO); fd >= 0; fd = ::dup(STDERR_FILENO))
+            fillers << fd;
+        QVERIFY(COpenFiles::IsExhaustion(errno));
+        for (int i = 0; i < freeDescriptors; ++i)
+            ::close(fillers.takeLast());
+        QVERIFY(!port.Open(pty.SlavePath()));
+    }
+    QCOMPARE(port.LastError().m_kind, CPortError::Kind::TooManyFiles);
+    QVERIFY2(CPortFailureText::Reason(port.LastError()).contains(QStringLiteral("too many open files")),
+             qPrintable(CPortFailureText::Reason(port.LastError())));
 }
 
 QTEST_GUILESS_MAIN(TestPortLocks)

@@ -396,6 +396,9 @@ void TestPortMap::failureReasons_data()
     QTest::newRow("setup flood") << make(CPortError::Kind::SetupFlood, strServer, strServer)
         << QStringLiteral("tcp://10.0.0.7:4001 sent more than 16384 bytes before it answered the line settings; the connection was dropped.")
         << QStringLiteral("tcp://10.0.0.7:4001 在应答串口设置之前发送了超过 16384 字节，已断开。");
+    QTest::newRow("too many open files") << make(CPortError::Kind::TooManyFiles, strUsb, strUsb)
+        << QStringLiteral("/dev/ttyUSB0 could not be opened: too many open files. Close other programs, or serve fewer panels at once (--jobs).")
+        << QStringLiteral("无法打开 /dev/ttyUSB0：打开的文件太多。请关闭其他程序，或用 --jobs 同时服务较少的面板。");
     CPortError other = make(CPortError::Kind::Other, strUsb, strUsb);
     other.m_strSystem = QStringLiteral("Input/output error");
     QTest::newRow("other") << other << QStringLiteral("/dev/ttyUSB0: Input/output error") << QStringLiteral("/dev/ttyUSB0：Input/output error");
@@ -425,6 +428,8 @@ void TestPortMap::systemErrors_data()
     QTest::newRow("EHOSTUNREACH") << EHOSTUNREACH << CPortError::Kind::Unreachable;
     QTest::newRow("ENETUNREACH") << ENETUNREACH << CPortError::Kind::Unreachable;
     QTest::newRow("ETIMEDOUT") << ETIMEDOUT << CPortError::Kind::TimedOut;
+    QTest::newRow("EMFILE") << EMFILE << CPortError::Kind::TooManyFiles;
+    QTest::newRow("ENFILE") << ENFILE << CPortError::Kind::TooManyFiles;
     QTest::newRow("EIO") << EIO << CPortError::Kind::Other;
 }
 

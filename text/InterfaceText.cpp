@@ -250,8 +250,11 @@ constexpr CSourceText<CInterfaceText::PortText> kPortTexts[] = {
      QT_TRANSLATE_NOOP("Port", "%1 is in use by %2 of this program. Let it finish, or stop it there, and try again.")},
     {CInterfaceText::PortHolderPanelWindow, QT_TRANSLATE_NOOP("Port", "the panel window")},
     {CInterfaceText::PortHolderSiteRun, QT_TRANSLATE_NOOP("Port", "the run of the site window (%1)")},
+    {CInterfaceText::PortTooManyFiles,
+     QT_TRANSLATE_NOOP("Port", "%1 could not be opened: too many open files. Close other programs, or serve fewer "
+                               "panels at once (--jobs).")},
 };
-static_assert(InEnumOrder(kPortTexts, CInterfaceText::PortHolderSiteRun),
+static_assert(InEnumOrder(kPortTexts, CInterfaceText::PortTooManyFiles),
               "one English text for each PortText, in its order");
 
 constexpr CSourceText<CInterfaceText::SiteText> kSiteTexts[] = {

@@ -171,6 +171,7 @@ public:
         PortHeldHere, // %2 which of this program's windows or runs
         PortHolderPanelWindow,
         PortHolderSiteRun, // %1 the site file
+        PortTooManyFiles,
     };
     using enum PortText;
 

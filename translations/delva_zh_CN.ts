@@ -458,6 +458,10 @@ Save: write this window&apos;s panels over it. Discard: drop the edits made here
         <source>the run of the site window (%1)</source>
         <translation>站点窗口（%1）的运行</translation>
     </message>
+    <message>
+        <source>%1 could not be opened: too many open files. Close other programs, or serve fewer panels at once (--jobs).</source>
+        <translation>无法打开 %1：打开的文件太多。请关闭其他程序，或用 --jobs 同时服务较少的面板。</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>
