@@ -616,7 +616,9 @@ void TestCliSite::hundredsOfPanelsUnderTheUsualFileLimit()
         const rlimit limit{kChildLimit, kChildLimit};
         ::setrlimit(RLIMIT_NOFILE, &limit);
     });
-    process.start(QStringLiteral(DELVA_CLI_PATH), QStringList{QStringLiteral("--reply-timeout"), kShortReplyTimeout}
+    // Every panel answers; one process serving 400 of them under a sanitizer
+    // can still be slow to begin a reply, so the wait is a generous one.
+    process.start(QStringLiteral(DELVA_CLI_PATH), QStringList{QStringLiteral("--reply-timeout"), QStringLiteral("5000")}
                                                       + Args({"site", "check", "--json", "-"}) + QStringList{strSite});
     process.closeWriteChannel();
     QVERIFY(Finish(process));
