@@ -597,6 +597,11 @@ void TestCliSite::hundredsOfPanelsUnderTheUsualFileLimit()
     constexpr long kOwnNeed = 6L * kPanels;
     if (COpenFiles::RaiseLimit() < kOwnNeed)
         QSKIP("the hard open-file limit is too low for this test's own simulated panels");
+#ifdef __SANITIZE_ADDRESS__
+    // 316 ports written at once while this one process, slowed several times
+    // over, reads them all: lines outlast the panel's write time-out.
+    QSKIP("the sanitizer build cannot serve 400 simulated panels at a panel's pace");
+#endif
     CSimulatorOptions quick;
     quick.m_bWireEmulation = false;
     std::vector<std::unique_ptr<CBackgroundSimulator>> simulators;
