@@ -12,6 +12,7 @@
 #include "PortFailureText.h"
 #include "SerialPort.h"
 #include "Session.h"
+#include "ShownChildrenAccessible.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -68,6 +69,7 @@ CKeyParamDlg::CKeyParamDlg(CSession& session, const CKeyRecord& record, QWidget*
     , m_record(record)
     , m_wait([this](const QString& strText) { ShowFeedback(strText); })
 {
+    CShownChildrenAccessible::Install();
     CreateControls();
     // Cancel (and Escape) abandon the wait while an exchange runs.
     CInputGate::LetThrough(*m_btnCancel);

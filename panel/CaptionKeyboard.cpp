@@ -51,6 +51,11 @@ CCaptionKeyboard::CCaptionKeyboard(const Captions& captions, QWidget* pWindow)
         AddItemShortcut(QKeySequence(item.keys), *m_captions[item.nCaption], item.strItem, pWindow);
 }
 
+QString CCaptionKeyboard::AccessibleName()
+{
+    return tr("Menu bar");
+}
+
 // The window's shortcuts can fire while one of the menus is open, before
 // the menu sees the key.
 void CCaptionKeyboard::AddMenuShortcut(const QKeySequence& keys, std::optional<QChar> chLetter, QWidget* pWindow)

@@ -28,6 +28,11 @@ public:
     // The shortcuts work while pWindow's window is the active one.
     CCaptionKeyboard(const Captions& captions, QWidget* pWindow);
 
+    const Captions& CaptionButtons() const { return m_captions; }
+    // What a screen reader calls the captions together, in the window's
+    // language.
+    static QString AccessibleName();
+
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,13 +90,13 @@ void FillFunctionMenu(QMenu& menu, const FunctionTexts& texts, int nBase)
     AddItem(menu, OpensDialog(QString::fromUtf16(texts.pszFont)), CMenuButton::kFontItem);
 }
 
-// A screen reader meets a caption as a menu item, as it would an item of a
-// menu bar; the menu it drops carries the caption as its title.
-QAccessibleInterface* CaptionAccessible(const QString& strClass, QObject* pObject)
+// A reader knows a drop-down by its name alone: each menu and submenu is
+// named by its title, in its own language.
+void NameMenus(QMenu& menu)
 {
-    if (strClass != QLatin1String(CMenuButton::staticMetaObject.className()) || !pObject->isWidgetType())
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(pObject), QAccessible::MenuItem);
+    menu.setAccessibleName(menu.title());
+    for (QMenu* pSubmenu : menu.findChildren<QMenu*>())
+        pSubmenu->setAccessibleName(pSubmenu->title());
 }
 
 } // namespace
@@ -106,15 +105,6 @@ CMenuButton::CMenuButton(QWidget* pParent)
     : CHoverButton(pParent)
 {
     setFocusPolicy(Qt::TabFocus);
-}
-
-void CMenuButton::InstallAccessibility()
-{
-    static const bool bInstalled = [] {
-        QAccessible::installFactory(CaptionAccessible);
-        return true;
-    }();
-    Q_UNUSED(bInstalled);
 }
 
 // The session outlives the window in the tests, which make many.
@@ -154,6 +144,8 @@ void CMenuButton::CreateCaption(CSession& session, const QString& strCaption, co
     setText(strCaption);
     m_menuChinese.setTitle(CInterfaceText::Load(CInterfaceText::kChineseBase + CaptionText()));
     m_menuEnglish.setTitle(CInterfaceText::Load(CInterfaceText::kEnglishBase + CaptionText()));
+    NameMenus(m_menuChinese);
+    NameMenus(m_menuEnglish);
     UpdateAccessibleText();
     setGeometry(rect);
     show();

@@ -79,8 +79,6 @@ public:
     // The caption's name in the current language, and the menus' titles,
     // for a screen reader.
     void UpdateAccessibleText();
-    // A screen reader meets the captions as menu items.
-    static void InstallAccessibility();
 
     int m_nMenuId = 0;
     QMenu m_menuChinese;

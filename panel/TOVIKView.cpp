@@ -1,6 +1,7 @@
 #include "TOVIKView.h"
 
 #include "ArtResources.h"
+#include "CaptionBarAccessible.h"
 #include "CaptionKeyboard.h"
 #include "FileSave.h"
 #include "InfoDlg.h"
@@ -25,6 +26,7 @@
 #include "VerifyDlg.h"
 #include "WindowSettings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -77,7 +79,7 @@ CTOVIKView::~CTOVIKView() = default;
 
 void CTOVIKView::OnCreate()
 {
-    CMenuButton::InstallAccessibility();
+    CCaptionBarAccessible::Install();
     m_bmpPanel = CArtResources::PanelPicture(devicePixelRatioF() > 1 ? 2 : 1);
     for (int i = 0; i < CPanelKeys::kCount; ++i)
         m_keys[i].CreateKey(m_session, i, i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder, this);
@@ -114,6 +116,11 @@ void CTOVIKView::UpdateKeyNames()
         key.UpdateAccessibleText();
     for (CMenuButton* pCaption : {&m_btnFile, &m_btnFunction, &m_btnHelp})
         pCaption->UpdateAccessibleText();
+    // The bar's name is made when a reader asks; it is told the name changed.
+    if (auto* pBar = findChild<CCaptionKeyboard*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QAccessibleEvent renamed(pBar, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
 void CTOVIKView::ConnectMenuItems()

@@ -456,7 +456,8 @@ void TestKeyDialog::everyStopIsNamedInTheLanguage_data()
 
 // What a screen reader says at each Tab stop: the label beside a field
 // (a drop-down is labelled by it, its own name being its value), a button's
-// text; a Query, shown or hidden, speaks the dialog's language.
+// text; a Query, shown or hidden, speaks the dialog's language. The reader
+// meets every control the layout shows and none that it hides.
 void TestKeyDialog::everyStopIsNamedInTheLanguage()
 {
     QFETCH(QByteArray, keyNo);
@@ -467,7 +468,16 @@ void TestKeyDialog::everyStopIsNamedInTheLanguage()
         CKeyRecord key = Record(keyNo.constData(), 1, 2);
         QStringList names;
         QStringList queries;
+        QStringList met;
+        QStringList shown;
         RunDialog(key, [&](CKeyParamDlg& dialog) {
+            QAccessibleInterface* pDialog = QAccessible::queryAccessibleInterface(&dialog);
+            for (int nChild = 0; nChild < pDialog->childCount(); ++nChild)
+                met << pDialog->child(nChild)->object()->objectName();
+            for (const QWidget* pChild : dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (!pChild->isHidden())
+                    shown << pChild->objectName();
+            }
             for (const QString& strStop : std::as_const(tabOrder)) {
                 QWidget* pStop = dialog.findChild<QWidget*>(strStop);
                 QAccessibleInterface* pInterface = QAccessible::queryAccessibleInterface(pStop);
@@ -482,6 +492,8 @@ void TestKeyDialog::everyStopIsNamedInTheLanguage()
         QVERIFY2(!names.contains(QString()), qPrintable(names.join(QLatin1Char('|'))));
         const QString strInquire = AppSession().LoadText(CInterfaceText::Inquire);
         QCOMPARE(queries, QStringList(3, strInquire));
+        QCOMPARE(met, shown);
+        QVERIFY(met.size() > tabOrder.size());
     }
     AppSession().SwitchToEnglish();
 }

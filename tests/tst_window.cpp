@@ -1367,7 +1367,9 @@ void TestWindow::keysFromTheKeyboard()
 }
 
 // What a screen reader hears of a key: its number, label and group, its
-// commands or what it sets; of a caption: a menu item with its caption.
+// commands or what it sets; of a caption: a menu item with its caption, in
+// a menu bar that stands among the panel's children in place of the
+// captions; of a caption's menu: its title.
 void TestWindow::keyNamesFollowProjectAndLanguage()
 {
     CreateFrame();
@@ -1384,6 +1386,25 @@ void TestWindow::keyNamesFollowProjectAndLanguage()
     QAccessibleInterface* pFile = QAccessible::queryAccessibleInterface(&View().m_btnFile);
     QCOMPARE(pFile->role(), QAccessible::MenuItem);
     QCOMPARE(pFile->text(QAccessible::Name), QStringLiteral("File"));
+    const auto menuBar = [this, pFile] {
+        QAccessibleInterface* pBar = pFile->parent();
+        QAccessibleInterface* pPanel = QAccessible::queryAccessibleInterface(&View());
+        QStringList heardOfBar{pBar->text(QAccessible::Name)};
+        for (int nItem = 0; nItem < pBar->childCount(); ++nItem) {
+            QAccessibleInterface* pItem = pBar->child(nItem);
+            heardOfBar << pItem->text(QAccessible::Name);
+            if (pItem->parent() != pBar || pBar->indexOfChild(pItem) != nItem || pPanel->indexOfChild(pItem) != -1)
+                heardOfBar << QStringLiteral("misplaced");
+        }
+        for (CMenuButton* pCaption : {&View().m_btnFile, &View().m_btnFunction, &View().m_btnHelp})
+            heardOfBar << QAccessible::queryAccessibleInterface(&pCaption->CurrentMenu())->text(QAccessible::Name);
+        if (pBar->role() != QAccessible::MenuBar || pBar->parent() != pPanel || pPanel->indexOfChild(pBar) < 0)
+            heardOfBar << QStringLiteral("not the panel's menu bar");
+        return heardOfBar;
+    };
+    QCOMPARE(menuBar(), (QStringList{QStringLiteral("Menu bar"), QStringLiteral("File"), QStringLiteral("Function"),
+                                     QStringLiteral("Help"), QStringLiteral("File"), QStringLiteral("Function"),
+                                     QStringLiteral("Help")}));
 
     CProject project = AppSession().m_document.Project();
     project.m_keys[4].m_strLabel = "Scr Up";
@@ -1412,6 +1433,13 @@ void TestWindow::keyNamesFollowProjectAndLanguage()
                  .arg(CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::AllBaudRateLabel)));
     QCOMPARE(pFile->text(QAccessible::Name),
              CInterfaceText::Load(CInterfaceText::kChineseBase + CInterfaceText::FileCaption));
+    QStringList chineseBar{QStringLiteral("菜单栏")};
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        for (CInterfaceText::Offset caption :
+             {CInterfaceText::FileCaption, CInterfaceText::FunctionCaption, CInterfaceText::HelpCaption})
+            chineseBar << CInterfaceText::Load(CInterfaceText::kChineseBase + caption);
+    }
+    QCOMPARE(menuBar(), chineseBar);
     View().OnEnglish();
     QCOMPARE(heard(View().m_keys[4]), QStringLiteral("Key 05, Scr Up, group 3 | Command: SCR UP"));
 }

@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>CCaptionKeyboard</name>
+    <message>
+        <source>Menu bar</source>
+        <translation>菜单栏</translation>
+    </message>
+</context>
+<context>
     <name>CFontColorDlg</name>
     <message>
         <source>Black</source>
