@@ -7,22 +7,14 @@
 namespace {
 
 // Asked for each class from the most derived one up, so a dialog with an
-// interface of its own (a notice, a message box) keeps it. A window made
-// straight on QWidget is answered for its own class, never for QWidget:
-// while QWidget's destructor runs the object is one no longer, and no
-// interface must be made for it then.
-QAccessibleInterface* WindowAccessible(const QString& strClass, QObject* pObject)
+// interface of its own (a notice, a message box) keeps it. Only QDialog is
+// answered, never QWidget: while QWidget's destructor runs the object is a
+// dialog no longer, and no interface must be made for it then.
+QAccessibleInterface* DialogAccessible(const QString& strClass, QObject* pObject)
 {
-    if (!pObject->isWidgetType())
+    if (strClass != QLatin1String(QDialog::staticMetaObject.className()) || !pObject->isWidgetType())
         return nullptr;
-    auto* pWidget = static_cast<QWidget*>(pObject);
-    if (strClass == QLatin1String(QDialog::staticMetaObject.className()))
-        return new CShownChildrenAccessible(pWidget, QAccessible::Dialog);
-    const QMetaObject& meta = *pObject->metaObject();
-    if (pWidget->isWindow() && meta.superClass() == &QWidget::staticMetaObject
-        && strClass == QLatin1String(meta.className()))
-        return new CShownChildrenAccessible(pWidget, QAccessible::Client);
-    return nullptr;
+    return new CShownChildrenAccessible(static_cast<QWidget*>(pObject), QAccessible::Dialog);
 }
 
 // What Qt leaves out of a widget's children besides: windows of their own,
@@ -43,7 +35,7 @@ CShownChildrenAccessible::CShownChildrenAccessible(QWidget* pWidget, QAccessible
 void CShownChildrenAccessible::Install()
 {
     static const bool bInstalled = [] {
-        QAccessible::installFactory(WindowAccessible);
+        QAccessible::installFactory(DialogAccessible);
         return true;
     }();
     Q_UNUSED(bInstalled);

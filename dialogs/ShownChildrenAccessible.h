@@ -15,8 +15,7 @@ public:
     QAccessibleInterface* child(int nIndex) const override;
     int indexOfChild(const QAccessibleInterface* pChild) const override;
 
-    // Every dialog that has no interface of its own, and every window made
-    // straight on QWidget, is met this way.
+    // Every dialog that has no interface of its own is met this way.
     static void Install();
 
 protected:

@@ -75,6 +75,9 @@ CVerifyDlg::CVerifyDlg(CSession& session, Mode mode, QWidget* pParent)
     }
     m_table->resizeColumnsToContents();
     m_progress->setRange(0, CPanelVerify::kQueryCount);
+    // A reader names the table and the bar by the dialog, and reads the
+    // bar's count as its text says it.
+    m_table->setAccessibleName(windowTitle());
     m_progress->setAccessibleName(windowTitle());
     m_staticSummary->setWordWrap(true);
     m_staticSummary->setText(Text(session, CInterfaceText::VerifyNotReported));
@@ -123,6 +126,7 @@ void CVerifyDlg::ShowRow(const CVerifyRow& row)
     m_progress->setFormat(Text(m_session, CInterfaceText::VerifyProgress)
                               .arg(row.m_nPanelNumber)
                               .arg(CPanelVerify::kQueryCount));
+    m_progress->setAccessibleDescription(m_progress->text());
     m_table->item(nRow, ResultColumn)->setToolTip(CVerifyReport::FaultText(row, m_session));
     // The next command's wait begins.
     if (m_flow.IsRunning())

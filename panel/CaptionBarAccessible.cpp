@@ -8,8 +8,6 @@
 #include <QAccessibleWidget>
 #include <QWindow>
 
-#include <algorithm>
-
 namespace {
 
 CCaptionKeyboard* BarOf(const QWidget& panel)
@@ -51,7 +49,7 @@ public:
     }
 };
 
-// The panel: its shown children, with the bar where the captions were.
+// The panel: its shown children, the bar in place of the captions.
 class PanelAccessible : public CShownChildrenAccessible
 {
 public:
@@ -67,15 +65,10 @@ protected:
         CCaptionKeyboard* pBar = BarOf(*widget());
         if (!pBar)
             return children;
-        qsizetype nBarAt = children.size();
-        for (const CMenuButton* pCaption : pBar->CaptionButtons()) {
-            const qsizetype nAt = children.indexOf(QAccessible::queryAccessibleInterface(const_cast<CMenuButton*>(pCaption)));
-            if (nAt < 0)
-                continue;
-            children.removeAt(nAt);
-            nBarAt = std::min(nBarAt, nAt);
-        }
-        children.insert(nBarAt, QAccessible::queryAccessibleInterface(pBar));
+        for (const CMenuButton* pCaption : pBar->CaptionButtons())
+            children.removeOne(QAccessible::queryAccessibleInterface(const_cast<CMenuButton*>(pCaption)));
+        // First, as Tab and the eye meet the captions before the keys.
+        children.prepend(QAccessible::queryAccessibleInterface(pBar));
         return children;
     }
 };

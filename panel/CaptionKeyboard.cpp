@@ -28,8 +28,19 @@ CCaptionKeyboard::CCaptionKeyboard(const Captions& captions, QWidget* pWindow)
 {
     for (int nCaption = 0; nCaption < int(m_captions.size()); ++nCaption) {
         const QChar chLetter = Letter(nCaption);
+        const QKeyCombination altLetter = Qt::ALT | Qt::Key(chLetter.unicode());
         if (NextWithLetter(-1, chLetter) == nCaption)
-            AddMenuShortcut(QKeySequence(Qt::ALT | Qt::Key(chLetter.unicode())), chLetter, pWindow);
+            AddMenuShortcut(QKeySequence(altLetter), chLetter, pWindow);
+        // The keys are the same in both languages: a caption that shares
+        // its letter with one before it takes the letter once more.
+        std::array<QKeyCombination, 4> presses;
+        presses.fill(QKeyCombination::fromCombined(0));
+        int nPresses = 0;
+        for (int nBefore = 0; nBefore <= nCaption && nPresses < int(presses.size()); ++nBefore) {
+            if (Letter(nBefore) == chLetter)
+                presses[size_t(nPresses++)] = altLetter;
+        }
+        m_captions[nCaption]->SetMenuKeys(QKeySequence(presses[0], presses[1], presses[2], presses[3]));
         for (QMenu* pMenu : {&m_captions[nCaption]->m_menuChinese, &m_captions[nCaption]->m_menuEnglish})
             pMenu->installEventFilter(this);
     }

@@ -158,13 +158,17 @@ void CMenuButton::UpdateAccessibleText()
     const QString strName = m_pSession->LoadText(CaptionText());
     if (accessibleName() != strName)
         setAccessibleName(strName);
-    // The menu bar's keys are the same in both languages: Alt and the
-    // English caption's first letter.
-    const QString strKeys = QKeySequence(Qt::ALT | Qt::Key(text().at(0).toUpper().unicode()))
-                                .toString(QKeySequence::NativeText);
-    const QString strDescription = tr("Menu, %1").arg(strKeys);
+    if (m_menuKeys.isEmpty())
+        return;
+    const QString strDescription = tr("Menu, %1").arg(m_menuKeys.toString(QKeySequence::NativeText));
     if (accessibleDescription() != strDescription)
         setAccessibleDescription(strDescription);
+}
+
+void CMenuButton::SetMenuKeys(const QKeySequence& keys)
+{
+    m_menuKeys = keys;
+    UpdateAccessibleText();
 }
 
 void CMenuButton::keyPressEvent(QKeyEvent* pEvent)

@@ -3,6 +3,7 @@
 #include "HoverButton.h"
 #include "InterfaceText.h"
 
+#include <QKeySequence>
 #include <QMenu>
 
 #include <functional>
@@ -76,9 +77,11 @@ public:
     void ChooseItem(const QString& strItem);
     // The menu of the current language.
     QMenu& CurrentMenu();
-    // The caption's name in the current language, and the menus' titles,
-    // for a screen reader.
+    // The caption's name in the current language, and the keys that drop
+    // its menu, for a screen reader.
     void UpdateAccessibleText();
+    // The keys that drop the menu from the window.
+    void SetMenuKeys(const QKeySequence& keys);
 
     int m_nMenuId = 0;
     QMenu m_menuChinese;
@@ -105,4 +108,5 @@ private:
     void DrawCaptionText(QPainter& painter) const;
 
     CSession* m_pSession = nullptr;
+    QKeySequence m_menuKeys;
 };

@@ -19,10 +19,12 @@
 #include "VerifyDlg.h"
 #include "WindowSettings.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -294,12 +296,25 @@ void TestDialogExchanges::readFromPanelFillsANewProject()
         QVERIFY(port.Open(m_pPanel->SlavePath()));
         QVERIFY(CPanelUpload::UploadAllKeys(port, onPanel.m_keys).IsAcknowledged());
     }
-    m_pInteraction->m_fnRunModal = [](QDialog& dialog) {
+    // A reader meets the bar's count as its text says it, and not the Take
+    // button, which reading hides.
+    QStringList heard;
+    m_pInteraction->m_fnRunModal = [&heard](QDialog& dialog) {
         auto& read = static_cast<CVerifyDlg&>(dialog);
         QTest::qWaitFor([&read] { return !read.IsRunning(); }, 20000);
+        QAccessibleInterface* pDialog = QAccessible::queryAccessibleInterface(&read);
+        for (int nChild = 0; nChild < pDialog->childCount(); ++nChild) {
+            if (static_cast<QWidget*>(pDialog->child(nChild)->object())->isHidden())
+                heard << pDialog->child(nChild)->text(QAccessible::Name);
+        }
+        QAccessibleInterface* pProgress = QAccessible::queryAccessibleInterface(read.m_progress);
+        heard << pProgress->text(QAccessible::Name) << pProgress->text(QAccessible::Description)
+              << read.m_progress->text();
         return int(QDialog::Accepted);
     };
     m_pFrame->View()->OnReadFromPanel();
+    QCOMPARE(heard.size(), 3);
+    QVERIFY2(!heard.constFirst().isEmpty() && heard.at(1) == heard.at(2), qPrintable(heard.join(QLatin1Char('|'))));
     QCOMPARE(AppSession().m_document.Key(6).m_strCommand, QByteArray("R6"));
     QVERIFY(AppSession().m_document.Key(6).m_strLabel.isEmpty());
     QVERIFY(AppSession().m_document.IsModified());

@@ -1396,8 +1396,12 @@ void TestWindow::keyNamesFollowProjectAndLanguage()
             if (pItem->parent() != pBar || pBar->indexOfChild(pItem) != nItem || pPanel->indexOfChild(pItem) != -1)
                 heardOfBar << QStringLiteral("misplaced");
         }
-        for (CMenuButton* pCaption : {&View().m_btnFile, &View().m_btnFunction, &View().m_btnHelp})
-            heardOfBar << QAccessible::queryAccessibleInterface(&pCaption->CurrentMenu())->text(QAccessible::Name);
+        for (CMenuButton* pCaption : {&View().m_btnFile, &View().m_btnFunction, &View().m_btnHelp}) {
+            QAccessibleInterface* pMenu = QAccessible::queryAccessibleInterface(&pCaption->CurrentMenu());
+            heardOfBar << pMenu->text(QAccessible::Name);
+            if (pMenu->role() != QAccessible::PopupMenu)
+                heardOfBar << QStringLiteral("not a menu");
+        }
         if (pBar->role() != QAccessible::MenuBar || pBar->parent() != pPanel || pPanel->indexOfChild(pBar) < 0)
             heardOfBar << QStringLiteral("not the panel's menu bar");
         return heardOfBar;
@@ -1405,6 +1409,8 @@ void TestWindow::keyNamesFollowProjectAndLanguage()
     QCOMPARE(menuBar(), (QStringList{QStringLiteral("Menu bar"), QStringLiteral("File"), QStringLiteral("Function"),
                                      QStringLiteral("Help"), QStringLiteral("File"), QStringLiteral("Function"),
                                      QStringLiteral("Help")}));
+    // Function shares File's letter: its menu is the second Alt+F.
+    QCOMPARE(heard(View().m_btnFunction), QStringLiteral("Function | Menu, Alt+F, Alt+F"));
 
     CProject project = AppSession().m_document.Project();
     project.m_keys[4].m_strLabel = "Scr Up";
