@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "Session.h"
+#include "ShownChildrenAccessible.h"
 #include "TOVIKView.h"
 #include "WindowSettings.h"
 
@@ -28,6 +29,8 @@ CMainFrame::CMainFrame(CSession& session, QWidget* pParent)
                            | Qt::WindowCloseButtonHint)
     , m_session(session)
 {
+    // A reader meets the frame as a window, as it does the traffic view.
+    CShownChildrenAccessible::InstallForWindows(staticMetaObject);
     setFixedSize(CTOVIKView::kPanelWidth, CTOVIKView::kPanelHeight);
     setAcceptDrops(true);
     m_pView = new CTOVIKView(session, this);

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "DialogUnits.h"
+#include "FieldLabel.h"
 #include "FittedText.h"
 #include "InputGate.h"
 #include "InterfaceText.h"
@@ -59,6 +60,8 @@ void CInfoDlg::OnInitDialog()
 {
     setWindowTitle(Text(CInterfaceText::InfoDialogCaption));
     CFittedText::SetText(*m_staticCaption, Text(CInterfaceText::FeedbackCaption));
+    // A reader names the answer by the caption above it.
+    CFieldLabel::Label(*m_staticCaption, *m_editResult);
     m_btnClose->setText(Text(CInterfaceText::Close));
     RunQuery();
 }

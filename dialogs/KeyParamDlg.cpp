@@ -3,6 +3,7 @@
 #include "AnsiLengthValidator.h"
 #include "CodePage.h"
 #include "DialogUnits.h"
+#include "FieldLabel.h"
 #include "FittedText.h"
 #include "InputGate.h"
 #include "Interaction.h"
@@ -174,38 +175,19 @@ void CKeyParamDlg::OnInitDialog()
     SetTabOrder();
 }
 
-namespace {
-
-// A label's text without the colon that ends it on screen.
-QString FieldName(const QLabel& label)
-{
-    QString strName = label.text().trimmed();
-    while (strName.endsWith(QLatin1Char(':')) || strName.endsWith(QChar(0xFF1A)))
-        strName.chop(1);
-    return strName.trimmed();
-}
-
-void NameBy(QLabel& label, QWidget& field)
-{
-    label.setBuddy(&field);
-    field.setAccessibleName(FieldName(label));
-}
-
-} // namespace
-
 void CKeyParamDlg::NameFields()
 {
-    NameBy(*m_staticLabel, *m_editLabel);
-    NameBy(*m_staticBaud, *m_cbBaud);
-    NameBy(*m_staticCommand, *m_editCommand);
-    NameBy(*m_staticFeedback, *m_editFeedback);
+    CFieldLabel::Label(*m_staticLabel, *m_editLabel);
+    CFieldLabel::Label(*m_staticBaud, *m_cbBaud);
+    CFieldLabel::Label(*m_staticCommand, *m_editCommand);
+    CFieldLabel::Label(*m_staticFeedback, *m_editFeedback);
     // The second row's label names the second command or the group (the
     // area, for the one-area rate key), whichever this layout shows.
-    NameBy(*m_staticGroup, IsTwoCommandLayout() ? static_cast<QWidget&>(*m_editCommand2)
-                                                : static_cast<QWidget&>(*m_cbGroup));
+    CFieldLabel::Label(*m_staticGroup, IsTwoCommandLayout() ? static_cast<QWidget&>(*m_editCommand2)
+                                                            : static_cast<QWidget&>(*m_cbGroup));
     const QString strInquire = Text(CInterfaceText::Inquire);
-    m_btnQueryFirst->setAccessibleName(strInquire + QLatin1Char(' ') + FieldName(*m_staticCommand));
-    m_btnQuerySecond->setAccessibleName(strInquire + QLatin1Char(' ') + FieldName(*m_staticGroup));
+    m_btnQueryFirst->setAccessibleName(strInquire + QLatin1Char(' ') + CFieldLabel::Name(*m_staticCommand));
+    m_btnQuerySecond->setAccessibleName(strInquire + QLatin1Char(' ') + CFieldLabel::Name(*m_staticGroup));
 }
 
 // Tab walks the controls as the eye reads them, row by row from the top

@@ -6,15 +6,29 @@
 
 namespace {
 
+// The window classes met with their shown children only.
+QList<const QMetaObject*>& WindowClasses()
+{
+    static QList<const QMetaObject*> classes;
+    return classes;
+}
+
 // Asked for each class from the most derived one up, so a dialog with an
-// interface of its own (a notice, a message box) keeps it. Only QDialog is
-// answered, never QWidget: while QWidget's destructor runs the object is a
-// dialog no longer, and no interface must be made for it then.
+// interface of its own (a notice, a message box) keeps it. QWidget itself is
+// never answered: while QWidget's destructor runs the object is a dialog or
+// a window of its class no longer, and no interface must be made for it then.
 QAccessibleInterface* DialogAccessible(const QString& strClass, QObject* pObject)
 {
-    if (strClass != QLatin1String(QDialog::staticMetaObject.className()) || !pObject->isWidgetType())
+    if (!pObject->isWidgetType())
         return nullptr;
-    return new CShownChildrenAccessible(static_cast<QWidget*>(pObject), QAccessible::Dialog);
+    auto* pWidget = static_cast<QWidget*>(pObject);
+    if (strClass == QLatin1String(QDialog::staticMetaObject.className()))
+        return new CShownChildrenAccessible(pWidget, QAccessible::Dialog);
+    for (const QMetaObject* pClass : WindowClasses()) {
+        if (strClass == QLatin1String(pClass->className()))
+            return new CShownChildrenAccessible(pWidget, QAccessible::Window);
+    }
+    return nullptr;
 }
 
 // What Qt leaves out of a widget's children besides: windows of their own,
@@ -39,6 +53,13 @@ void CShownChildrenAccessible::Install()
         return true;
     }();
     Q_UNUSED(bInstalled);
+}
+
+void CShownChildrenAccessible::InstallForWindows(const QMetaObject& windowClass)
+{
+    Install();
+    if (!WindowClasses().contains(&windowClass))
+        WindowClasses() << &windowClass;
 }
 
 QList<QAccessibleInterface*> CShownChildrenAccessible::Children() const

@@ -17,6 +17,9 @@ public:
 
     // Every dialog that has no interface of its own is met this way.
     static void Install();
+    // And so is every window of this class (one made straight on QWidget),
+    // as a window.
+    static void InstallForWindows(const QMetaObject& windowClass);
 
 protected:
     // The children a reader meets, in order.

@@ -4,6 +4,7 @@
 #include "InputGate.h"
 #include "Interaction.h"
 #include "SaveFailureNotice.h"
+#include "ShownChildrenAccessible.h"
 #include "InterfaceText.h"
 #include "Session.h"
 
@@ -91,6 +92,7 @@ CTrafficWindow::CTrafficWindow(CSession& session, QWidget* pParent)
     , m_pFilter(new CTrafficFilter(this))
 {
     setObjectName(QStringLiteral("traffic"));
+    CShownChildrenAccessible::InstallForWindows(staticMetaObject);
     CInputGate::LetKeysThrough(*this);
     m_pFilter->setSourceModel(&m_session.m_traffic);
     m_table->setModel(m_pFilter);
@@ -175,6 +177,11 @@ void CTrafficWindow::CopySelected()
 void CTrafficWindow::ShowTexts()
 {
     setWindowTitle(m_session.LoadText(CInterfaceText::TrafficItem));
+    // A reader names the table by the window; the drop-down, whose name is
+    // its value to a reader on Linux and which has no label, says in its
+    // description that it chooses the port shown.
+    m_table->setAccessibleName(windowTitle());
+    m_cbPort->setAccessibleDescription(m_session.LoadText(CInterfaceText::TrafficPortColumn));
     m_cbPort->setItemText(0, m_session.LoadText(CInterfaceText::TrafficAllPorts));
     m_checkFailures->setText(m_session.LoadText(CInterfaceText::TrafficOnlyFailures));
     m_btnPause->setText(m_session.LoadText(CInterfaceText::TrafficPause));

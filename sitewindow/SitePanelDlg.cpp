@@ -1,6 +1,7 @@
 #include "SitePanelDlg.h"
 
 #include "DialogUnits.h"
+#include "FieldLabel.h"
 #include "Interaction.h"
 #include "LanguageState.h"
 #include "PortMap.h"
@@ -83,13 +84,21 @@ CSitePanelDlg::CSitePanelDlg(const CLanguageState& language, const CSiteDraft& d
     // Dropped on the field, the file is the project, not text to insert.
     m_editProject->setAcceptDrops(false);
 
+    // A reader names each field by its label, and hears the hint below the
+    // port as the port's description.
+    const auto label = [this, &language](const CInterfaceText::TextId& text, QWidget& field) {
+        auto* pLabel = new QLabel(language.LoadText(text), this);
+        CFieldLabel::Label(*pLabel, field);
+        return pLabel;
+    };
+    m_cbPort->setAccessibleDescription(pHint->text());
     auto* pLayout = new QGridLayout(this);
-    pLayout->addWidget(new QLabel(language.LoadText(CInterfaceText::SitePanelName), this), 0, 0);
+    pLayout->addWidget(label(CInterfaceText::SitePanelName, *m_editName), 0, 0);
     pLayout->addWidget(m_editName, 0, 1, 1, 2);
-    pLayout->addWidget(new QLabel(language.LoadText(CInterfaceText::SitePanelPort), this), 1, 0);
+    pLayout->addWidget(label(CInterfaceText::SitePanelPort, *m_cbPort), 1, 0);
     pLayout->addWidget(m_cbPort, 1, 1, 1, 2);
     pLayout->addWidget(pHint, 2, 1, 1, 2);
-    pLayout->addWidget(new QLabel(language.LoadText(CInterfaceText::SitePanelProject), this), 3, 0);
+    pLayout->addWidget(label(CInterfaceText::SitePanelProject, *m_editProject), 3, 0);
     pLayout->addWidget(m_editProject, 3, 1);
     pLayout->addWidget(m_btnBrowse, 3, 2);
     pLayout->addWidget(m_staticRefusal, 4, 1, 1, 2);

@@ -9,6 +9,7 @@
 #include "ReportOptions.h"
 #include "SaveFailureNotice.h"
 #include "Session.h"
+#include "ShownChildrenAccessible.h"
 #include "SiteCheck.h"
 #include "SiteEditor.h"
 #include "SiteUpload.h"
@@ -72,6 +73,8 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
     , m_model(session)
     , m_pJob(new CSiteJob(&session.m_runs))
 {
+    // A reader meets the window as one, and none of the widgets it hides.
+    CShownChildrenAccessible::InstallForWindows(staticMetaObject);
     m_model.SetPanels(draft.Panels(), {});
     m_pEditor = new CSiteEditor(session, std::move(draft), m_model, [this] { return IsRunning(); }, this);
     ShowPortSummaries();
@@ -430,7 +433,10 @@ void CSiteWindow::ShowCaption()
     QString strFile = ShownSiteFile();
     if (m_pEditor->SiteChangedOnDisk())
         strFile += QStringLiteral(" (") + m_session.LoadText(CInterfaceText::SiteFileChangedOnDisk) + QLatin1Char(')');
-    setWindowTitle(m_session.LoadText(CInterfaceText::SiteCaption).arg(strFile) + QStringLiteral("[*]"));
+    const QString strTitle = m_session.LoadText(CInterfaceText::SiteCaption).arg(strFile);
+    setWindowTitle(strTitle + QStringLiteral("[*]"));
+    // A reader names the table by the window.
+    m_pTable->setAccessibleName(strTitle);
     setWindowModified(Draft().IsModified());
 }
 

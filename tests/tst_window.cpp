@@ -166,6 +166,30 @@ void Leave(QWidget& widget)
     QCoreApplication::sendEvent(&widget, &leave);
 }
 
+// What a screen reader would meet amiss among a shown dialog's children: a
+// widget the dialog hides, or a field with neither a name nor a label.
+QStringList MisheardChildren(QAccessibleInterface& parent)
+{
+    QStringList misheard;
+    for (int nChild = 0; nChild < parent.childCount(); ++nChild) {
+        QAccessibleInterface* pChild = parent.child(nChild);
+        auto* pWidget = qobject_cast<QWidget*>(pChild->object());
+        if (!pWidget)
+            continue;
+        const QString strWhat = QLatin1String(pWidget->metaObject()->className()) + QLatin1Char(' ')
+                              + pWidget->objectName();
+        if (pWidget->isHidden())
+            misheard << QStringLiteral("hidden ") + strWhat;
+        if ((qobject_cast<QLineEdit*>(pWidget) || qobject_cast<QPlainTextEdit*>(pWidget)
+             || qobject_cast<QComboBox*>(pWidget))
+            && pChild->text(QAccessible::Name).isEmpty() && pChild->relations(QAccessible::Label).isEmpty())
+            misheard << QStringLiteral("unnamed ") + strWhat;
+        if (qobject_cast<QDialogButtonBox*>(pWidget))
+            misheard << MisheardChildren(*pChild);
+    }
+    return misheard;
+}
+
 // The texts of a shown dialog that do not show whole: a label whose lines
 // need more room than it has, a text field that must be scrolled, or a
 // control that lies partly outside the dialog.
@@ -1539,7 +1563,8 @@ void TestWindow::textsFit_data()
 }
 
 // Every notice the program raises, the port failures with the longest
-// names among them, shows whole: at 100 % here and, run by ctest, at 200 %.
+// names among them, shows whole: at 100 % here and, run by ctest, at 200 %;
+// a screen reader meets every field named, and nothing the dialog hides.
 void TestWindow::textsFit()
 {
     QFETCH(TextPlace, place);
@@ -1555,7 +1580,7 @@ void TestWindow::textsFit()
     m_pInteraction->m_fnRunModal = [&](QDialog& dialog) {
         dialog.show();
         if (QTest::qWaitForWindowExposed(&dialog)) {
-            cut << CutOffTexts(dialog);
+            cut << CutOffTexts(dialog) << MisheardChildren(*QAccessible::queryAccessibleInterface(&dialog));
             ++nShown;
         }
         return int(QDialog::Accepted);
