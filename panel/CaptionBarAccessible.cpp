@@ -3,7 +3,6 @@
 #include "CaptionKeyboard.h"
 #include "MenuButton.h"
 #include "ShownChildrenAccessible.h"
-#include "TOVIKView.h"
 
 #include <QAccessibleWidget>
 #include <QWindow>
@@ -73,6 +72,9 @@ protected:
     }
 };
 
+// The class of the panel, which holds the captions and the bar.
+const QMetaObject* g_pPanelClass = nullptr;
+
 QAccessibleInterface* PanelPartAccessible(const QString& strClass, QObject* pObject)
 {
     if (strClass == QLatin1String(CCaptionKeyboard::staticMetaObject.className()))
@@ -81,7 +83,7 @@ QAccessibleInterface* PanelPartAccessible(const QString& strClass, QObject* pObj
         return nullptr;
     if (strClass == QLatin1String(CMenuButton::staticMetaObject.className()))
         return new CaptionAccessible(static_cast<CMenuButton*>(pObject));
-    if (strClass == QLatin1String(CTOVIKView::staticMetaObject.className()))
+    if (g_pPanelClass && strClass == QLatin1String(g_pPanelClass->className()))
         return new PanelAccessible(static_cast<QWidget*>(pObject));
     return nullptr;
 }
@@ -93,9 +95,10 @@ CCaptionBarAccessible::CCaptionBarAccessible(CCaptionKeyboard* pKeyboard)
 {
 }
 
-void CCaptionBarAccessible::Install()
+void CCaptionBarAccessible::Install(const QMetaObject& panelClass)
 {
     CShownChildrenAccessible::Install();
+    g_pPanelClass = &panelClass;
     static const bool bInstalled = [] {
         QAccessible::installFactory(PanelPartAccessible);
         return true;

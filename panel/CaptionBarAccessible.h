@@ -24,9 +24,9 @@ public:
     QRect rect() const override;
     QWindow* window() const override;
 
-    // The bar, the captions as its items and the panel with the bar among
-    // its children.
-    static void Install();
+    // The bar, the captions as its items and the panel (a widget of
+    // panelClass, the captions' parent) with the bar among its children.
+    static void Install(const QMetaObject& panelClass);
 
 private:
     const CCaptionKeyboard& Keyboard() const;

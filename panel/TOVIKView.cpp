@@ -79,7 +79,7 @@ CTOVIKView::~CTOVIKView() = default;
 
 void CTOVIKView::OnCreate()
 {
-    CCaptionBarAccessible::Install();
+    CCaptionBarAccessible::Install(staticMetaObject);
     m_bmpPanel = CArtResources::PanelPicture(devicePixelRatioF() > 1 ? 2 : 1);
     for (int i = 0; i < CPanelKeys::kCount; ++i)
         m_keys[i].CreateKey(m_session, i, i < kMovedByMoveKey ? kLargePlaceholder : kSmallPlaceholder, this);
