@@ -35,6 +35,13 @@ public:
         return QStringList{pressAction(), showMenuAction()} + QAccessibleWidget::actionNames();
     }
 
+    QStringList keyBindingsForAction(const QString& strAction) const override
+    {
+        if (strAction != pressAction() && strAction != showMenuAction())
+            return QAccessibleWidget::keyBindingsForAction(strAction);
+        return {static_cast<const CMenuButton*>(widget())->MenuKeys().toString(QKeySequence::NativeText)};
+    }
+
     // The menu drops once the reader's request has been answered, as the
     // menu runs until it closes.
     void doAction(const QString& strAction) override

@@ -82,6 +82,7 @@ public:
     void UpdateAccessibleText();
     // The keys that drop the menu from the window.
     void SetMenuKeys(const QKeySequence& keys);
+    const QKeySequence& MenuKeys() const { return m_menuKeys; }
 
     int m_nMenuId = 0;
     QMenu m_menuChinese;

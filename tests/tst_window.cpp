@@ -1433,8 +1433,14 @@ void TestWindow::keyNamesFollowProjectAndLanguage()
     QCOMPARE(menuBar(), (QStringList{QStringLiteral("Menu bar"), QStringLiteral("File"), QStringLiteral("Function"),
                                      QStringLiteral("Help"), QStringLiteral("File"), QStringLiteral("Function"),
                                      QStringLiteral("Help")}));
-    // Function shares File's letter: its menu is the second Alt+F.
+    // Function shares File's letter: its menu is the second Alt+F, which a
+    // reader also finds as the key of pressing the caption.
     QCOMPARE(heard(View().m_btnFunction), QStringLiteral("Function | Menu, Alt+F, Alt+F"));
+    QAccessibleActionInterface* pPress = QAccessible::queryAccessibleInterface(&View().m_btnHelp)->actionInterface();
+    QCOMPARE(pPress->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{QStringLiteral("Alt+H")});
+    pPress->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(m_pInteraction->m_menusDropped.size(), 1);
+    QCOMPARE(m_pInteraction->m_menusDropped.constLast(), &View().m_btnHelp.CurrentMenu());
 
     CProject project = AppSession().m_document.Project();
     project.m_keys[4].m_strLabel = "Scr Up";
