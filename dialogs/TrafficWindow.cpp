@@ -140,6 +140,7 @@ CTrafficWindow::CTrafficWindow(CSession& session, QWidget* pParent)
             m_table->scrollToBottom();
     });
     resize(kInitialSize);
+    Retranslate();
 }
 
 CTrafficWindow::~CTrafficWindow()
@@ -149,7 +150,6 @@ CTrafficWindow::~CTrafficWindow()
 
 void CTrafficWindow::showEvent(QShowEvent* pEvent)
 {
-    ShowTexts();
     m_session.RecordTraffic(true);
     QWidget::showEvent(pEvent);
 }
@@ -160,12 +160,12 @@ void CTrafficWindow::hideEvent(QHideEvent* pEvent)
     QWidget::hideEvent(pEvent);
 }
 
+// Told while it shows and while it is hidden alike, so that it opens again
+// in the language of the moment.
 void CTrafficWindow::changeEvent(QEvent* pEvent)
 {
-    if (pEvent->type() == QEvent::LanguageChange) {
-        ShowTexts();
-        m_session.m_traffic.FollowLanguage();
-    }
+    if (pEvent->type() == QEvent::LanguageChange)
+        Retranslate();
     QWidget::changeEvent(pEvent);
 }
 
@@ -174,7 +174,9 @@ void CTrafficWindow::CopySelected()
     QApplication::clipboard()->setText(SelectedText());
 }
 
-void CTrafficWindow::ShowTexts()
+// Every text the window and its rows show, as it is made and again at each
+// switch of the language.
+void CTrafficWindow::Retranslate()
 {
     setWindowTitle(m_session.LoadText(CInterfaceText::TrafficItem));
     // A reader names the table by the window; the drop-down, whose name is
@@ -189,6 +191,7 @@ void CTrafficWindow::ShowTexts()
     m_btnCopy->setText(m_session.LoadText(CInterfaceText::TrafficCopy));
     m_btnSave->setText(m_session.LoadText(CInterfaceText::SaveItem) + QStringLiteral("…"));
     ShowDropped(m_session.m_traffic.Dropped());
+    m_session.m_traffic.FollowLanguage();
 }
 
 void CTrafficWindow::ShowDropped(qint64 nDropped)

@@ -46,7 +46,7 @@ protected:
     void changeEvent(QEvent* pEvent) override;
 
 private:
-    void ShowTexts();
+    void Retranslate();
     void ShowDropped(qint64 nDropped);
     void CopySelected();
     void AddPorts(int nFirst, int nLast);

@@ -180,13 +180,6 @@ void CMainButton::focusInEvent(QFocusEvent* pEvent)
     CHoverButton::focusInEvent(pEvent);
 }
 
-void CMainButton::changeEvent(QEvent* pEvent)
-{
-    if (pEvent->type() == QEvent::LanguageChange)
-        UpdateAccessibleText();
-    CHoverButton::changeEvent(pEvent);
-}
-
 CMainButton* CMainButton::Neighbour(int nKey) const
 {
     if (!parentWidget())

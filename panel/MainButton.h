@@ -29,7 +29,8 @@ public:
     void OnClicked();
     // The accessible name (number, label, group) and description (the
     // commands, or the rate a baud-rate key sets) from the record and the
-    // current language.
+    // current language; the view calls it as the project changes and at
+    // the language switch.
     void UpdateAccessibleText();
 
 protected:
@@ -37,7 +38,6 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void focusInEvent(QFocusEvent* pEvent) override;
-    void changeEvent(QEvent* pEvent) override;
 
 private:
     // The key beside this one in the direction of an arrow key, as a person

@@ -1,10 +1,11 @@
 #include "DeviceAccess.h"
 
+#include "SystemError.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -14,11 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString SystemReason(int nErrno)
-{
-    return QString::fromLocal8Bit(std::strerror(nErrno));
-}
 
 QString GroupName(gid_t nGroup)
 {
@@ -71,7 +67,7 @@ CDeviceAccess::Result CDeviceAccess::Check(const QString& strDevice)
     if (::stat(strPath.constData(), &info) != 0) {
         result.m_verdict = Verdict::Missing;
         result.m_nError = errno;
-        result.m_strSystem = SystemReason(result.m_nError);
+        result.m_strSystem = CSystemError::Text(result.m_nError);
         return result;
     }
     if (!S_ISCHR(info.st_mode)) {
@@ -81,7 +77,7 @@ CDeviceAccess::Result CDeviceAccess::Check(const QString& strDevice)
     if (::access(strPath.constData(), R_OK | W_OK) != 0) {
         result.m_verdict = Verdict::NoPermission;
         result.m_nError = errno;
-        result.m_strSystem = SystemReason(result.m_nError);
+        result.m_strSystem = CSystemError::Text(result.m_nError);
         // Joining a group helps only when that group may read and write.
         if ((info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
             result.m_strGroup = GroupName(info.st_gid);

@@ -1,21 +1,13 @@
 #include "DurableFile.h"
 
+#include "SystemError.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-QString SystemReason(int nErrno)
-{
-    return QString::fromLocal8Bit(std::strerror(nErrno));
-}
-
-} // namespace
 
 std::optional<CDurableFile::Ownership> CDurableFile::OwnershipOf(const QString& strPath)
 {
@@ -38,7 +30,7 @@ bool CDurableFile::Sync(int nHandle, QString& strReason)
 {
     if (nHandle < 0 || ::fsync(nHandle) == 0 || errno == EINVAL || errno == EROFS)
         return true;
-    strReason = SystemReason(errno);
+    strReason = CSystemError::Text(errno);
     return false;
 }
 
@@ -46,6 +38,6 @@ bool CDurableFile::FolderTakesNewFile(const QString& strFolder, QString& strReas
 {
     if (::access(QFile::encodeName(strFolder).constData(), W_OK | X_OK) == 0)
         return true;
-    strReason = SystemReason(errno);
+    strReason = CSystemError::Text(errno);
     return false;
 }

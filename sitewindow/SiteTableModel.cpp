@@ -159,7 +159,7 @@ CInterfaceText::TextId CSiteTableModel::StateText(const Row& row) const
     return CInterfaceText::SiteStateFailed;
 }
 
-void CSiteTableModel::Relabel()
+void CSiteTableModel::Retranslate()
 {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
     if (!m_rows.isEmpty())

@@ -56,7 +56,7 @@ public:
     // A panel of the run has changed.
     void Show(int nRow, const CPanelOutcome& outcome);
     // The headers and rows again, after a language switch.
-    void Relabel();
+    void Retranslate();
     // Redraws the progress of the running rows, whose wait for their panel
     // counts up.
     void CountWaits();

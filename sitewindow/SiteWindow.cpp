@@ -141,7 +141,7 @@ CSiteWindow::CSiteWindow(CSession& session, CSiteDraft draft)
     }
     connect(m_pEditor, &CSiteEditor::Changed, this, &CSiteWindow::ShowCaption);
     session.WatchPortsProbed(this, [this] { ShowPortSummaries(); });
-    ShowCaption();
+    Retranslate();
 }
 
 CSiteWindow::~CSiteWindow()
@@ -153,10 +153,9 @@ CSiteWindow::~CSiteWindow()
 QPushButton* CSiteWindow::AddButton(const QString& strName, const CInterfaceText::TextId& text,
                                     const QKeySequence& shortcut, void (CSiteWindow::*pfnCommand)())
 {
-    auto* pButton = new QPushButton(m_session.LoadText(text), this);
-    m_buttonTexts.append({pButton, text});
+    auto* pButton = new QPushButton(this);
+    m_buttonTexts.append({pButton, text, shortcut});
     pButton->setObjectName(strName);
-    pButton->setToolTip(shortcut.toString(QKeySequence::NativeText));
     connect(pButton, &QPushButton::clicked, this, pfnCommand);
     auto* pShortcut = new QShortcut(shortcut, this);
     connect(pShortcut, &QShortcut::activated, this, pfnCommand);
@@ -441,21 +440,25 @@ void CSiteWindow::ShowCaption()
 }
 
 // Switching the language installs or removes translators (CTranslation),
-// and Qt tells every window of it.
+// and Qt tells every window of it: the window stays open, in the new
+// language.
 void CSiteWindow::changeEvent(QEvent* pEvent)
 {
     if (pEvent->type() == QEvent::LanguageChange)
-        Relabel();
+        Retranslate();
     QWidget::changeEvent(pEvent);
 }
 
-void CSiteWindow::Relabel()
+// Every text the window shows, as it opens and again at each switch.
+void CSiteWindow::Retranslate()
 {
-    for (const auto& [pButton, text] : m_buttonTexts)
-        pButton->setText(m_session.LoadText(text));
+    for (const ButtonText& button : m_buttonTexts) {
+        button.pButton->setText(m_session.LoadText(button.text));
+        button.pButton->setToolTip(button.shortcut.toString(QKeySequence::NativeText));
+    }
     ShowCaption();
     ShowPortSummaries();
-    m_model.Relabel();
+    m_model.Retranslate();
 }
 
 // What COM1..COM5 are, as the Com items say it; the findings of a probe

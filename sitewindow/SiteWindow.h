@@ -6,6 +6,7 @@
 #include "SiteReport.h"
 #include "SiteTableModel.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -114,7 +115,7 @@ private:
     // The site file's name, or that the site is new.
     QString ShownSiteFile() const;
     void ShowCaption();
-    void Relabel();
+    void Retranslate();
     void ShowPortSummaries();
     // While the traffic view records, a run's ports are traced: a port row
     // a panel, then every event of each panel's port under its port.
@@ -141,6 +142,12 @@ private:
     QList<int> m_runRows;
     CSiteReport m_report;
     CSiteEditor* m_pEditor = nullptr;
-    // Each button and the text it shows.
-    QList<std::pair<QPushButton*, CInterfaceText::TextId>> m_buttonTexts;
+    // Each button, the text it shows and the shortcut its tooltip names.
+    struct ButtonText
+    {
+        QPushButton* pButton;
+        CInterfaceText::TextId text;
+        QKeySequence shortcut;
+    };
+    QList<ButtonText> m_buttonTexts;
 };

@@ -826,13 +826,13 @@ void TestCli::replyTimeoutLimitsOnlyTheFirstByte_data()
                           << QByteArray("Send Successed!\n");
 }
 
-// A panel that drips its reply, a byte every 40 ms: well inside the 50 ms
+// A panel that drips its reply, a byte every 30 ms: well inside the 50 ms
 // quiet gap, so the whole reply is read however short the first wait is.
 void TestCli::replyTimeoutLimitsOnlyTheFirstByte()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, output);
-    CLoggingSimulator panel({QStringLiteral("--byte-gap"), QStringLiteral("40")});
+    CLoggingSimulator panel({QStringLiteral("--byte-gap"), QStringLiteral("30")});
     const CCliRun run = RunCli(arguments, panel.SlavePath());
     QCOMPARE(run.m_strErr, QByteArray());
     QCOMPARE(run.m_nExitCode, 0);

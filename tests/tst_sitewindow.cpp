@@ -17,6 +17,7 @@
 #include "UploadPlan.h"
 #include "WindowSettings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -155,6 +156,38 @@ CTOVIKView& View()
     return *CTOVIKApp::Instance()->MainWindow()->View();
 }
 
+// What a person reads and a screen reader says of a window: its title, the
+// text, tooltip and name of each control, the choices of its drop-downs, and
+// its tables' headers, cells and tips, in the order the window made them.
+QStringList Face(const QWidget& window)
+{
+    QStringList face{window.windowTitle()};
+    for (const QWidget* pWidget : window.findChildren<QWidget*>()) {
+        QStringList texts;
+        if (const auto* pButton = qobject_cast<const QAbstractButton*>(pWidget))
+            texts << pButton->text();
+        else if (const auto* pLabel = qobject_cast<const QLabel*>(pWidget))
+            texts << pLabel->text();
+        else if (const auto* pChoice = qobject_cast<const QComboBox*>(pWidget)) {
+            for (int i = 0; i < pChoice->count(); ++i)
+                texts << pChoice->itemText(i);
+        } else if (const auto* pTable = qobject_cast<const QTableView*>(pWidget)) {
+            const QAbstractItemModel& model = *pTable->model();
+            for (int nColumn = 0; nColumn < model.columnCount(); ++nColumn) {
+                texts << model.headerData(nColumn, Qt::Horizontal).toString();
+                for (int nRow = 0; nRow < model.rowCount(); ++nRow) {
+                    const QModelIndex cell = model.index(nRow, nColumn);
+                    texts << cell.data().toString() << cell.data(Qt::ToolTipRole).toString();
+                }
+            }
+        } else {
+            continue;
+        }
+        face << texts << pWidget->toolTip() << pWidget->accessibleName() << pWidget->accessibleDescription();
+    }
+    return face;
+}
+
 // Fails the test on any warning that an object was touched from a thread
 // it does not belong to (a message box built on a panel's thread).
 class CThreadWarningGuard
@@ -252,6 +285,8 @@ private Q_SLOTS:
     void closingWithUnsavedEditsAsks();
     void newSiteFromThePanelWindow();
     void languageSwitchRelabelsTheWindow();
+    void openWindowsFollowTheLanguageSwitch_data();
+    void openWindowsFollowTheLanguageSwitch();
     void projectSavedFromThePanelWindowShowsChanged();
     void portSummariesFollowTheFirstProbe();
     void failedRowsReadAtAGlance();
@@ -1037,6 +1072,83 @@ void TestSiteWindow::languageSwitchRelabelsTheWindow()
     QTRY_COMPARE(pUpload->text(), QStringLiteral("Upload All"));
     QCOMPARE(header(), QStringLiteral("Panel"));
     QCOMPARE(CellText(*pWindow, 0, CSiteTableModel::StateColumn), QStringLiteral("waiting"));
+}
+
+namespace {
+
+// The windows that stay open beside the panel window while its Language
+// items are chosen: the dialogs are modal, so none of them can be.
+enum class BesideWindow { Site, NewSite, Traffic, HiddenTraffic };
+
+} // namespace
+
+void TestSiteWindow::openWindowsFollowTheLanguageSwitch_data()
+{
+    QTest::addColumn<BesideWindow>("window");
+    QTest::addColumn<QString>("chineseTitle");
+    QTest::newRow("site window") << BesideWindow::Site << QStringLiteral("工程现场 - ");
+    QTest::newRow("new site") << BesideWindow::NewSite << QStringLiteral("工程现场 - 新工程现场[*]");
+    QTest::newRow("traffic view") << BesideWindow::Traffic << QStringLiteral("通信记录");
+    QTest::newRow("traffic view, closed meanwhile") << BesideWindow::HiddenTraffic << QStringLiteral("通信记录");
+}
+
+// Switched while it is open, a window shows what it shows when opened in
+// that language, without reopening, and back again.
+void TestSiteWindow::openWindowsFollowTheLanguageSwitch()
+{
+    QFETCH(BesideWindow, window);
+    QFETCH(QString, chineseTitle);
+    CTOVIKView& view = View();
+    // What the ports are stays as it is from start to end.
+    QTRY_VERIFY(!AppSession().IsProbing());
+    const QTemporaryDir dir;
+    const QString strSite = CopyHall(dir);
+    const auto open = [&view, &strSite, window]() -> QWidget* {
+        switch (window) {
+        case BesideWindow::Site: return CSiteWindow::OpenSite(AppSession(), strSite);
+        case BesideWindow::NewSite: return CSiteWindow::NewSite(AppSession());
+        case BesideWindow::Traffic:
+        case BesideWindow::HiddenTraffic: view.OnTraffic(); return view.window()->findChild<CTrafficWindow*>();
+        }
+        return nullptr;
+    };
+    // A second traffic view would take the first one's place.
+    const auto openedInTheLanguage = [&open, window] {
+        if (window == BesideWindow::Traffic || window == BesideWindow::HiddenTraffic)
+            return Face(CTrafficWindow(AppSession(), nullptr));
+        const std::unique_ptr<QWidget> pWindow(open());
+        return Face(*pWindow);
+    };
+    QWidget* pWindow = open();
+    QVERIFY(pWindow);
+    // The next test finds the panel window in English and the traffic view
+    // closed, as this one did, whatever happens here.
+    const auto restore = qScopeGuard([&view] {
+        view.OnEnglish();
+        QCoreApplication::sendPostedEvents();
+        if (auto* pTraffic = view.window()->findChild<CTrafficWindow*>())
+            pTraffic->close();
+    });
+    const QStringList english = Face(*pWindow);
+    if (window == BesideWindow::HiddenTraffic)
+        pWindow->close();
+    // The table reads its headers again only when its model says so.
+    QSignalSpy headers(pWindow->findChild<QTableView*>()->model(), &QAbstractItemModel::headerDataChanged);
+
+    view.OnChinese();
+    const QStringList chinese = openedInTheLanguage();
+    QVERIFY(chinese.first().startsWith(chineseTitle));
+    QVERIFY(!english.first().startsWith(chineseTitle));
+    QTRY_COMPARE(Face(*pWindow), chinese);
+    QVERIFY(!headers.isEmpty());
+    if (window == BesideWindow::HiddenTraffic) {
+        open();
+        QVERIFY(pWindow->isVisible());
+        QCOMPARE(Face(*pWindow), chinese);
+    }
+
+    view.OnEnglish();
+    QTRY_COMPARE(Face(*pWindow), english);
 }
 
 // Opened from its row, the project is saved from the panel window: the row
