@@ -14,6 +14,7 @@
 #include "SaveFailureText.h"
 #include "SiteFile.h"
 #include "SiteReport.h"
+#include "SiteText.h"
 #include "VisibleText.h"
 
 #include <QBuffer>
@@ -92,7 +93,7 @@ std::optional<QHash<QString, QString>> LoadResults(CCliSession& session, const Q
     CLanguageState language;
     if (bChinese)
         language.SwitchToChinese();
-    return report->LastResults(language);
+    return CSiteText::LastResults(*report, language);
 }
 
 int Saved(CCliSession& session, const QString& strPath, const QByteArray& pdf)

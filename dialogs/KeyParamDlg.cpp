@@ -12,6 +12,7 @@
 #include "PortFailureText.h"
 #include "SerialPort.h"
 #include "Session.h"
+#include "UploadLineText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -384,7 +385,7 @@ void CKeyParamDlg::OnSend()
     edited.m_strCommand = Ansi(*m_editCommand);
     edited.m_strCommand2 = Ansi(*m_editCommand2);
     if (CKeyExchange::SplitsLine(edited)) {
-        ShowFeedback(CKeyExchange::LineEndRefusal(m_record.m_strKeyNo));
+        ShowFeedback(CUploadLineText::LineEndRefusal(m_record.m_strKeyNo, m_session));
         return;
     }
     StoreEdits();
