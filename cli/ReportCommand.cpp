@@ -9,6 +9,7 @@
 #include "FileSave.h"
 #include "LanguageState.h"
 #include "ProjectFile.h"
+#include "ProjectResultText.h"
 #include "ReportDocument.h"
 #include "ReportOptions.h"
 #include "SaveFailureText.h"
@@ -165,7 +166,7 @@ int StandardInputReport(const QCommandLineParser& parser, CCliSession& session, 
     CProjectResult result = CProjectFile::Read(buffer, source.m_project);
     if (!result.Succeeded()) {
         result.m_strFile = CCliStreams::InputName(kStandardOutput);
-        session.PrintError(result.Message());
+        session.PrintError(CProjectResultText::Message(result, CLanguageState::Current()));
         return kExitFileFailed;
     }
     source.m_strFileName = CCliStreams::InputName(kStandardOutput);

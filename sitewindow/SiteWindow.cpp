@@ -5,6 +5,7 @@
 #include "Interaction.h"
 #include "ProgressDelegate.h"
 #include "ProjectFile.h"
+#include "ProjectResultText.h"
 #include "ReportDocument.h"
 #include "ReportOptions.h"
 #include "SaveFailureNotice.h"
@@ -252,7 +253,7 @@ std::optional<CProjectReport::Source> CSiteWindow::ReportSource(const QString& s
     const CProjectResult loaded = CProjectFile::LoadProject(strProject, source.m_project, source.m_fileBytes,
                                                             CFileOpen::Accept::RegularFileOnly);
     if (!loaded.Succeeded()) {
-        CInteraction::Current().ShowMessage(loaded.Message());
+        CInteraction::Current().ShowMessage(CProjectResultText::Message(loaded, m_session));
         return std::nullopt;
     }
     source.m_strFileName = QDir::toNativeSeparators(strProject);

@@ -3,6 +3,7 @@
 #include "PanelJobText.h"
 #include "PortFailureText.h"
 #include "PortSettings.h"
+#include "ProjectResultText.h"
 #include "UploadLineText.h"
 
 #include <QDir>
@@ -66,7 +67,8 @@ QString CSiteText::Refusal(const CSiteDraft::Fault& fault, const CLanguageState&
     case Kind::PortTaken: return language.LoadText(CInterfaceText::SitePortTaken).arg(fault.m_strName);
     case Kind::ProjectEmpty: return language.LoadText(CInterfaceText::SiteProjectEmpty);
     case Kind::WriteFailed:
-        return language.LoadText(CInterfaceText::SiteWriteFailed) + QLatin1Char('\n') + fault.m_saved.Reason(language);
+        return language.LoadText(CInterfaceText::SiteWriteFailed) + QLatin1Char('\n')
+            + CProjectResultText::SaveReason(fault.m_saved, language);
     case Kind::WouldBeInvalid: break;
     }
     QString strText = language.LoadText(CInterfaceText::SiteWouldBeInvalid);
@@ -78,7 +80,7 @@ QString CSiteText::Refusal(const CSiteDraft::Fault& fault, const CLanguageState&
 QString CSiteText::ProjectFault(const CSiteProjects::Fault& fault, const CLanguageState& language)
 {
     QString strText = !fault.m_result.Succeeded()
-        ? fault.m_result.Message()
+        ? CProjectResultText::Message(fault.m_result, language)
         : CUploadLineText::LineEndRefusal(fault.m_strKeyNo, language) + QLatin1Char('\n')
             + QDir::toNativeSeparators(fault.m_strPath);
     if (!fault.m_strPanel.isEmpty()) {
