@@ -9,9 +9,11 @@
 #include "BenchQuick.h"
 #include "BenchProject.h"
 #include "Interaction.h"
+#include "LanguageState.h"
 #include "MainFrame.h"
 #include "PanelUpload.h"
 #include "ProjectFile.h"
+#include "ProjectResultText.h"
 #include "SerialPort.h"
 #include "Session.h"
 #include "TOVIKView.h"
@@ -91,7 +93,8 @@ int main(int argc, char* argv[])
     CBenchInteraction interaction;
     interaction.m_strProject = folder.filePath(QStringLiteral("room.tvk"));
     const CProject project = CBenchProject::Room();
-    if (!CProjectFile::SaveProject(interaction.m_strProject, project).Report())
+    const CProjectResult saved = CProjectFile::SaveProject(interaction.m_strProject, project);
+    if (!CProjectResultText::Report(saved, CLanguageState::Current()))
         return 1;
     CInteraction::Install(&interaction);
     const Milliseconds floor = UploadFloor(simulator.SlavePath(), project);

@@ -5,6 +5,7 @@
 #include "InterfaceText.h"
 #include "LanguageState.h"
 #include "ProjectFile.h"
+#include "ProjectResultText.h"
 #include "ProjectText.h"
 #include "VisibleText.h"
 
@@ -48,14 +49,14 @@ std::optional<CProject> CCliProjectFile::Load(CCliSession& session, const QStrin
         CProjectResult result = CProjectFile::Read(buffer, project);
         result.m_strFile = SourceName(strPath);
         if (!result.Succeeded()) {
-            session.PrintError(result.Message());
+            session.PrintError(CProjectResultText::Message(result, CLanguageState::Current()));
             return std::nullopt;
         }
         return project;
     }
     const CProjectResult result = CProjectFile::LoadProject(strPath, project, bytes);
     if (!result.Succeeded()) {
-        session.PrintError(result.Message());
+        session.PrintError(CProjectResultText::Message(result, CLanguageState::Current()));
         return std::nullopt;
     }
     return project;
@@ -67,7 +68,7 @@ bool CCliProjectFile::Save(CCliSession& session, const QString& strPath, const C
         return WriteToStandardOutput(session, project);
     const CProjectResult result = CProjectFile::SaveProject(strPath, project);
     if (!result.Succeeded())
-        session.PrintError(result.Message());
+        session.PrintError(CProjectResultText::Message(result, CLanguageState::Current()));
     return result.Succeeded();
 }
 
@@ -77,7 +78,7 @@ bool CCliProjectFile::WriteToStandardOutput(CCliSession& session, const CProject
     written.open(QIODevice::WriteOnly);
     const CProjectResult result = CProjectFile::Write(written, project);
     if (!result.Succeeded()) {
-        session.PrintError(result.Message());
+        session.PrintError(CProjectResultText::Message(result, CLanguageState::Current()));
         return false;
     }
     if (session.PrintBytes(written.data()))
@@ -120,7 +121,8 @@ std::optional<CProject> CCliProjectFile::Import(CCliSession& session, const QByt
     CProject project;
     const CProjectTextResult result = CProjectText::Import(text, project);
     if (!result.Succeeded()) {
-        session.PrintError(CVisibleText::OneLine(result.Message()) + QLatin1Char('\n') + SourceName(strSource));
+        session.PrintError(CVisibleText::OneLine(CProjectResultText::Message(result, CLanguageState::Current())) + QLatin1Char('\n')
+                           + SourceName(strSource));
         return std::nullopt;
     }
     return project;

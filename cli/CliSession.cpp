@@ -6,6 +6,7 @@
 #include "SaveFailureText.h"
 #include "LanguageState.h"
 #include "PortFailureText.h"
+#include "PortNoticeText.h"
 #include "SerialPort.h"
 #include "TraceLine.h"
 #include "UploadLineText.h"
@@ -19,7 +20,6 @@ CCliSession::CCliSession(const QString& strCommand, const QString& strPort, bool
     : m_strCommand(strCommand)
     , m_strPort(strPort)
     , m_bTrace(bTrace)
-    , m_context(CLanguageState::Current().m_nLangBase)
     , m_err(stderr)
 {
     m_context.SetTrace([this](const CSerialPort::TraceNote& note) {
@@ -165,7 +165,7 @@ int CCliSession::ReportStop(int nLine, int nLines)
 {
     PrintError(QStringLiteral("%1: %2; nothing more was sent.")
                    .arg(QString::fromLatin1(CStopSignals::CauseName(m_stopCause)),
-                        CUploadLineText::Stopped(nLine, nLines)));
+                        CUploadLineText::Stopped(nLine, nLines, false, CLanguageState::Current())));
     m_bStopReported = true;
     return kExitStopped;
 }
@@ -181,7 +181,7 @@ int CCliSession::ReportReplyNotAwaited(int nLine, int nLines)
 {
     PrintError(QStringLiteral("%1: %2; nothing more was sent.")
                    .arg(QString::fromLatin1(CStopSignals::CauseName(m_stopCause)),
-                        CUploadLineText::Stopped(nLine, nLines, true)));
+                        CUploadLineText::Stopped(nLine, nLines, true, CLanguageState::Current())));
     m_bStopReported = true;
     return kExitNotAnswered;
 }
@@ -275,9 +275,9 @@ std::optional<int> CCliSession::ReportQueryFailure(const CSerialPort& port, cons
     return std::nullopt;
 }
 
-void CCliSession::ReportNotices(const QStringList& notices)
+void CCliSession::ReportNotices(const CPortNotices& notices)
 {
-    for (const QString& strNotice : notices)
+    for (const QString& strNotice : CPortNoticeText::Texts(notices, CLanguageState::Current()))
         PrintError(strNotice);
 }
 

@@ -117,7 +117,7 @@ public:
     // query and why, and the exit status.
     std::optional<int> ReportQueryFailure(const CSerialPort& port, const CKeyQueryResult& result);
     // What the port had to tell (Data Send Failed!), on standard error.
-    void ReportNotices(const QStringList& notices);
+    void ReportNotices(const CPortNotices& notices);
     // "Open Com Failed!" and why, on standard error; returns kExitPortNotOpened.
     int ReportOpenFailed(const CPortError& error);
     // Says what is wrong with the command line and returns kExitUsage.

@@ -3,9 +3,10 @@
 #include "CliProjectFile.h"
 #include "CliSession.h"
 #include "ExitStatus.h"
-#include "KeyExchange.h"
+#include "LanguageState.h"
 #include "PanelProtocol.h"
 #include "TraceText.h"
+#include "UploadLineText.h"
 #include "UploadPlan.h"
 
 namespace {
@@ -49,7 +50,7 @@ int CLinesCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     }
     session.Print(strLines);
     // The listing is for checking before an upload, which refuses the file.
-    if (const std::optional<QString> strRefusal = CUploadPlan::LineEndRefusal(steps)) {
+    if (const std::optional<QString> strRefusal = CUploadLineText::PlanRefusal(steps, CLanguageState::Current())) {
         session.PrintError(*strRefusal);
         return kExitFileFailed;
     }

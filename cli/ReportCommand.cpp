@@ -9,11 +9,13 @@
 #include "FileSave.h"
 #include "LanguageState.h"
 #include "ProjectFile.h"
+#include "ProjectResultText.h"
 #include "ReportDocument.h"
 #include "ReportOptions.h"
 #include "SaveFailureText.h"
 #include "SiteFile.h"
 #include "SiteReport.h"
+#include "SiteText.h"
 #include "VisibleText.h"
 
 #include <QBuffer>
@@ -92,7 +94,7 @@ std::optional<QHash<QString, QString>> LoadResults(CCliSession& session, const Q
     CLanguageState language;
     if (bChinese)
         language.SwitchToChinese();
-    return report->LastResults(language);
+    return CSiteText::LastResults(*report, language);
 }
 
 int Saved(CCliSession& session, const QString& strPath, const QByteArray& pdf)
@@ -164,7 +166,7 @@ int StandardInputReport(const QCommandLineParser& parser, CCliSession& session, 
     CProjectResult result = CProjectFile::Read(buffer, source.m_project);
     if (!result.Succeeded()) {
         result.m_strFile = CCliStreams::InputName(kStandardOutput);
-        session.PrintError(result.Message());
+        session.PrintError(CProjectResultText::Message(result, CLanguageState::Current()));
         return kExitFileFailed;
     }
     source.m_strFileName = CCliStreams::InputName(kStandardOutput);

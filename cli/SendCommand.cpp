@@ -5,6 +5,7 @@
 #include "CliSession.h"
 #include "LanguageState.h"
 #include "PortFailureText.h"
+#include "PortNoticeText.h"
 #include "ExitStatus.h"
 #include "KeyExchange.h"
 #include "PanelKeys.h"
@@ -195,7 +196,8 @@ CSendCommand::Outcome CSendCommand::Report(CCliSession& session, const CSerialPo
         if (result.m_portError.IsError())
             session.ReportNoReply(result.m_portError);
         const QString strReason = result.m_portError.IsError() ? CPortFailureText::Reason(result.m_portError)
-                                                               : port.Notices().join(QLatin1Char(' '));
+                                                               : CPortNoticeText::Texts(port.Notices(), CLanguageState::Current())
+                                                                     .join(QLatin1Char(' '));
         return {kExitNotAnswered, Result::Failed, strReason};
     }
     const QString strFailed = CLanguageState::Current().LoadText(*result.m_outcome);

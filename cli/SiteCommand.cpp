@@ -6,12 +6,16 @@
 #include "CliSiteFile.h"
 #include "ExitStatus.h"
 #include "OpenFiles.h"
+#include "LanguageState.h"
+#include "PanelJobText.h"
 #include "PortFailureText.h"
+#include "PortNoticeText.h"
 #include "SiteCheck.h"
 #include "SiteConsole.h"
 #include "SiteProjects.h"
 #include "SiteReport.h"
 #include "SiteRunner.h"
+#include "SiteText.h"
 #include "SiteUpload.h"
 #include "SiteVerify.h"
 #include "TraceLine.h"
@@ -79,9 +83,10 @@ void TracePanels(CSiteRunner& runner, CCliSession& session, const QList<CSitePan
 }
 
 // What a panel's port had to tell, once its line is done, under its name.
-void NoteNotices(CSiteConsole& console, const QString& strPanel, const QStringList& notices)
+void NoteNotices(CSiteConsole& console, const QString& strPanel, const CPortNotices& notices,
+                 const CLanguageState& language)
 {
-    for (const QString& strNotice : notices)
+    for (const QString& strNotice : CPortNoticeText::Texts(notices, language))
         console.Note(QStringLiteral("[%1] %2").arg(strPanel, strNotice));
 }
 
@@ -267,9 +272,11 @@ std::optional<CSiteCommand::Setup> CSiteCommand::ReadSetup(const QCommandLinePar
 int CSiteCommand::Serve(const Action& action, const Setup& setup, CCliSession& session)
 {
     const CPanelJob& job = *action.m_pJob;
+    // Worded in the language fixed here, on the panels' threads too.
+    const CLanguageState& language = CLanguageState::Current();
     CSiteProjects panels;
-    if (const std::optional<QString> strFault = panels.Load(setup.m_panels, job)) {
-        session.PrintError(*strFault);
+    if (const std::optional<CSiteProjects::Fault> fault = panels.Load(setup.m_panels, job)) {
+        session.PrintError(CSiteText::ProjectFault(*fault, language));
         return kExitFileFailed;
     }
     CSiteConsole console(stderr, Names(setup.m_panels), !session.Traces() || session.TracesToFile());
@@ -282,18 +289,17 @@ int CSiteCommand::Serve(const Action& action, const Setup& setup, CCliSession& s
             runner.RequestStop();
             console.Note(action.m_strStopping);
         });
-        runner.Run(job, panels.Panels(), [&console, &setup, &job](int nPanel, const CPanelOutcome& outcome) {
+        runner.Run(job, panels.Panels(), [&console, &setup, &job, &language](int nPanel, const CPanelOutcome& outcome) {
             if (outcome.IsFinished())
-                NoteNotices(console, setup.m_panels.at(nPanel).m_strName, outcome.m_notices);
-            const CLanguageState& language = CLanguageState::Current();
+                NoteNotices(console, setup.m_panels.at(nPanel).m_strName, outcome.m_notices, language);
             const QString strReason = CPortFailureText::Reason(outcome.m_portError);
-            console.Show(nPanel, CSiteReport::DetailLine(job.Detail(outcome, language), strReason),
-                         CSiteReport::DetailLine(job.Event(outcome, language), strReason));
+            console.Show(nPanel, CSiteReport::DetailLine(CPanelJobText::Detail(job, outcome, language), strReason),
+                         CSiteReport::DetailLine(CPanelJobText::Event(job, outcome, language), strReason));
         });
         console.End();
     }
     const std::vector<CPanelOutcome>& outcomes = runner.Outcomes();
-    const CSiteReport report = CSiteReport::For(job, setup.m_panels, outcomes);
+    const CSiteReport report = CSiteText::Report(job, setup.m_panels, outcomes, language);
     return Finish(setup, session, report, action.m_strDetailHeading,
                   action.m_fnTotal(report.OkCount(), qsizetype(outcomes.size())), WorstOf(outcomes));
 }

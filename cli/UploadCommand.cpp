@@ -4,7 +4,6 @@
 #include "CliProjectFile.h"
 #include "CliSession.h"
 #include "ExitStatus.h"
-#include "KeyExchange.h"
 #include "LanguageState.h"
 #include "PanelUpload.h"
 #include "PortFailureText.h"
@@ -63,7 +62,7 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     if (!project)
         return kExitFileFailed;
     const CUploadPlan::Steps steps = CUploadPlan::Build(*project);
-    if (const std::optional<QString> strRefusal = CUploadPlan::LineEndRefusal(steps)) {
+    if (const std::optional<QString> strRefusal = CUploadLineText::PlanRefusal(steps, CLanguageState::Current())) {
         session.PrintError(*strRefusal);
         return kExitFileFailed;
     }
@@ -77,7 +76,7 @@ int CUploadCommand::Run(const QCommandLineParser& parser, CCliSession& session)
     QJsonArray lines;
     const auto fnProgress = [&](const CUploadLineResult& result) {
         fnShowNotices();
-        session.PrintProgress(CUploadLineText::ProgressLine(result));
+        session.PrintProgress(CUploadLineText::ProgressLine(result, CLanguageState::Current()));
         lines.append(LineObject(result));
     };
     const CUploadRun run = CPanelUpload::OpenAndUpload(port, session.Port(), project->m_keys, fnProgress);
@@ -112,7 +111,7 @@ CUploadCommand::Outcome CUploadCommand::Report(CCliSession& session, const CSeri
     if (last.IsAcknowledged())
         return {session.Report(CInterfaceText::UploadSuccess, kExitAnswered), Result::Answered, {}};
     const QString strFailure = CLanguageState::Current().LoadText(CInterfaceText::UploadError) + QLatin1Char(' ')
-        + CUploadLineText::ProgressLine(last);
+        + CUploadLineText::ProgressLine(last, CLanguageState::Current());
     session.PrintError(strFailure);
     if (last.m_outcome == CUploadLineResult::Outcome::NoReply && !last.m_portError.IsError())
         session.ReportNoReply();

@@ -14,6 +14,7 @@
 #include "SerialPort.h"
 #include "Session.h"
 #include "ShownChildrenAccessible.h"
+#include "UploadLineText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -368,7 +369,7 @@ void CKeyParamDlg::OnSend()
     edited.m_strCommand = Ansi(*m_editCommand);
     edited.m_strCommand2 = Ansi(*m_editCommand2);
     if (CKeyExchange::SplitsLine(edited)) {
-        ShowFeedback(CKeyExchange::LineEndRefusal(m_record.m_strKeyNo));
+        ShowFeedback(CUploadLineText::LineEndRefusal(m_record.m_strKeyNo, m_session));
         return;
     }
     StoreEdits();

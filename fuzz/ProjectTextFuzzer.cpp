@@ -3,7 +3,9 @@
 // leave the project alone and name a line of the text, and an accepted one
 // must export and import back to the same project and survive a trip
 // through the project file.
+#include "LanguageState.h"
 #include "ProjectFile.h"
+#include "ProjectResultText.h"
 #include "ProjectText.h"
 
 #include <QBuffer>
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     if (!result.Succeeded()) {
         Require(imported == Untouched());
         Require(result.m_nLine >= 1 && result.m_nLine <= text.count('\n') + 1);
-        Require(!result.Message().isEmpty());
+        Require(!CProjectResultText::Message(result, CLanguageState::Current()).isEmpty());
         return 0;
     }
 

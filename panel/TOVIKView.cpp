@@ -16,6 +16,7 @@
 #include "PortMap.h"
 #include "PortSettings.h"
 #include "ProjectFile.h"
+#include "ProjectResultText.h"
 #include "ReportDocument.h"
 #include "ReportOptions.h"
 #include "Session.h"
@@ -308,7 +309,7 @@ bool CTOVIKView::SaveAsFile()
 
 bool CTOVIKView::SaveTo(const QString& strPath)
 {
-    if (!m_session.m_document.Save(strPath, m_session).Report())
+    if (!CProjectResultText::Report(m_session.m_document.Save(strPath, m_session), m_session))
         return false;
     CWindowSettings::AddRecentFile(strPath);
     return true;
@@ -360,7 +361,7 @@ bool CTOVIKView::MayReplaceKeys()
 
 bool CTOVIKView::LoadProject(const QString& strPath)
 {
-    if (!m_session.m_document.Open(strPath).Report())
+    if (!CProjectResultText::Report(m_session.m_document.Open(strPath), m_session))
         return false;
     CWindowSettings::AddRecentFile(strPath);
     update();

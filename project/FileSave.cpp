@@ -2,8 +2,6 @@
 
 #include "DurableFile.h"
 #include "FileKind.h"
-#include "InterfaceText.h"
-#include "LanguageState.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,19 +120,4 @@ CFileSave::Result CFileSave::Save(const QString& strPath, const QByteArray& byte
     if (!file.commit())
         return Outcome(Fault::WriteFailed, file.errorString(), bEarlierFile);
     return Outcome(Fault::None, {}, bEarlierFile);
-}
-
-QString CFileSave::Result::Reason(const CLanguageState& language) const
-{
-    switch (m_fault) {
-    case Fault::NotRegularFile:
-        return language.LoadText(CInterfaceText::ProjectNotRegularFile);
-    case Fault::NameNotRepresentable:
-        return language.LoadText(CInterfaceText::FileNameNotRepresentable);
-    case Fault::None:
-    case Fault::CannotCreate:
-    case Fault::WriteFailed:
-        break;
-    }
-    return m_strReason;
 }

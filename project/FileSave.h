@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-class CLanguageState;
-
 // Saves bytes to a path the one safe way: only onto a regular file (or a new
 // one), staged beside it, written unbuffered, forced to disk and only then put
 // in its place, so that a failure leaves the earlier file as it was. Project
@@ -31,10 +29,8 @@ public:
         // A file was there before the save; after a failure it is unchanged.
         bool m_bEarlierFile = false;
 
+        // Why it failed, for a person: CProjectResultText::SaveReason.
         bool Succeeded() const { return m_fault == Fault::None; }
-        // Why the save failed, for a person: the system's words, or the
-        // program's own where the system has none to give.
-        QString Reason(const CLanguageState& language) const;
     };
 
     // What Save would refuse before writing a byte, and whether the folder

@@ -31,11 +31,6 @@ public:
     // After a failed save: whether a file was there before (it is unchanged).
     bool m_bEarlierFile = true;
 
+    // What it says to a person: CProjectResultText.
     bool Succeeded() const;
-    // The report in the current interface language: the fault, then on
-    // lines of their own the system's reason and the file. Empty on success.
-    QString Message() const;
-    // Shows Message() through the current message sink when there was a
-    // fault; returns Succeeded().
-    bool Report() const;
 };

@@ -23,7 +23,6 @@ public:
     // The field, section or line text concerned.
     QString m_strSubject;
 
+    // What it says to a person: CProjectResultText.
     bool Succeeded() const;
-    // The report in the current interface language, naming the line.
-    QString Message() const;
 };

@@ -21,7 +21,7 @@ struct CSiteReportSources
     // has said why).
     using ProjectLoader = std::function<std::optional<CProjectReport::Source>(const QString& strPath)>;
 
-    // lastResults: each panel's last result by name (CSiteReport::LastResults),
+    // lastResults: each panel's last result by name (CSiteText::LastResults),
     // empty when none is known. Nothing when a project cannot be read.
     static std::optional<CSiteReportSources> Gather(const QList<CSitePanel>& panels,
                                                     const QHash<QString, QString>& lastResults,

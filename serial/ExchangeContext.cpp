@@ -1,9 +1,8 @@
 #include "ExchangeContext.h"
 
-CExchangeContext::CExchangeContext(int nLangBase)
+CExchangeContext::CExchangeContext()
     : m_pStop(std::make_shared<CStopGate>())
     , m_timeouts(CSerialTimeouts::Defaults())
-    , m_nLangBase(nLangBase)
 {
 }
 

@@ -1,6 +1,5 @@
 #include "KeyExchange.h"
 
-#include "LanguageState.h"
 #include "PanelKeys.h"
 #include "PanelProtocol.h"
 #include "SerialPort.h"
@@ -73,13 +72,6 @@ bool CKeyExchange::SplitsLine(const CKeyRecord& key)
     }
     return CPanelProtocol::SplitsLine(
         CPanelProtocol::KeyLine(key.m_nBaudIndex, key.m_strCommand, key.m_strKeyNo, key.m_nGroup));
-}
-
-QString CKeyExchange::LineEndRefusal(const QByteArray& strKeyNo)
-{
-    return CLanguageState::Current()
-        .LoadText(CInterfaceText::KeyCommandHoldsLineEnd)
-        .arg(QString::fromLatin1(strKeyNo));
 }
 
 std::optional<CInterfaceText::Offset> CKeyExchange::SendSingle(CSerialPort& port, const QString& strPort,

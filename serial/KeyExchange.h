@@ -82,8 +82,6 @@ public:
     // writes. Such a record is refused before the port is opened; a ";"
     // can only come from a project file, as no editor lets one in.
     static bool SplitsLine(const CKeyRecord& key);
-    // What the user is told for such a key (and for an upload holding it).
-    static QString LineEndRefusal(const QByteArray& strKeyNo);
 
     // One line from the record, its reply read and checked: SendSuccessed,
     // SendError, DataReceiveFailed or OpenComFailed. Nothing when the write

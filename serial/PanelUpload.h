@@ -3,6 +3,7 @@
 #include "KeyRecord.h"
 #include "PanelKeys.h"
 #include "PortError.h"
+#include "PortNotice.h"
 #include "UploadPlan.h"
 
 #include <QByteArray>
@@ -47,8 +48,9 @@ struct CUploadRun
     // when that line went out and the stop ended the wait for its reply.
     bool m_bStopped = false;
     bool m_bReplyNotAwaited = false;
-    // What the port had to tell ("Data Send Failed!"), for the caller to show.
-    QStringList m_notices;
+    // What the port had to tell (a line not written), for the caller to word
+    // and show.
+    CPortNotices m_notices;
 
     bool IsAcknowledged() const { return m_bOpened && m_last.IsAcknowledged() && m_last.m_nLine == CUploadPlan::kStepCount; }
 };

@@ -72,4 +72,6 @@ struct CPortError
     QStringList m_presentDevices;
 
     bool IsError() const { return m_kind != Kind::None; }
+    // The kind of failure a system error number stands for.
+    static Kind KindOfSystemError(int nErrno);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortError.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
@@ -24,8 +26,8 @@ struct CPortTrace
         QByteArray m_strBytes;
         // Paused: the pause; NoReply: how long the wait for a first byte was.
         std::chrono::milliseconds m_duration{0};
-        // PortFailed: why, in the interface language.
-        QString m_strReason;
+        // PortFailed: why; whoever shows the trace words it.
+        CPortError m_portError;
     };
     using Function = std::function<void(const Note&)>;
 };

@@ -4,7 +4,6 @@
 #include "ExclusiveDevice.h"
 #include "LineState.h"
 #include "OpenFiles.h"
-#include "PortFailureText.h"
 #include "PortMap.h"
 #include "SerialLock.h"
 #include "WakeSignal.h"
@@ -117,7 +116,7 @@ bool CSerialDeviceTransport::CheckDevice(CPortError& error) const
     switch (access.m_verdict) {
     case CDeviceAccess::Verdict::Usable: return true;
     case CDeviceAccess::Verdict::Missing:
-        error.m_kind = CPortFailureText::KindOfSystemError(access.m_nError);
+        error.m_kind = CPortError::KindOfSystemError(access.m_nError);
         error.m_strSystem = access.m_strSystem;
         for (const CSerialDevice& device : CPortMap::Ordered(CSerialDevice::SystemDevices()))
             error.m_presentDevices << device.m_strPath;

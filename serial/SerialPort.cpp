@@ -2,8 +2,6 @@
 
 #include "ExchangeContext.h"
 #include "HeldPorts.h"
-#include "InterfaceText.h"
-#include "PortFailureText.h"
 #include "PortMap.h"
 
 #include "PortTransportFactory.h"
@@ -24,8 +22,6 @@ QReadWriteLock g_tries;
 // come while a reply was being read.
 constexpr std::chrono::milliseconds kStopPollInterval{20};
 
-const QString kPurgeFailed = QStringLiteral("purgecom  -- read");
-
 // The two characters that end every reply of the panel.
 constexpr char kReplyEnd[] = "\r\n";
 
@@ -35,14 +31,12 @@ CSerialPort::CSerialPort(const CExchangeContext& context)
     : m_timeouts(context.Timeouts())
     , m_fnTrace(context.Trace())
     , m_pStopGate(context.Stop())
-    , m_nLangBase(context.LangBase())
     , m_strHolder(context.Holder())
 {
 }
 
 CSerialPort::CSerialPort()
     : m_timeouts(CSerialTimeouts::Defaults())
-    , m_nLangBase(CInterfaceText::kEnglishBase)
 {
 }
 
@@ -197,7 +191,7 @@ void CSerialPort::PurgeInput()
     const bool bPurged = m_hComm->Discard();
     Trace(bPurged ? TraceEvent::Purged : TraceEvent::PurgeFailed);
     if (!bPurged)
-        m_notices.append(kPurgeFailed);
+        m_notices.append(CPortNotice::PurgeFailed);
 }
 
 // The quiet gap that ends a reply counts from its last byte, not from when
@@ -259,7 +253,7 @@ bool CSerialPort::SendLine(const QByteArray& strLine)
     if (Write(strLine))
         return true;
     if (!m_bHeldBack)
-        m_notices.append(CInterfaceText::Load(m_nLangBase + CInterfaceText::DataSendFailed));
+        m_notices.append(CPortNotice::DataSendFailed);
     return false;
 }
 
@@ -323,7 +317,7 @@ void CSerialPort::TraceWait(TraceEvent event, std::chrono::milliseconds duration
 void CSerialPort::TraceFailure() const
 {
     if (m_fnTrace)
-        m_fnTrace({TraceEvent::PortFailed, {}, {}, CPortFailureText::Reason(m_lastError)});
+        m_fnTrace({TraceEvent::PortFailed, {}, {}, m_lastError});
 }
 
 // A read that ended with nothing: abandoned, or the panel stayed silent for

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PortError.h"
+#include "PortNotice.h"
 #include "PortTrace.h"
 #include "SerialDevice.h"
 #include "SerialTimeouts.h"
@@ -81,15 +82,14 @@ public:
     // write or read finds the line gone (a device server that hung up).
     const CPortError& LastError() const;
 
-    // What the user is to be told of this port's failures, in the run's
-    // language, in order: "Data Send Failed!" for a line that could not be
-    // written, "purgecom  -- read" for a purge that failed. Nothing here is
-    // shown: the exchange's caller shows them on its own thread.
-    const QStringList& Notices() const { return m_notices; }
+    // What the user is to be told of this port's failures, in order: a line
+    // that could not be written, a purge that failed. Nothing here is worded
+    // or shown: the exchange's caller does both on its own thread.
+    const CPortNotices& Notices() const { return m_notices; }
 
     // Writes one line of the panel's protocol (CPanelProtocol makes them);
-    // its caller reads the reply. A line that cannot be written adds "Data
-    // Send Failed!" to Notices().
+    // its caller reads the reply. A line that cannot be written adds
+    // DataSendFailed to Notices().
     bool SendLine(const QByteArray& strLine);
     // Writes a query line and reads its answer: false when either fails.
     bool Query(const QByteArray& strLine, QByteArray& strReply);
@@ -134,11 +134,10 @@ private:
     CSerialTimeouts m_timeouts;
     TraceFunction m_fnTrace;
     std::shared_ptr<CStopGate> m_pStopGate;
-    int m_nLangBase;
     QString m_strHolder;
     // The target this port holds open, as other runs of this program find it.
     QString m_strHeldTarget;
-    QStringList m_notices;
+    CPortNotices m_notices;
     bool m_bHeldBack = false;
     bool m_bStoppedWaiting = false;
 };

@@ -1,6 +1,5 @@
 #include "UploadPlan.h"
 
-#include "KeyExchange.h"
 #include "PanelProtocol.h"
 
 namespace {
@@ -46,13 +45,6 @@ CUploadPlan::Steps CUploadPlan::Build(const CProject& project)
     return Build(project.m_keys);
 }
 
-std::optional<QString> CUploadPlan::LineEndRefusal(const Steps& steps)
-{
-    const std::optional<int> nSplit = FirstSplitStep(steps);
-    if (!nSplit)
-        return std::nullopt;
-    return CKeyExchange::LineEndRefusal(steps[size_t(*nSplit)].m_strKeyNo);
-}
 
 std::optional<int> CUploadPlan::FirstSplitStep(const Steps& steps)
 {

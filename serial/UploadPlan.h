@@ -42,7 +42,4 @@ public:
     // split, so that the panel would take the rest as a line of its own;
     // nothing when every line is whole. Such a plan must not be sent at all.
     static std::optional<int> FirstSplitStep(const Steps& steps);
-    // What the user is told of such a plan (the key whose command holds the
-    // ";"), before any port is opened; nothing when every line is whole.
-    static std::optional<QString> LineEndRefusal(const Steps& steps);
 };

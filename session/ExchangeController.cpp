@@ -3,6 +3,7 @@
 #include "ExchangeContext.h"
 #include "LanguageState.h"
 #include "MessageSink.h"
+#include "PortNoticeText.h"
 #include "SerialPort.h"
 
 #include <QElapsedTimer>
@@ -28,7 +29,7 @@ bool CExchangeController::Start(QObject* pContext, Work work, Done done)
         return false;
     m_bRunning = true;
     m_bShutDown = false;
-    m_pContext = std::make_shared<CExchangeContext>(CLanguageState::Current().m_nLangBase);
+    m_pContext = std::make_shared<CExchangeContext>();
     m_pContext->SetHolder(CInterfaceText::Text(CInterfaceText::PortHolderPanelWindow));
     if (m_bRecording)
         TraceTo(*m_pContext);
@@ -38,7 +39,7 @@ bool CExchangeController::Start(QObject* pContext, Work work, Done done)
         &m_onWorker,
         [this, work = std::move(work), done = std::move(done), pContext = QPointer<QObject>(pContext),
          pExchange = m_pContext] {
-            QStringList notices;
+            CPortNotices notices;
             {
                 CSerialPort port(*pExchange);
                 work(port);
@@ -72,14 +73,14 @@ void CExchangeController::StartWorker()
     m_worker.start();
 }
 
-void CExchangeController::End(const QStringList& messages, const QPointer<QObject>& pContext, const Done& done)
+void CExchangeController::End(const CPortNotices& notices, const QPointer<QObject>& pContext, const Done& done)
 {
     m_bRunning = false;
     Q_EMIT Finished();
     if (m_bShutDown)
         return;
-    for (const QString& strText : messages)
-        CMessageSink::Current().ShowMessage(strText);
+    for (const CPortNotice notice : notices)
+        CMessageSink::Current().ShowMessage(CPortNoticeText::Text(notice, CLanguageState::Current()));
     if (pContext)
         done();
 }

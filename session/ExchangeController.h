@@ -66,7 +66,7 @@ Q_SIGNALS:
     void Traffic(const CTrafficRow& row);
 
 private:
-    void End(const QStringList& messages, const QPointer<QObject>& pContext, const Done& done);
+    void End(const CPortNotices& notices, const QPointer<QObject>& pContext, const Done& done);
 
     void StartWorker();
     void TraceTo(CExchangeContext& context);

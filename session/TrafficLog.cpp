@@ -209,7 +209,7 @@ QString CTrafficLog::ShownText(const CTrafficRow& row) const
     case Event::Stopped:
         return m_language.LoadText(CInterfaceText::TrafficWaitCutShort);
     default:
-        // A port's failure is worded by the port, in the language.
+        // A port's failure, worded as its trace line words it.
         return CTraceLine::Detail(row.Note());
     }
 }

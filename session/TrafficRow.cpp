@@ -10,13 +10,13 @@ CTrafficRow CTrafficRow::FromTrace(const CSerialPort::TraceNote& note)
     row.m_event = note.m_event;
     row.m_strBytes = note.m_strBytes;
     row.m_duration = note.m_duration;
-    row.m_strNote = note.m_strReason;
+    row.m_portError = note.m_portError;
     return row;
 }
 
 CSerialPort::TraceNote CTrafficRow::Note() const
 {
-    return {m_event, m_strBytes, m_duration, m_strNote};
+    return {m_event, m_strBytes, m_duration, m_portError};
 }
 
 std::optional<qsizetype> CTrafficRow::FirstEchoDifference() const

@@ -30,9 +30,10 @@ struct CTrafficRow
     CSerialPort::TraceEvent m_event = CSerialPort::TraceEvent::LineWritten;
     QByteArray m_strBytes;
     std::chrono::milliseconds m_duration{0};
-    // Port rows: the device or address; Verdict rows: the outcome shown;
-    // a port's failure: why.
+    // Port rows: the device or address; Verdict rows: the outcome shown.
     QString m_strNote;
+    // A port's failure: why, worded when shown (CTraceLine).
+    CPortError m_portError;
     // A reply to a line that is acknowledged by its echo: the echo expected.
     std::optional<QByteArray> m_strExpectedEcho;
     bool m_bFailed = false;

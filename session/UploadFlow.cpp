@@ -1,7 +1,9 @@
 #include "UploadFlow.h"
 
 #include "ExchangeController.h"
+#include "LanguageState.h"
 #include "SerialPort.h"
+#include "UploadLineText.h"
 
 #include <QPointer>
 
@@ -16,7 +18,7 @@ CUploadFlow::CUploadFlow(CExchangeController& exchanges, QObject* pParent)
 std::optional<QString> CUploadFlow::Plan(const std::array<CKeyRecord, CPanelKeys::kCount>& keys)
 {
     m_steps = CUploadPlan::Build(keys);
-    return CUploadPlan::LineEndRefusal(m_steps);
+    return CUploadLineText::PlanRefusal(m_steps, CLanguageState::Current());
 }
 
 bool CUploadFlow::Start(const QString& strPort)

@@ -1,15 +1,5 @@
 #include "PanelJob.h"
 
-QString CPanelJob::Event(const CPanelOutcome& outcome, const CLanguageState& language) const
-{
-    return Detail(outcome, language);
-}
-
-QString CPanelJob::Progress(const CPanelOutcome&, const CLanguageState&) const
-{
-    return {};
-}
-
 CJsonContract::Result CPanelJob::JsonResult(const CPanelOutcome& outcome) const
 {
     using Result = CJsonContract::Result;

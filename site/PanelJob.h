@@ -9,14 +9,13 @@
 #include <functional>
 #include <optional>
 
-class CLanguageState;
 class CSerialPort;
 struct CProject;
 
 // What a site run does to each of its panels: an upload, a check, a
 // verification, one class each. The run (CSiteRunner) serves the panels side
 // by side, each on a thread and a port of its own; the job serves one panel
-// there, and words what became of it for the window and delva-cli.
+// there. What became of it is worded at the top (CPanelJobText), by kind.
 class CPanelJob
 {
 public:
@@ -30,7 +29,11 @@ public:
     // Called on the panel's own thread at every change of its outcome.
     using ReportFunction = std::function<void(const CPanelOutcome&)>;
 
+    enum class Kind { Upload, Check, Verify };
+
     virtual ~CPanelJob() = default;
+
+    virtual Kind JobKind() const = 0;
 
     // Whether every panel's project is read and checked before any port
     // is opened.
@@ -41,14 +44,6 @@ public:
     // One panel, on a port made from the run's context and not yet open;
     // its outcome reported at every change, and returned.
     virtual CPanelOutcome Serve(CSerialPort& port, const Panel& panel, const ReportFunction& fnReport) const = 0;
-    // What the panel did, or why it failed: the row's detail.
-    virtual QString Detail(const CPanelOutcome& outcome, const CLanguageState& language) const = 0;
-    // A change as a line of its own (delva-cli's progress off a terminal):
-    // the detail, unless the job tells more.
-    virtual QString Event(const CPanelOutcome& outcome, const CLanguageState& language) const;
-    // The lines counted in the window's progress column ("line 3 of 25");
-    // nothing from a job that counts none there.
-    virtual QString Progress(const CPanelOutcome& outcome, const CLanguageState& language) const;
     // What a run of this job is called in its JSON ("site upload").
     virtual QString CommandName() const = 0;
     // The outcome in the words every command's JSON uses: from the state,

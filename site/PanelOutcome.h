@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PortError.h"
+#include "PortNotice.h"
 
 #include <QMetaType>
 #include <QStringList>
@@ -29,9 +30,9 @@ struct CPanelOutcome
     // What the row's reason gives: why the port did not open, or why it
     // failed where the job's own detail does not say it.
     CPortError m_portError;
-    // What the port had to tell ("Data Send Failed!"): the row's, shown by
-    // whoever shows the row.
-    QStringList m_notices;
+    // What the port had to tell (a line not written): the row's, worded and
+    // shown by whoever shows the row.
+    CPortNotices m_notices;
     // What only the job knows of the panel (CSiteUpload::Payload...).
     std::any m_payload;
 

@@ -1,8 +1,6 @@
 #include "SiteCheck.h"
 
-#include "CodePage.h"
 #include "KeyExchange.h"
-#include "LanguageState.h"
 #include "SerialPort.h"
 
 namespace {
@@ -40,26 +38,6 @@ CPanelOutcome CSiteCheck::Serve(CSerialPort& port, const Panel& panel, const Rep
     outcome.m_payload = Payload{answer.m_strReply};
     fnReport(outcome);
     return outcome;
-}
-
-QString CSiteCheck::Detail(const CPanelOutcome& outcome, const CLanguageState& language) const
-{
-    switch (outcome.m_state) {
-    case State::Waiting:
-    case State::Running:
-    case State::Stopped:
-        return language.LoadText(CInterfaceText::SiteNotAsked);
-    case State::PortNotOpened:
-        return language.LoadText(CInterfaceText::OpenComFailed);
-    case State::Differs:
-    case State::Failed:
-        return language.LoadText(CInterfaceText::InquireFailed);
-    case State::Done:
-        break;
-    }
-    const Payload* pPayload = outcome.PayloadAs<Payload>();
-    // One table row, so the reply's line ends become blanks.
-    return pPayload ? CCodePage::ToUnicode(pPayload->m_strReply).simplified() : QString();
 }
 
 QString CSiteCheck::CommandName() const

@@ -16,8 +16,7 @@ public:
 
     bool NeedsProjects() const override { return false; }
     CPanelOutcome Serve(CSerialPort& port, const Panel& panel, const ReportFunction& fnReport) const override;
-    // The model and version the panel gave, or why it gave none.
-    QString Detail(const CPanelOutcome& outcome, const CLanguageState& language) const override;
+    Kind JobKind() const override { return Kind::Check; }
     QString CommandName() const override;
     // The model and version as they came, once answered.
     std::optional<QByteArray> Reply(const CPanelOutcome& outcome) const override;

@@ -1,7 +1,5 @@
 #include "SiteDraft.h"
 
-#include "FileSave.h"
-#include "LanguageState.h"
 #include "NetworkTransport.h"
 #include "PortMap.h"
 #include "PortSettings.h"
@@ -12,6 +10,14 @@
 #include <algorithm>
 
 namespace {
+
+CSiteDraft::Fault Refused(CSiteDraft::Fault::Kind kind, const QString& strName = {})
+{
+    CSiteDraft::Fault fault;
+    fault.m_kind = kind;
+    fault.m_strName = strName;
+    return fault;
+}
 
 bool IsDevicePath(const QString& strPort)
 {
@@ -46,7 +52,7 @@ bool SamePort(const CSitePanel& left, const CSitePanel& right)
 bool CSiteDraft::Open(const QString& strPath, CSiteFileError& error)
 {
     const QByteArray text = CSiteFile::ReadFile(strPath, error, CFileOpen::Accept::RegularFileOnly);
-    if (!error.m_strText.isEmpty())
+    if (error.IsError())
         return false;
     QList<CSitePanel> panels = CSiteFile::FromText(text, strPath, error);
     if (panels.isEmpty())
@@ -76,47 +82,47 @@ CSitePanel CSiteDraft::MakePanel(const QString& strName, const QString& strPort,
     return panel;
 }
 
-std::optional<QString> CSiteDraft::Refusal(const CSitePanel& panel, int nRow, const CLanguageState& language) const
+std::optional<CSiteDraft::Fault> CSiteDraft::Refusal(const CSitePanel& panel, int nRow) const
 {
-    if (std::optional<QString> strName = NameRefusal(panel.m_strName, nRow, language))
-        return strName;
-    if (std::optional<QString> strPort = PortRefusal(panel.m_strPort, language))
-        return strPort;
+    if (std::optional<Fault> name = NameRefusal(panel.m_strName, nRow))
+        return name;
+    if (std::optional<Fault> port = PortRefusal(panel.m_strPort))
+        return port;
     for (int i = 0; i < m_panels.size(); ++i) {
         if (i != nRow && SamePort(panel, m_panels.at(i)))
-            return language.LoadText(CInterfaceText::SitePortTaken).arg(m_panels.at(i).m_strName);
+            return Refused(Fault::Kind::PortTaken, m_panels.at(i).m_strName);
     }
     if (panel.m_strProject.isEmpty())
-        return language.LoadText(CInterfaceText::SiteProjectEmpty);
+        return Refused(Fault::Kind::ProjectEmpty);
     QList<CSitePanel> panels = m_panels;
     if (nRow >= 0)
         panels[nRow] = panel;
     else
         panels << panel;
-    return ReadBackRefusal(panels, PlacePath(), language);
+    return ReadBackRefusal(panels, PlacePath());
 }
 
-std::optional<QString> CSiteDraft::NameRefusal(const QString& strName, int nRow, const CLanguageState& language) const
+std::optional<CSiteDraft::Fault> CSiteDraft::NameRefusal(const QString& strName, int nRow) const
 {
     if (strName.isEmpty())
-        return language.LoadText(CInterfaceText::SiteNameEmpty);
+        return Refused(Fault::Kind::NameEmpty);
     if (strName.contains(u',') || HoldsControl(strName))
-        return language.LoadText(CInterfaceText::SiteNameInvalid);
+        return Refused(Fault::Kind::NameInvalid);
     for (int i = 0; i < m_panels.size(); ++i) {
         if (i != nRow && m_panels.at(i).m_strName == strName)
-            return language.LoadText(CInterfaceText::SiteNameTaken).arg(strName);
+            return Refused(Fault::Kind::NameTaken, strName);
     }
     return std::nullopt;
 }
 
 // The rules of the Com menu's Other... item, and an address its parser
 // takes.
-std::optional<QString> CSiteDraft::PortRefusal(const QString& strPort, const CLanguageState& language) const
+std::optional<CSiteDraft::Fault> CSiteDraft::PortRefusal(const QString& strPort) const
 {
     if (strPort.isEmpty())
-        return language.LoadText(CInterfaceText::SitePortEmpty);
+        return Refused(Fault::Kind::PortEmpty);
     if (strPort.size() > CPortSettings::kLongestValue || HoldsControl(strPort) || IsBadAddress(strPort))
-        return language.LoadText(CInterfaceText::SitePortInvalid).arg(CPortSettings::kLongestValue);
+        return Refused(Fault::Kind::PortInvalid);
     return std::nullopt;
 }
 
@@ -143,15 +149,18 @@ QByteArray CSiteDraft::Text(const QString& strPath) const
     return m_writer.Text(m_panels, strPath);
 }
 
-std::optional<QString> CSiteDraft::Save(const QString& strPath, const CLanguageState& language)
+std::optional<CSiteDraft::Fault> CSiteDraft::Save(const QString& strPath)
 {
     QList<CSitePanel> readBack;
-    if (std::optional<QString> strRefusal = ReadBackRefusal(m_panels, strPath, language, &readBack))
-        return strRefusal;
+    if (std::optional<Fault> refusal = ReadBackRefusal(m_panels, strPath, &readBack))
+        return refusal;
     const QByteArray text = Text(strPath);
     const CFileSave::Result saved = CFileSave::Save(strPath, text);
-    if (!saved.Succeeded()) {
-        return language.LoadText(CInterfaceText::SiteWriteFailed) + QLatin1Char('\n') + saved.Reason(language);
+    if (!saved.Succeeded())
+        {
+        Fault fault = Refused(Fault::Kind::WriteFailed);
+        fault.m_saved = saved;
+        return fault;
     }
     m_strPath = strPath;
     m_writer = CSiteFileWriter(text);
@@ -167,7 +176,7 @@ bool CSiteDraft::ChangedOnDisk() const
         return false;
     CSiteFileError error;
     const QByteArray text = CSiteFile::ReadFile(m_strPath, error, CFileOpen::Accept::RegularFileOnly);
-    return !error.m_strText.isEmpty() || text != m_fileText;
+    return error.IsError() || text != m_fileText;
 }
 
 QString CSiteDraft::PlacePath() const
@@ -175,9 +184,9 @@ QString CSiteDraft::PlacePath() const
     return m_strPath.isEmpty() ? QDir::current().filePath(QStringLiteral("new.site")) : m_strPath;
 }
 
-std::optional<QString> CSiteDraft::ReadBackRefusal(const QList<CSitePanel>& panels, const QString& strPath,
-                                                   const CLanguageState& language,
-                                                   QList<CSitePanel>* pReadBack) const
+std::optional<CSiteDraft::Fault> CSiteDraft::ReadBackRefusal(const QList<CSitePanel>& panels,
+                                                             const QString& strPath,
+                                                             QList<CSitePanel>* pReadBack) const
 {
     CSiteFileError error;
     const QList<CSitePanel> readBack = CSiteFile::FromText(m_writer.Text(panels, strPath), strPath, error);
@@ -189,11 +198,11 @@ std::optional<QString> CSiteDraft::ReadBackRefusal(const QList<CSitePanel>& pane
         }
         return false;
     };
-    if (!error.m_strText.isEmpty() || readBack.size() != panels.size() || differs()) {
-        QString strText = language.LoadText(CInterfaceText::SiteWouldBeInvalid);
-        if (!error.m_strText.isEmpty())
-            strText += QLatin1Char('\n') + error.m_strText;
-        return strText;
+    if (!error.m_strText.isEmpty() || readBack.size() != panels.size() || differs())
+        {
+        Fault fault = Refused(Fault::Kind::WouldBeInvalid);
+        fault.m_strReaderText = error.m_strText;
+        return fault;
     }
     if (pReadBack)
         *pReadBack = readBack;

@@ -3,7 +3,6 @@
 #include "BoundedRead.h"
 #include "FileKind.h"
 #include "HostLookup.h"
-#include "LanguageState.h"
 #include "NetworkTransport.h"
 #include "PortMap.h"
 #include "VisibleText.h"
@@ -276,7 +275,7 @@ QList<CSitePanel> CSiteFile::Parse(const QByteArray& text, CSiteFileError& error
 QList<CSitePanel> CSiteFile::Load(const QString& strPath, CSiteFileError& error)
 {
     const QByteArray text = ReadFile(strPath, error);
-    if (!error.m_strText.isEmpty())
+    if (error.IsError())
         return {};
     return FromText(text, strPath, error);
 }
@@ -286,7 +285,8 @@ QByteArray CSiteFile::ReadFile(const QString& strPath, CSiteFileError& error, CF
     QFile file(strPath);
     const CFileOpen::Result opened = CFileOpen::ForReading(file, accept);
     if (opened.m_fault == CFileOpen::Fault::NotRegularFile) {
-        error = {0, CLanguageState::Current().LoadText(CInterfaceText::SiteFileNotRegular)};
+        error = {};
+        error.m_bNotRegularFile = true;
         return {};
     }
     if (!opened.Succeeded()) {

@@ -30,7 +30,11 @@ struct CSiteFileError
 {
     int m_nLine = 0;
     QString m_strText;
+    // The window's open found a device or a pipe, not a regular file; what
+    // it tells the user is worded at the top (CSiteText::FileError).
+    bool m_bNotRegularFile = false;
 
+    bool IsError() const { return m_bNotRegularFile || !m_strText.isEmpty(); }
     // "Line 7 of the site file: ..." or, for the file as a whole, the text.
     QString Message() const;
 };

@@ -32,7 +32,7 @@ public:
     ~CSiteJob() override;
 
     // The panels (and their projects, read and checked before) are kept for
-    // the run. The context is the run's: its stop, time-outs, language and
+    // the run. The context is the run's: its stop, time-outs and
     // holder (its trace is the job's, see SetTraced). Refused (false) while
     // a run goes on.
     bool Start(std::shared_ptr<const CPanelJob> pJob, std::unique_ptr<CSiteProjects> pPanels,

@@ -1,14 +1,10 @@
 #include "SiteProjects.h"
 
-#include "KeyExchange.h"
-#include "LanguageState.h"
 #include "ProjectFile.h"
 #include "UploadPlan.h"
 
-#include <QDir>
-
-std::optional<QString> CSiteProjects::Load(const QList<CSitePanel>& panels, const CPanelJob& job,
-                                           CFileOpen::Accept accept)
+std::optional<CSiteProjects::Fault> CSiteProjects::Load(const QList<CSitePanel>& panels, const CPanelJob& job,
+                                                        CFileOpen::Accept accept)
 {
     m_projects.clear();
     m_panels.clear();
@@ -20,12 +16,11 @@ std::optional<QString> CSiteProjects::Load(const QList<CSitePanel>& panels, cons
         auto found = m_projects.find(panel.m_strProject);
         if (found == m_projects.end()) {
             CProject project;
-            if (const std::optional<QString> strFault = ProjectFault(panel.m_strProject, project, accept)) {
+            if (std::optional<Fault> fault = ProjectFault(panel.m_strProject, project, accept)) {
                 m_panels.clear();
-                return *strFault + QLatin1Char('\n')
-                    + CLanguageState::Current()
-                          .LoadText(CInterfaceText::SiteProjectOfPanel)
-                          .arg(panel.m_strName, QString::number(panel.m_nLine));
+                fault->m_strPanel = panel.m_strName;
+                fault->m_nLine = panel.m_nLine;
+                return fault;
             }
             found = m_projects.emplace(panel.m_strProject, project).first;
         }
@@ -34,14 +29,18 @@ std::optional<QString> CSiteProjects::Load(const QList<CSitePanel>& panels, cons
     return std::nullopt;
 }
 
-std::optional<QString> CSiteProjects::ProjectFault(const QString& strPath, CProject& project,
-                                                   CFileOpen::Accept accept)
+std::optional<CSiteProjects::Fault> CSiteProjects::ProjectFault(const QString& strPath, CProject& project,
+                                                                CFileOpen::Accept accept)
 {
-    const CProjectResult result = CProjectFile::LoadProject(strPath, project, accept);
-    if (!result.Succeeded())
-        return result.Message();
+    Fault fault;
+    fault.m_result = CProjectFile::LoadProject(strPath, project, accept);
+    fault.m_strPath = strPath;
+    if (!fault.m_result.Succeeded())
+        return fault;
     const CUploadPlan::Steps steps = CUploadPlan::Build(project);
-    if (const std::optional<QString> strRefusal = CUploadPlan::LineEndRefusal(steps))
-        return *strRefusal + QLatin1Char('\n') + QDir::toNativeSeparators(strPath);
-    return std::nullopt;
+    const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps);
+    if (!nSplit)
+        return std::nullopt;
+    fault.m_strKeyNo = steps[size_t(*nSplit)].m_strKeyNo;
+    return fault;
 }

@@ -1,7 +1,5 @@
 #include "SiteReport.h"
 
-#include "LanguageState.h"
-#include "PortFailureText.h"
 #include "TextTable.h"
 #include "VisibleText.h"
 
@@ -11,24 +9,18 @@
 
 #include <algorithm>
 
-namespace {
-
-// The result as scripts read it, in the JSON and the CSV: a panel never
-// begun, or one a stop ended, says "stopped".
-QString ResultWord(bool bOk, bool bBegun)
+QString CSiteReport::ResultWord(bool bOk, bool bBegun)
 {
     if (bOk)
         return QStringLiteral("ok");
     return bBegun ? QStringLiteral("failed") : QStringLiteral("stopped");
 }
 
-QString ResultWord(const CPanelOutcome& outcome)
+QString CSiteReport::ResultWord(const CPanelOutcome& outcome)
 {
     using State = CPanelOutcome::State;
     return ResultWord(outcome.IsDone(), outcome.m_state != State::Waiting && outcome.m_state != State::Stopped);
 }
-
-} // namespace
 
 QString CSiteReport::Table(const QString& strDetailHeading) const
 {
@@ -121,30 +113,6 @@ std::optional<CSiteReport> CSiteReport::FromJson(const QByteArray& json, QString
     return report;
 }
 
-QString CSiteReport::ResultShown(const QString& strResult, const CLanguageState& language)
-{
-    if (strResult == ResultWord(true, true))
-        return language.LoadText(CInterfaceText::SiteResultOk);
-    if (strResult == ResultWord(false, true))
-        return language.LoadText(CInterfaceText::SiteResultFailed);
-    if (strResult == ResultWord(false, false))
-        return language.LoadText(CInterfaceText::SiteResultStopped);
-    return strResult;
-}
-
-QHash<QString, QString> CSiteReport::LastResults(const CLanguageState& language) const
-{
-    QHash<QString, QString> results;
-    for (const Row& row : m_rows) {
-        QString strResult = ResultShown(row.m_strResult, language);
-        const QString strDetail = DetailLine(row.m_strDetail, row.m_strReason);
-        if (!strDetail.isEmpty())
-            strResult += QStringLiteral(": ") + strDetail;
-        results.insert(row.m_strPanel, strResult);
-    }
-    return results;
-}
-
 namespace {
 
 QString CsvField(const QString& strField)
@@ -187,19 +155,4 @@ bool CSiteReport::AllOk() const
 qsizetype CSiteReport::OkCount() const
 {
     return std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return row.m_bOk; });
-}
-
-CSiteReport CSiteReport::For(const CPanelJob& job, const QList<CSitePanel>& panels,
-                             const std::vector<CPanelOutcome>& outcomes, const CLanguageState& language)
-{
-    CSiteReport report;
-    report.m_strCommand = job.CommandName();
-    for (size_t i = 0; i < outcomes.size(); ++i) {
-        const CPanelOutcome& outcome = outcomes[i];
-        report.m_rows << CSiteReport::Row{panels.at(qsizetype(i)).m_strName, panels.at(qsizetype(i)).m_strPort,
-                                          outcome.IsDone(), ResultWord(outcome), job.Detail(outcome, language),
-                                          CPortFailureText::Reason(outcome.m_portError), job.JsonResult(outcome),
-                                          job.Reply(outcome)};
-    }
-    return report;
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "JsonContract.h"
-#include "LanguageState.h"
 #include "PanelJob.h"
 #include "SiteFile.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -55,24 +53,15 @@ public:
     // The rows of what Json() wrote; nothing, with strError saying why, for
     // anything else.
     static std::optional<CSiteReport> FromJson(const QByteArray& json, QString& strError);
-    // Each panel's result with its detail and the reason after it ("failed:
-    // Open Com Failed! ..."), by panel name: what a site's printed report
-    // shows of the last run, its result in language (the detail and reason
-    // are kept as they were worded).
-    QHash<QString, QString> LastResults(const CLanguageState& language) const;
-    // A row's m_strResult ("ok", "failed", "stopped") as people read it.
-    static QString ResultShown(const QString& strResult, const CLanguageState& language);
     // A header line, then one line a panel: panel, port, ok, result, detail,
     // reason; fields quoted where they need it.
     QByteArray Csv() const;
     // The detail with the reason after it, as one line.
     static QString DetailLine(const QString& strDetail, const QString& strReason);
     bool AllOk() const;
-    // The rows of a finished run, one a panel. The results stay "ok",
-    // "failed" and "stopped" for scripts; the details (the job's) and
-    // reasons are in language (delva-cli's is always English).
-    static CSiteReport For(const CPanelJob& job, const QList<CSitePanel>& panels,
-                           const std::vector<CPanelOutcome>& outcomes,
-                           const CLanguageState& language = CLanguageState::Current());
+    // The result as scripts read it, in the JSON and the CSV: "ok",
+    // "failed", or "stopped" for a panel never begun or one a stop ended.
+    static QString ResultWord(bool bOk, bool bBegun);
+    static QString ResultWord(const CPanelOutcome& outcome);
     qsizetype OkCount() const;
 };

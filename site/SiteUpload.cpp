@@ -1,8 +1,6 @@
 #include "SiteUpload.h"
 
-#include "LanguageState.h"
 #include "SerialPort.h"
-#include "UploadLineText.h"
 #include "UploadPlan.h"
 
 namespace {
@@ -59,50 +57,6 @@ CSiteUpload::Payload CSiteUpload::PayloadOf(const CPanelOutcome& outcome)
 {
     const Payload* pPayload = outcome.PayloadAs<Payload>();
     return pPayload ? *pPayload : Payload();
-}
-
-QString CSiteUpload::Detail(const CPanelOutcome& outcome, const CLanguageState& language) const
-{
-    const Payload payload = PayloadOf(outcome);
-    switch (outcome.m_state) {
-    case State::Waiting:
-        return language.LoadText(CInterfaceText::SiteNotBegun);
-    case State::Running:
-        if (payload.m_last.m_nLine == 0)
-            return language.LoadText(CInterfaceText::SitePortOpen);
-        return language.LoadText(CInterfaceText::SiteLineAcknowledged)
-            .arg(QString::number(payload.m_last.m_nLine), QString::number(CUploadPlan::kStepCount));
-    case State::PortNotOpened:
-        return language.LoadText(CInterfaceText::OpenComFailed);
-    case State::Done:
-        return language.LoadText(CInterfaceText::UploadSuccess);
-    case State::Differs:
-    case State::Failed:
-        return CUploadLineText::ProgressLine(payload.m_last, language);
-    case State::Stopped:
-        break;
-    }
-    return CUploadLineText::Stopped(payload.m_last.m_nLine + 1, CUploadPlan::kStepCount, payload.m_bReplyNotAwaited,
-                                    language);
-}
-
-QString CSiteUpload::Event(const CPanelOutcome& outcome, const CLanguageState& language) const
-{
-    const Payload payload = PayloadOf(outcome);
-    if (outcome.m_state == State::Running && payload.m_last.m_nLine > 0)
-        return CUploadLineText::ProgressLine(payload.m_last, language);
-    if (outcome.IsDone())
-        return CUploadLineText::ProgressLine(payload.m_last, language) + QStringLiteral(" - ")
-            + Detail(outcome, language);
-    return Detail(outcome, language);
-}
-
-QString CSiteUpload::Progress(const CPanelOutcome& outcome, const CLanguageState& language) const
-{
-    if (outcome.m_state == State::Waiting)
-        return {};
-    return language.LoadText(CInterfaceText::UploadLineOf)
-        .arg(QString::number(PayloadOf(outcome).m_last.m_nLine), QString::number(CUploadPlan::kStepCount));
 }
 
 QString CSiteUpload::CommandName() const

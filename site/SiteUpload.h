@@ -22,17 +22,10 @@ public:
     bool SendsProject() const override { return true; }
     // The single upload itself (CPanelUpload::OpenAndUpload).
     CPanelOutcome Serve(CSerialPort& port, const Panel& panel, const ReportFunction& fnReport) const override;
-    // "line 3/25 acknowledged", the failed line and why, "stopped before
-    // line 4/25"...
-    QString Detail(const CPanelOutcome& outcome, const CLanguageState& language) const override;
-    // Each line as delva-cli's single upload prints it.
-    QString Event(const CPanelOutcome& outcome, const CLanguageState& language) const override;
-    // "line 3 of 25", once the port is open.
-    QString Progress(const CPanelOutcome& outcome, const CLanguageState& language) const override;
+    Kind JobKind() const override { return Kind::Upload; }
     QString CommandName() const override;
     // A failed panel's result is its failed line's.
     CJsonContract::Result JsonResult(const CPanelOutcome& outcome) const override;
-
-private:
+    // The outcome's payload; an empty one before the first line.
     static Payload PayloadOf(const CPanelOutcome& outcome);
 };

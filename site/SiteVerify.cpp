@@ -1,8 +1,6 @@
 #include "SiteVerify.h"
 
-#include "LanguageState.h"
 #include "SerialPort.h"
-#include "VerifyReport.h"
 
 #include <algorithm>
 
@@ -55,31 +53,6 @@ CPanelOutcome CSiteVerify::Serve(CSerialPort& port, const Panel& panel, const Re
     outcome.m_payload = Payload{result, result.FirstDifference()};
     fnReport(outcome);
     return outcome;
-}
-
-QString CSiteVerify::Detail(const CPanelOutcome& outcome, const CLanguageState& language) const
-{
-    const Payload* pPayload = outcome.PayloadAs<Payload>();
-    switch (outcome.m_state) {
-    case State::Waiting:
-        return language.LoadText(CInterfaceText::SiteNotAsked);
-    case State::PortNotOpened:
-        return language.LoadText(CInterfaceText::OpenComFailed);
-    case State::Running: {
-        // While it runs: how far it got, and the first difference so far.
-        QString strDetail =
-            language.LoadText(CInterfaceText::VerifyProgress).arg(outcome.m_nDone).arg(CPanelVerify::kQueryCount);
-        if (pPayload && pPayload->m_firstDifference)
-            strDetail += QStringLiteral("; ") + CVerifyReport::Difference(*pPayload->m_firstDifference, language);
-        return strDetail;
-    }
-    case State::Done:
-    case State::Differs:
-    case State::Failed:
-    case State::Stopped:
-        break;
-    }
-    return CVerifyReport::SiteDetail(pPayload ? pPayload->m_result : CVerifyResult(), language);
 }
 
 QString CSiteVerify::CommandName() const

@@ -21,9 +21,7 @@ public:
 
     bool NeedsProjects() const override { return true; }
     CPanelOutcome Serve(CSerialPort& port, const Panel& panel, const ReportFunction& fnReport) const override;
-    // How many commands match and the first difference (so far, while it
-    // runs), or why none was compared.
-    QString Detail(const CPanelOutcome& outcome, const CLanguageState& language) const override;
+    Kind JobKind() const override { return Kind::Verify; }
     QString CommandName() const override;
     // Once every question is asked, the verification's own result.
     CJsonContract::Result JsonResult(const CPanelOutcome& outcome) const override;

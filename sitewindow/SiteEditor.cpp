@@ -5,6 +5,7 @@
 #include "LanguageState.h"
 #include "SitePanelDlg.h"
 #include "SiteTableModel.h"
+#include "SiteText.h"
 #include "WindowSettings.h"
 
 #include <QFileInfo>
@@ -120,7 +121,7 @@ void CSiteEditor::Reload()
     CSiteFileError error;
     if (!reread.Open(m_draft.Path(), error)) {
         CInteraction::Current().ShowMessage(m_language.LoadText(CInterfaceText::SiteFileUnusable) + QLatin1Char('\n')
-                                            + error.Message());
+                                            + CSiteText::FileError(error, m_language));
         return;
     }
     m_draft = std::move(reread);
@@ -132,8 +133,8 @@ bool CSiteEditor::SaveTo(const QString& strPath)
 {
     if (!MaySaveOver(strPath))
         return false;
-    if (const std::optional<QString> strFailure = m_draft.Save(strPath, m_language)) {
-        CInteraction::Current().ShowMessage(*strFailure);
+    if (const std::optional<CSiteDraft::Fault> failure = m_draft.Save(strPath)) {
+        CInteraction::Current().ShowMessage(CSiteText::Refusal(*failure, m_language));
         return false;
     }
     m_model.UpdatePanels(m_draft.Panels());

@@ -5,6 +5,7 @@
 #include "Interaction.h"
 #include "LanguageState.h"
 #include "PortMap.h"
+#include "SiteText.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -160,7 +161,10 @@ std::optional<QString> CSitePanelDlg::Refusal(CSitePanel& panel) const
 {
     const QString strProject = QDir::fromNativeSeparators(m_editProject->text());
     panel = m_draft.MakePanel(m_editName->text(), m_cbPort->currentText(), strProject, m_nRow);
-    return m_draft.Refusal(panel, m_nRow, m_language);
+    const std::optional<CSiteDraft::Fault> fault = m_draft.Refusal(panel, m_nRow);
+    if (!fault)
+        return std::nullopt;
+    return CSiteText::Refusal(*fault, m_language);
 }
 
 void CSitePanelDlg::ShowRefusal(const QString& strRefusal)

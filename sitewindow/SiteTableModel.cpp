@@ -2,6 +2,7 @@
 
 #include "InterfaceText.h"
 #include "LanguageState.h"
+#include "PanelJobText.h"
 #include "PortFailureText.h"
 #include "PortMap.h"
 #include "SiteReport.h"
@@ -174,9 +175,10 @@ std::pair<QString, QString> CSiteTableModel::DetailAndReason(const Row& row) con
     if (!row.m_outcome)
         return {};
     const CPanelOutcome& outcome = *row.m_outcome;
-    if (outcome.m_state == CPanelOutcome::State::Running && !row.m_pJob->Progress(outcome, m_language).isEmpty())
+    if (outcome.m_state == CPanelOutcome::State::Running
+        && !CPanelJobText::Progress(*row.m_pJob, outcome, m_language).isEmpty())
         return {};
-    return {row.m_pJob->Detail(outcome, m_language), CPortFailureText::Reason(outcome.m_portError)};
+    return {CPanelJobText::Detail(*row.m_pJob, outcome, m_language), CPortFailureText::Reason(outcome.m_portError)};
 }
 
 QString CSiteTableModel::ResultText(const Row& row) const
@@ -280,7 +282,8 @@ void CSiteTableModel::CountWaits()
 // than a line's pause and reply.
 QString CSiteTableModel::ProgressWithWait(const Row& row) const
 {
-    const QString strProgress = row.m_outcome ? row.m_pJob->Progress(*row.m_outcome, m_language) : QString();
+    const QString strProgress =
+        row.m_outcome ? CPanelJobText::Progress(*row.m_pJob, *row.m_outcome, m_language) : QString();
     if (!row.m_waiting.isValid())
         return strProgress;
     const auto waited = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::milliseconds(row.m_waiting.elapsed()));

@@ -5,6 +5,7 @@
 #include "Interaction.h"
 #include "ProgressDelegate.h"
 #include "ProjectFile.h"
+#include "ProjectResultText.h"
 #include "ReportDocument.h"
 #include "ReportOptions.h"
 #include "SaveFailureNotice.h"
@@ -12,6 +13,7 @@
 #include "ShownChildrenAccessible.h"
 #include "SiteCheck.h"
 #include "SiteEditor.h"
+#include "SiteText.h"
 #include "SiteUpload.h"
 #include "SiteVerify.h"
 
@@ -44,7 +46,7 @@ CSiteWindow* CSiteWindow::OpenSite(CSession& session, const QString& strPath)
     CSiteDraft draft;
     if (!draft.Open(strPath, error)) {
         CInteraction::Current().ShowMessage(session.LoadText(CInterfaceText::SiteFileUnusable) + QLatin1Char('\n')
-                                            + error.Message() + QLatin1Char('\n')
+                                            + CSiteText::FileError(error, session) + QLatin1Char('\n')
                                             + QDir::toNativeSeparators(strPath));
         return nullptr;
     }
@@ -165,9 +167,9 @@ QPushButton* CSiteWindow::AddButton(const QString& strName, const CInterfaceText
 std::unique_ptr<CSiteProjects> CSiteWindow::LoadPanels(const QList<int>& rows, const CPanelJob& job)
 {
     auto pPanels = std::make_unique<CSiteProjects>();
-    if (const std::optional<QString> strFault =
+    if (const std::optional<CSiteProjects::Fault> fault =
             pPanels->Load(PanelsOf(rows), job, CFileOpen::Accept::RegularFileOnly)) {
-        CInteraction::Current().ShowMessage(*strFault);
+        CInteraction::Current().ShowMessage(CSiteText::ProjectFault(*fault, m_session));
         return nullptr;
     }
     return pPanels;
@@ -206,11 +208,10 @@ void CSiteWindow::Stop()
         m_pJob->Stop();
 }
 
-// The run's language is the window's as the run starts; a port another of
-// this program's runs finds held names this window's site.
+// A port another of this program's runs finds held names this window's site.
 CExchangeContext CSiteWindow::RunContext() const
 {
-    CExchangeContext context(m_session.m_nLangBase);
+    CExchangeContext context;
     context.SetHolder(m_session.LoadText(CInterfaceText::PortHolderSiteRun).arg(ShownSiteFile()));
     return context;
 }
@@ -237,7 +238,7 @@ void CSiteWindow::ExportReport()
     if (strPath.isEmpty())
         return;
     const std::optional<CSiteReportSources> sources = CSiteReportSources::Gather(
-        m_model.Panels(), m_report.LastResults(m_session),
+        m_model.Panels(), CSiteText::LastResults(m_report, m_session),
         [this](const QString& strProject) { return ReportSource(strProject); });
     if (!sources)
         return;
@@ -254,7 +255,7 @@ std::optional<CProjectReport::Source> CSiteWindow::ReportSource(const QString& s
     const CProjectResult loaded = CProjectFile::LoadProject(strProject, source.m_project, source.m_fileBytes,
                                                             CFileOpen::Accept::RegularFileOnly);
     if (!loaded.Succeeded()) {
-        CInteraction::Current().ShowMessage(loaded.Message());
+        CInteraction::Current().ShowMessage(CProjectResultText::Message(loaded, m_session));
         return std::nullopt;
     }
     source.m_strFileName = QDir::toNativeSeparators(strProject);
@@ -333,7 +334,7 @@ void CSiteWindow::RecordTraffic(int nPanel, const QTime& time, qint64 nSinceStar
 void CSiteWindow::End()
 {
     const std::vector<CPanelOutcome>& results = m_pJob->Results();
-    m_report = CSiteReport::For(*m_pJob->Job(), PanelsOf(m_runRows), results, m_session);
+    m_report = CSiteText::Report(*m_pJob->Job(), PanelsOf(m_runRows), results, m_session);
     // A stop leaves the panels not yet begun without a word of their own.
     for (size_t i = 0; i < results.size(); ++i) {
         if (results[i].m_state == CPanelOutcome::State::Waiting)

@@ -4,6 +4,7 @@
 #include "PanelProtocol.h"
 #include "PanelUpload.h"
 #include "PanelVerify.h"
+#include "PortNoticeText.h"
 #include "UploadPlan.h"
 #include "PtyPair.h"
 #include "SerialPort.h"
@@ -786,7 +787,7 @@ void TestKeyExchange::exchangeOnFailingPort()
     const CKeyRecord before = key;
     QCOMPARE(RunExchange(exchange, port, strPort, key), outcome);
     QVERIFY(!port.IsOpen());
-    QCOMPARE(port.Notices(), messages);
+    QCOMPARE(CPortNoticeText::Texts(port.Notices(), CLanguageState::Current()), messages);
     QVERIFY(key == before);
     QVERIFY(simulator.ReceivedLineTexts().isEmpty());
 }

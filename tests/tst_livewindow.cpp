@@ -4,11 +4,13 @@
 #include "InfoDlg.h"
 #include "KeyExchange.h"
 #include "KeyParamDlg.h"
+#include "LanguageState.h"
 #include "LoggingSimulator.h"
 #include "MainFrame.h"
 #include "PanelUpload.h"
 #include "ProgramState.h"
 #include "ProjectFile.h"
+#include "ProjectResultText.h"
 #include "ScriptedInteraction.h"
 #include "SerialPort.h"
 #include "TOVIKApp.h"
@@ -178,7 +180,7 @@ void TestLiveWindow::StartPanel(const QStringList& options)
 void TestLiveWindow::OfferForUpload(const CProject& project)
 {
     const QString strPath = m_folder.filePath(QStringLiteral("upload.tvk"));
-    QVERIFY(CProjectFile::SaveProject(strPath, project).Report());
+    QVERIFY(CProjectResultText::Report(CProjectFile::SaveProject(strPath, project), CLanguageState::Current()));
     m_pInteraction->m_strOpenAnswer = strPath;
 }
 
@@ -586,7 +588,7 @@ void TestLiveWindow::closeAsksToSaveUnsavedKeys()
     QCOMPARE(QFile::exists(strPath), saved);
     if (saved) {
         CProject project;
-        QVERIFY(CProjectFile::LoadProject(strPath, project).Report());
+        QVERIFY(CProjectResultText::Report(CProjectFile::LoadProject(strPath, project), CLanguageState::Current()));
         QCOMPARE(project.m_keys[2].m_strLabel, QByteArray("Lights"));
     }
 }
@@ -612,7 +614,7 @@ void TestLiveWindow::titleNamesTheFileAndItsEdits()
     StartPanel({});
     QTRY_COMPARE(XWindowName(*m_pFrame), QStringLiteral("default.tvk – HARVOK - DELVA"));
     const QString strPath = m_folder.filePath(QStringLiteral("meeting-room.tvk"));
-    QVERIFY(CProjectFile::SaveProject(strPath, CProject()).Report());
+    QVERIFY(CProjectResultText::Report(CProjectFile::SaveProject(strPath, CProject()), CLanguageState::Current()));
     QVERIFY(View().LoadProject(strPath));
     CKeyRecord lights = AppSession().m_document.Key(2);
     lights.m_strLabel = "Lights";
@@ -622,7 +624,7 @@ void TestLiveWindow::titleNamesTheFileAndItsEdits()
     QTRY_COMPARE(XWindowName(*m_pFrame), QStringLiteral("meeting-room.tvk – HARVOK - DELVA"));
     QVERIFY(m_pInteraction->m_fileRequests.isEmpty());
     CProject saved;
-    QVERIFY(CProjectFile::LoadProject(strPath, saved).Report());
+    QVERIFY(CProjectResultText::Report(CProjectFile::LoadProject(strPath, saved), CLanguageState::Current()));
     QCOMPARE(saved.m_keys[2].m_strLabel, QByteArray("Lights"));
 }
 

@@ -6,6 +6,7 @@
 #include "MisbehavingServer.h"
 #include "PanelProtocol.h"
 #include "PortFailureText.h"
+#include "PortNoticeText.h"
 #include "Ser2NetProcess.h"
 #include "SerialPort.h"
 #include "SimulatorProcess.h"
@@ -367,7 +368,7 @@ void TestNetworkPort::hangUpDuringExchangeIsNamed()
     QByteArray reply;
     QCOMPARE(port.Read(reply), 0u);
     QCOMPARE(port.LastError().m_kind, CPortError::Kind::ServerClosed);
-    QCOMPARE(port.Notices(), QStringList());
+    QCOMPARE(CPortNoticeText::Texts(port.Notices(), CLanguageState::Current()), QStringList());
 }
 
 void TestNetworkPort::cutReplyIsAFailure_data()

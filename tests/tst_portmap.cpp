@@ -437,7 +437,7 @@ void TestPortMap::systemErrors()
 {
     QFETCH(int, systemError);
     QFETCH(CPortError::Kind, kind);
-    QCOMPARE(CPortFailureText::KindOfSystemError(systemError), kind);
+    QCOMPARE(CPortError::KindOfSystemError(systemError), kind);
 }
 
 QTEST_GUILESS_MAIN(TestPortMap)

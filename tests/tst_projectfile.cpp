@@ -2,6 +2,7 @@
 #include "LanguageState.h"
 #include "ProjectBytes.h"
 #include "ProjectFile.h"
+#include "ProjectResultText.h"
 #include "ResourceLimit.h"
 #include "RecordingSink.h"
 #include "SequentialDevice.h"
@@ -90,7 +91,8 @@ ChildSave SaveInChildWithFileLimit(const QString& strPath, const CProject& proje
         const rlimit limit{nLimit, nLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const CProjectResult result = CProjectFile::SaveProject(strPath, project);
-        const QByteArray report = QByteArray::number(int(result.m_fault)) + '\n' + result.Message().toUtf8();
+        const QByteArray report =
+            QByteArray::number(int(result.m_fault)) + '\n' + CProjectResultText::Message(result, CLanguageState::Current()).toUtf8();
         [[maybe_unused]] const ssize_t nWritten = ::write(pipeEnds[1], report.constData(), size_t(report.size()));
         ::_exit(0);
     }
@@ -676,7 +678,8 @@ void TestProjectFile::windowOpensOnlyRegularFiles()
     if (regularOnly == Fault::None)
         QVERIFY(project == SampleProject());
     if (regularOnly == Fault::NotRegularInput)
-        QVERIFY(result.Message().startsWith(QStringLiteral("The project file is not a regular file")));
+        QVERIFY(CProjectResultText::Message(result, CLanguageState::Current())
+                    .startsWith(QStringLiteral("The project file is not a regular file")));
 }
 
 // A name that lost bytes on its way in (shown as U+FFFD) names some other
@@ -687,7 +690,8 @@ void TestProjectFile::unrepresentableNameIsNotWritten()
     const QString strPath = folder.filePath(QString(QChar::ReplacementCharacter) + QStringLiteral(".tvk"));
     const CProjectResult saved = CProjectFile::SaveProject(strPath, SampleProject());
     QCOMPARE(saved.m_fault, Fault::NameNotRepresentable);
-    QVERIFY(saved.Message().startsWith(QStringLiteral("The file name holds bytes that are not valid")));
+    QVERIFY(CProjectResultText::Message(saved, CLanguageState::Current())
+                .startsWith(QStringLiteral("The file name holds bytes that are not valid")));
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     CProject project;
     QCOMPARE(CProjectFile::LoadProject(strPath, project).m_fault, Fault::NameNotRepresentable);
@@ -817,23 +821,25 @@ void TestProjectFile::messages()
     result.m_fault = fault;
     QVERIFY(!result.Succeeded());
     CTestLanguage language;
-    QCOMPARE(result.Message(), english);
+    QCOMPARE(CProjectResultText::Message(result, CLanguageState::Current()), english);
     result.m_strFile = QStringLiteral("/tmp/panel.tvk");
-    QCOMPARE(result.Message(), english + QStringLiteral("\n/tmp/panel.tvk"));
+    QCOMPARE(CProjectResultText::Message(result, CLanguageState::Current()),
+             english + QStringLiteral("\n/tmp/panel.tvk"));
     language.SwitchToChinese();
-    QCOMPARE(result.Message(), chinese + QStringLiteral("\n/tmp/panel.tvk"));
+    QCOMPARE(CProjectResultText::Message(result, CLanguageState::Current()),
+             chinese + QStringLiteral("\n/tmp/panel.tvk"));
 }
 
 void TestProjectFile::reportGoesToMessageSink()
 {
     CRecordingSink sink;
-    QVERIFY(CProjectResult().Report());
+    QVERIFY(CProjectResultText::Report(CProjectResult(), CLanguageState::Current()));
     QVERIFY(sink.m_messages.isEmpty());
-    QCOMPARE(CProjectResult().Message(), QString());
+    QCOMPARE(CProjectResultText::Message(CProjectResult(), CLanguageState::Current()), QString());
 
     CProject project;
     const CProjectResult result = CProjectFile::LoadProject(QStringLiteral("/nonexistent/x.tvk"), project);
-    QVERIFY(!result.Report());
+    QVERIFY(!CProjectResultText::Report(result, CLanguageState::Current()));
     QCOMPARE(sink.m_messages,
              QStringList{QStringLiteral("Cannot open the project file.\nNo such file or directory\n/nonexistent/x.tvk")});
 }

@@ -1,6 +1,7 @@
 #include "LanguageState.h"
 #include "ProjectBytes.h"
 #include "ProjectFile.h"
+#include "ProjectResultText.h"
 #include "ResourceLimit.h"
 #include "ProjectText.h"
 #include "TestLanguage.h"
@@ -245,7 +246,7 @@ void TestProjectText::roundTrip()
     CProject imported = CProject();
     imported.m_keys[0].m_strLabel = "before";
     const CProjectTextResult result = CProjectText::Import(CProjectText::Export(project), imported);
-    QVERIFY2(result.Succeeded(), qPrintable(result.Message()));
+    QVERIFY2(result.Succeeded(), qPrintable(CProjectResultText::Message(result, CLanguageState::Current())));
     QCOMPARE(imported, project);
     QCOMPARE(CProjectBytes::Of(imported), CProjectBytes::Of(project));
 }
@@ -278,7 +279,7 @@ void TestProjectText::importToleratesLayout()
     text.prepend("\xef\xbb\xbf");
     CProject imported;
     const CProjectTextResult result = CProjectText::Import(text, imported);
-    QVERIFY2(result.Succeeded(), qPrintable(result.Message()));
+    QVERIFY2(result.Succeeded(), qPrintable(CProjectResultText::Message(result, CLanguageState::Current())));
     QCOMPARE(imported, project);
 
     // Fields in another order within their section.
@@ -389,11 +390,12 @@ void TestProjectText::importMessageNamesLine()
     CProject project;
     const CProjectTextResult result = CProjectText::Import(text, project);
     CTestLanguage language;
-    QCOMPARE(result.Message(),
+    QCOMPARE(CProjectResultText::Message(result, CLanguageState::Current()),
              QStringLiteral("Line %1 of the project text: bad value for [record 1] baud_index.").arg(nLine));
     language.SwitchToChinese();
-    QCOMPARE(result.Message(), QStringLiteral("项目文本第 %1 行：[record 1] baud_index 的值无效。").arg(nLine));
-    QCOMPARE(CProjectTextResult().Message(), QString());
+    QCOMPARE(CProjectResultText::Message(result, CLanguageState::Current()),
+             QStringLiteral("项目文本第 %1 行：[record 1] baud_index 的值无效。").arg(nLine));
+    QCOMPARE(CProjectResultText::Message(CProjectTextResult(), CLanguageState::Current()), QString());
 }
 
 void TestProjectText::lineEndMessage()
@@ -403,8 +405,9 @@ void TestProjectText::lineEndMessage()
     result.m_nLine = 12;
     result.m_strSubject = QStringLiteral("[record 7] command");
     CTestLanguage language;
-    QCOMPARE(result.Message(), QStringLiteral("Line 12 of the project text: [record 7] command holds \";\", "
-                                              "which ends a line on the panel."));
+    QCOMPARE(CProjectResultText::Message(result, CLanguageState::Current()),
+             QStringLiteral("Line 12 of the project text: [record 7] command holds \";\", "
+                            "which ends a line on the panel."));
 }
 
 // Memory follows the text, not its number of lines: 8 MiB of blank lines

@@ -1,6 +1,7 @@
 #include "ExchangeContext.h"
 #include "PanelProtocol.h"
 #include "PortFailureText.h"
+#include "PortNoticeText.h"
 #include "PtyPair.h"
 #include "RecordingSink.h"
 #include "SerialPort.h"
@@ -357,7 +358,7 @@ void TestSerialPort::deviceGoingAwayMidReadEndsTheRead()
     QVERIFY(elapsed.elapsed() < 4000);
     // The purge that ends every read fails on a vanished device and says so,
     // to whoever ran the exchange: the port shows nothing itself.
-    QCOMPARE(port.Notices(), QStringList{QStringLiteral("purgecom  -- read")});
+    QCOMPARE(CPortNoticeText::Texts(port.Notices(), CLanguageState::Current()), QStringList{QStringLiteral("purgecom  -- read")});
     QVERIFY(port.Close());
 }
 
@@ -395,11 +396,12 @@ void TestSerialPort::failedSendShowsDataSendFailed()
     pty.CloseMaster();
     CRecordingSink sink;
     QVERIFY(!port.SendLine(CPanelProtocol::KeyLine(2, "PWR", "05", 1)));
-    QCOMPARE(port.Notices(), QStringList{QStringLiteral("Data Send Failed!")});
+    QCOMPARE(CPortNoticeText::Texts(port.Notices(), CLanguageState::Current()), QStringList{QStringLiteral("Data Send Failed!")});
 
     QByteArray reply;
     QVERIFY(!port.Query(CPanelProtocol::VersionQueryLine(), reply));
-    QCOMPARE(port.Notices(), (QStringList{QStringLiteral("Data Send Failed!"), QStringLiteral("Data Send Failed!")}));
+    QCOMPARE(CPortNoticeText::Texts(port.Notices(), CLanguageState::Current()),
+             (QStringList{QStringLiteral("Data Send Failed!"), QStringLiteral("Data Send Failed!")}));
     // Nothing is shown from the port itself, whatever thread it runs on.
     QVERIFY(sink.m_messages.isEmpty());
 }

@@ -2,6 +2,7 @@
 #include "SiteDraft.h"
 #include "SiteFile.h"
 #include "SiteFileWriter.h"
+#include "SiteText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -376,7 +377,8 @@ void TestSiteFile::draftRefusesWhatWouldNotReadBack()
     QVERIFY2(draft.Open(strSite, error), qPrintable(error.Message()));
     const CLanguageState language;
     const CSitePanel panel = draft.MakePanel(name, port, project, 0);
-    QCOMPARE(draft.Refusal(panel, 0, language).value_or(QString()), refusal);
+    const std::optional<CSiteDraft::Fault> fault = draft.Refusal(panel, 0);
+    QCOMPARE(fault ? CSiteText::Refusal(*fault, language) : QString(), refusal);
     QVERIFY(!draft.IsModified());
 }
 

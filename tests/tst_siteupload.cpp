@@ -7,6 +7,7 @@
 #include "SiteCheck.h"
 #include "SiteReport.h"
 #include "SiteRunner.h"
+#include "SiteText.h"
 #include "SiteUpload.h"
 #include "SiteVerify.h"
 #include "UploadFixtures.h"
@@ -388,7 +389,7 @@ void TestSiteUpload::everyJobEndsInOneOutcome()
     CSitePanel sitePanel;
     sitePanel.m_strName = panel;
     sitePanel.m_strPort = strPort;
-    const CSiteReport report = CSiteReport::For(*pJob, {sitePanel}, outcomes);
+    const CSiteReport report = CSiteText::Report(*pJob, {sitePanel}, outcomes, CLanguageState::Current());
     QCOMPARE(report.m_rows.at(0).m_strResult, result);
     QCOMPARE(report.m_rows.at(0).m_bOk, outcome.IsDone());
     const QString strLine = CSiteReport::DetailLine(report.m_rows.at(0).m_strDetail, report.m_rows.at(0).m_strReason);

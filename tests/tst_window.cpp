@@ -20,6 +20,7 @@
 #include "SitePanelDlg.h"
 #include "TOVIKView.h"
 #include "UploadProgressDlg.h"
+#include "UploadLineText.h"
 #include "PortSettings.h"
 #include "ProjectBytes.h"
 #include "SiteDraft.h"
@@ -1597,7 +1598,7 @@ void TestWindow::textsFit()
     const QStringList texts = {
         AppSession().LoadText(CInterfaceText::ChoosePort),
         strPortFailure,
-        CKeyExchange::LineEndRefusal("01"),
+        CUploadLineText::LineEndRefusal("01", AppSession()),
         AppSession().LoadText(CInterfaceText::UploadStopped).arg(24).arg(25),
         AppSession().LoadText(CInterfaceText::UnsavedKeysQuestion),
     };

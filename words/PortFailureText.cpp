@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
 #include <chrono>
 
 namespace {
@@ -133,28 +132,4 @@ QString CPortFailureText::Message(const CPortError& error)
     const QString strFailed = CLanguageState::Current().LoadText(CInterfaceText::OpenComFailed);
     const QString strReason = Reason(error);
     return strReason.isEmpty() ? strFailed : strFailed + QLatin1Char('\n') + strReason;
-}
-
-CPortError::Kind CPortFailureText::KindOfSystemError(int nErrno)
-{
-    using Kind = CPortError::Kind;
-    switch (nErrno) {
-    case ENOENT:
-    case ENODEV:
-    case ENXIO: return Kind::Missing;
-    case EACCES:
-    case EPERM: return Kind::NoPermission;
-    case EBUSY:
-    case EWOULDBLOCK: return Kind::Held;
-    case ENOTTY: return Kind::NotSerial;
-    case EMFILE:
-    case ENFILE: return Kind::TooManyFiles;
-    case ECONNREFUSED: return Kind::Refused;
-    case ENETUNREACH:
-    case EHOSTUNREACH:
-    case ENETDOWN:
-    case EHOSTDOWN: return Kind::Unreachable;
-    case ETIMEDOUT: return Kind::TimedOut;
-    default: return Kind::Other;
-    }
 }

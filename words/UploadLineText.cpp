@@ -1,10 +1,8 @@
 #include "UploadLineText.h"
 
-#include "KeyExchange.h"
 #include "PanelUpload.h"
 #include "PortFailureText.h"
 #include "TraceText.h"
-#include "UploadPlan.h"
 
 namespace {
 
@@ -24,7 +22,7 @@ QString OutcomeText(const CUploadLineResult& result, const CLanguageState& langu
     case Outcome::EchoDiffers:
         return language.LoadText(CInterfaceText::LineEchoDiffers).arg(CTraceText::Escaped(result.m_strReply));
     case Outcome::LineEndInCommand:
-        return language.LoadText(CInterfaceText::LineNotSent).arg(CKeyExchange::LineEndRefusal(result.m_strKeyNo));
+        return language.LoadText(CInterfaceText::LineNotSent).arg(CUploadLineText::LineEndRefusal(result.m_strKeyNo, language));
     }
     return language.LoadText(CInterfaceText::LineAcknowledged);
 }
@@ -42,4 +40,17 @@ QString CUploadLineText::Stopped(int nLine, int nLines, bool bReplyNotAwaited, c
 {
     return language.LoadText(bReplyNotAwaited ? CInterfaceText::LineReplyNotAwaited : CInterfaceText::SiteStoppedBefore)
         .arg(QString::number(nLine), QString::number(nLines));
+}
+
+QString CUploadLineText::LineEndRefusal(const QByteArray& strKeyNo, const CLanguageState& language)
+{
+    return language.LoadText(CInterfaceText::KeyCommandHoldsLineEnd).arg(QString::fromLatin1(strKeyNo));
+}
+
+std::optional<QString> CUploadLineText::PlanRefusal(const CUploadPlan::Steps& steps, const CLanguageState& language)
+{
+    const std::optional<int> nSplit = CUploadPlan::FirstSplitStep(steps);
+    if (!nSplit)
+        return std::nullopt;
+    return LineEndRefusal(steps[size_t(*nSplit)].m_strKeyNo, language);
 }

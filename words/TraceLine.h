@@ -17,7 +17,7 @@ public:
     // strSource, when given, names the panel.
     static QString Event(const QTime& time, const CSerialPort::TraceNote& note, const QString& strSource = {});
     // What follows the event's word: the bytes escaped, the pause, the time
-    // waited, the reason.
+    // waited, the port's failure worded (CPortFailureText::Reason).
     static QString Detail(const CSerialPort::TraceNote& note);
     // The line a trace starts with: the device or address the port means.
     static QString Port(const QTime& time, const QString& strWhere, const QString& strSource = {});

@@ -1,5 +1,6 @@
 #include "TraceLine.h"
 
+#include "PortFailureText.h"
 #include "TraceText.h"
 
 namespace {
@@ -58,7 +59,7 @@ QString CTraceLine::Detail(const CSerialPort::TraceNote& note)
     case Event::Paused: return Milliseconds(note.m_duration);
     case Event::Stopped:
         return note.m_strBytes.isEmpty() ? QStringLiteral("wait cut short") : strBytes + QStringLiteral(" held back");
-    case Event::PortFailed: return note.m_strReason.simplified();
+    case Event::PortFailed: return CPortFailureText::Reason(note.m_portError).simplified();
     }
     return {};
 }

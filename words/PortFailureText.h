@@ -20,6 +20,4 @@ public:
     static QString NoReply(const QString& strPort);
     // "Open Com Failed!", then the reason on a line of its own.
     static QString Message(const CPortError& error);
-    // The kind of failure a system error number stands for.
-    static CPortError::Kind KindOfSystemError(int nErrno);
 };
