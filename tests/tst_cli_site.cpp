@@ -419,8 +419,12 @@ void TestCliSite::interruptStopsEveryPanelAndReports()
         const qsizetype nSent = pPanel->ReceivedLines().size();
         QVERIFY(nSent < 25);
         const QString strName = pPanel == &panelA ? QStringLiteral("a") : QStringLiteral("b");
+        // The stop lands in a pause before a line, or, on a slow machine,
+        // while a line's reply is awaited: then that wait ends too.
         QVERIFY2(HasRow(out, strName, QStringLiteral("stopped"),
-                        QStringLiteral("stopped before line %1/25").arg(nSent + 1)),
+                        QStringLiteral("stopped before line %1/25").arg(nSent + 1))
+                     || HasRow(out, strName, QStringLiteral("stopped"),
+                               QStringLiteral("line %1/25 was sent; its reply was not awaited").arg(nSent)),
                  out);
     }
     QVERIFY2(upload->readAllStandardError().contains("Stopping: each panel ends the line it is on and sends no more.\n"),
