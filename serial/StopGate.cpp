@@ -7,12 +7,13 @@ void CStopGate::Request()
     const QMutexLocker lock(&m_mutex);
     m_bStop = true;
     m_stopped.wakeAll();
-    m_wake.Raise();
+    m_stopWake.Raise();
 }
 
 void CStopGate::Abandon()
 {
     m_bAbandon = true;
+    m_abandonWake.Raise();
     Request();
 }
 
