@@ -448,6 +448,8 @@ void TestSerialPort::stopEndsAWaitForAReply()
     CPtyPair pty;
     CExchangeContext context;
     CSerialTimeouts timeouts;
+    // A quiet gap a loaded machine's scheduling cannot open between bytes.
+    timeouts.m_readInterval = 1s;
     timeouts.m_readTotalMultiplier = 0ms;
     timeouts.m_readTotalConstant = 10s;
     context.SetTimeouts(timeouts);
