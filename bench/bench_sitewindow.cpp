@@ -4,7 +4,10 @@
 // the quiet gap after each reply), while a 5 ms timer on the window's thread
 // records how late its ticks come. Each with the traffic view closed (no
 // port is traced) and open (every panel's events cross to the window as
-// rows). Then one panel's upload, closed against open, a few times each.
+// rows). Then the window closed while its 32 panels are mid-upload with the
+// view open: how long the close takes, how soon the abandoned run has ended
+// and how late the loop's ticks come meanwhile. Then one panel's upload,
+// closed against open, a few times each.
 
 #include "BenchQuick.h"
 #include "PanelUpload.h"
@@ -13,6 +16,7 @@
 #include "Session.h"
 #include "SimulatorProcesses.h"
 #include "SiteDraft.h"
+#include "SiteJob.h"
 #include "SiteWindow.h"
 #include "TickLateness.h"
 #include "TrafficWindow.h"
@@ -21,6 +25,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -37,7 +42,16 @@ constexpr int kQuickPanels = 2;
 constexpr auto kQuickPause = std::chrono::milliseconds(5);
 constexpr auto kTick = std::chrono::milliseconds(5);
 constexpr double kWallGoal = 1.05;
-constexpr auto kLatenessGoal = std::chrono::milliseconds(20);
+constexpr auto kP99Goal = std::chrono::milliseconds(10);
+constexpr auto kWorstGoal = std::chrono::milliseconds(16);
+constexpr int kClosingPanels = 32;
+// Long enough for every panel to be well into its upload.
+constexpr auto kRunBeforeClose = std::chrono::seconds(3);
+constexpr auto kQuickRunBeforeClose = std::chrono::milliseconds(300);
+// An abandoned panel ends the line on the wire (about 45 ms at 9600 baud)
+// and waits for nothing more.
+constexpr auto kRunEndGoal = std::chrono::milliseconds(100);
+constexpr auto kRunEndLimit = std::chrono::seconds(30);
 
 struct Measured
 {
@@ -90,11 +104,71 @@ void Report(QTextStream& out, int nPanels, bool bViewOpen, const Measured& measu
     out << nPanels << " panels, traffic view " << (bViewOpen ? "open:   " : "closed: ") << Ms(measured.wall)
         << ", " << QString::number(measured.wall / floor, 'f', 3) << " x the floor (goal: within "
         << QString::number(kWallGoal, 'f', 2) << "); loop lateness p50 " << Ms(measured.p50) << ", p99 "
-        << Ms(measured.p99) << ", max " << Ms(measured.max) << " (goal: p99 under " << Ms(kLatenessGoal) << "); "
+        << Ms(measured.p99) << ", max " << Ms(measured.max) << " (goal: p99 under " << Ms(kP99Goal) << ", max under "
+        << Ms(kWorstGoal) << "); "
         << measured.nAcknowledged << " of " << nPanels << " acknowledged";
     if (bViewOpen)
         out << ", " << measured.nRows << " rows";
     out << Qt::endl;
+}
+
+struct Closing
+{
+    Milliseconds close{0};
+    Milliseconds runEnded{0};
+    Milliseconds p99{0};
+    Milliseconds max{0};
+};
+
+// Upload All with the traffic view open, then the window closed (and
+// deleted, as the user's close does) while every panel is mid-upload.
+Closing CloseWhileRunning(CSession& session, const QString& strSite, std::chrono::milliseconds runFor)
+{
+    CSiteFileError error;
+    CSiteDraft site;
+    if (!site.Open(strSite, error))
+        qFatal("%s", qPrintable(error.Message()));
+    session.m_traffic.Clear();
+    CTrafficWindow view(session, nullptr);
+    view.setVisible(true);
+    auto* pWindow = new CSiteWindow(session, std::move(site));
+    pWindow->setAttribute(Qt::WA_DeleteOnClose);
+    pWindow->show();
+    pWindow->UploadAll();
+    QEventLoop running;
+    QTimer::singleShot(runFor, &running, &QEventLoop::quit);
+    running.exec();
+    CSiteJob* pRun = nullptr;
+    for (CSiteJob* pJob : session.m_runs.findChildren<CSiteJob*>()) {
+        if (pJob->IsRunning())
+            pRun = pJob;
+    }
+    if (!pRun)
+        qFatal("bench_sitewindow: the run ended before its window closed");
+    QEventLoop ending;
+    QObject::connect(pRun, &QObject::destroyed, &ending, &QEventLoop::quit);
+    QTimer::singleShot(kRunEndLimit, &ending, &QEventLoop::quit);
+    CTickLateness lateness(kTick);
+    Closing closing;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    lateness.Start();
+    pWindow->close();
+    closing.close = std::chrono::nanoseconds(elapsed.nsecsElapsed());
+    ending.exec();
+    closing.runEnded = std::chrono::nanoseconds(elapsed.nsecsElapsed());
+    lateness.Stop();
+    closing.p99 = lateness.Percentile(0.99);
+    closing.max = lateness.Max();
+    return closing;
+}
+
+void Report(QTextStream& out, int nPanels, const Closing& closing)
+{
+    out << nPanels << " panels mid-upload, traffic view open, window closed: close " << Ms(closing.close)
+        << " (goal: under " << Ms(kWorstGoal) << "), run ended after " << Ms(closing.runEnded) << " (goal: under "
+        << Ms(kRunEndGoal) << "); loop lateness p99 " << Ms(closing.p99) << ", max " << Ms(closing.max)
+        << " (goal: p99 under " << Ms(kP99Goal) << ", max under " << Ms(kWorstGoal) << ")" << Qt::endl;
 }
 
 QString Summary(std::vector<double> runs)
@@ -140,6 +214,14 @@ int main(int argc, char* argv[])
             return 1;
         for (bool bViewOpen : {false, true})
             Report(out, nPanels, bViewOpen, UploadAll(session, strSite, bViewOpen), floor);
+    }
+    {
+        const int nPanels = bQuick ? kQuickPanels : kClosingPanels;
+        CSimulatorProcesses simulators;
+        const QString strSite = dir.filePath(QStringLiteral("closing-%1.site").arg(nPanels));
+        if (!StartSite(simulators, nPanels, strSite))
+            return 1;
+        Report(out, nPanels, CloseWhileRunning(session, strSite, bQuick ? kQuickRunBeforeClose : kRunBeforeClose));
     }
     CSimulatorProcesses single;
     const QString strSite = dir.filePath(QStringLiteral("site-1.site"));
