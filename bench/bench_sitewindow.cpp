@@ -22,6 +22,7 @@
 #include "TrafficWindow.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -112,6 +114,34 @@ void Report(QTextStream& out, int nPanels, bool bViewOpen, const Measured& measu
     out << Qt::endl;
 }
 
+// Calls fnGone once child has left parent (deleted): the signals of a run
+// its window gave up are all disconnected, its destroyed() too.
+class CChildGone : public QObject
+{
+public:
+    CChildGone(QObject& parent, QObject* pChild, std::function<void()> fnGone)
+        : m_parent(parent)
+        , m_pChild(pChild)
+        , m_fnGone(std::move(fnGone))
+    {
+        m_parent.installEventFilter(this);
+    }
+    ~CChildGone() override { m_parent.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::ChildRemoved && static_cast<QChildEvent*>(pEvent)->child() == m_pChild)
+            m_fnGone();
+        return false;
+    }
+
+private:
+    QObject& m_parent;
+    QObject* m_pChild;
+    std::function<void()> m_fnGone;
+};
+
 struct Closing
 {
     Milliseconds close{0};
@@ -145,16 +175,21 @@ Closing CloseWhileRunning(CSession& session, const QString& strSite, std::chrono
     }
     if (!pRun)
         qFatal("bench_sitewindow: the run ended before its window closed");
+    // Closed from within the loop, as the user closes it, so that the
+    // window is deleted in it too; the run, given up, is deleted once it
+    // has ended.
     QEventLoop ending;
-    QObject::connect(pRun, &QObject::destroyed, &ending, &QEventLoop::quit);
+    const CChildGone gone(session.m_runs, pRun, [&ending] { ending.quit(); });
     QTimer::singleShot(kRunEndLimit, &ending, &QEventLoop::quit);
     CTickLateness lateness(kTick);
     Closing closing;
     QElapsedTimer elapsed;
-    elapsed.start();
-    lateness.Start();
-    pWindow->close();
-    closing.close = std::chrono::nanoseconds(elapsed.nsecsElapsed());
+    QTimer::singleShot(0, pWindow, [&] {
+        elapsed.start();
+        lateness.Start();
+        pWindow->close();
+        closing.close = std::chrono::nanoseconds(elapsed.nsecsElapsed());
+    });
     ending.exec();
     closing.runEnded = std::chrono::nanoseconds(elapsed.nsecsElapsed());
     lateness.Stop();
