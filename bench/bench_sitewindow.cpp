@@ -47,6 +47,7 @@ constexpr double kWallGoal = 1.05;
 constexpr auto kP99Goal = std::chrono::milliseconds(10);
 constexpr auto kWorstGoal = std::chrono::milliseconds(16);
 constexpr int kClosingPanels = 32;
+constexpr auto kSettle = std::chrono::milliseconds(300);
 // Long enough for every panel to be well into its upload.
 constexpr auto kRunBeforeClose = std::chrono::seconds(3);
 constexpr auto kQuickRunBeforeClose = std::chrono::milliseconds(300);
@@ -61,6 +62,7 @@ struct Measured
     Milliseconds p50{0};
     Milliseconds p99{0};
     Milliseconds max{0};
+    Milliseconds maxAt{0};
     qsizetype nAcknowledged = 0;
     int nRows = 0;
 };
@@ -82,6 +84,11 @@ Measured UploadAll(CSession& session, const QString& strSite, bool bViewOpen)
     view.setVisible(bViewOpen);
     CSiteWindow window(session, std::move(site));
     window.show();
+    // The windows' first paint is no part of the run: the user sees them
+    // before starting it.
+    QEventLoop shown;
+    QTimer::singleShot(kSettle, &shown, &QEventLoop::quit);
+    shown.exec();
     CTickLateness lateness(kTick);
     QEventLoop running;
     QObject::connect(&window, &CSiteWindow::RunFinished, &running, &QEventLoop::quit);
@@ -96,6 +103,7 @@ Measured UploadAll(CSession& session, const QString& strSite, bool bViewOpen)
     measured.p50 = lateness.Percentile(0.5);
     measured.p99 = lateness.Percentile(0.99);
     measured.max = lateness.Max();
+    measured.maxAt = lateness.MaxAt();
     measured.nAcknowledged = window.LastReport().OkCount();
     measured.nRows = session.m_traffic.rowCount();
     return measured;
@@ -106,7 +114,7 @@ void Report(QTextStream& out, int nPanels, bool bViewOpen, const Measured& measu
     out << nPanels << " panels, traffic view " << (bViewOpen ? "open:   " : "closed: ") << Ms(measured.wall)
         << ", " << QString::number(measured.wall / floor, 'f', 3) << " x the floor (goal: within "
         << QString::number(kWallGoal, 'f', 2) << "); loop lateness p50 " << Ms(measured.p50) << ", p99 "
-        << Ms(measured.p99) << ", max " << Ms(measured.max) << " (goal: p99 under " << Ms(kP99Goal) << ", max under "
+        << Ms(measured.p99) << ", max " << Ms(measured.max) << " at " << Ms(measured.maxAt) << " (goal: p99 under " << Ms(kP99Goal) << ", max under "
         << Ms(kWorstGoal) << "); "
         << measured.nAcknowledged << " of " << nPanels << " acknowledged";
     if (bViewOpen)
