@@ -66,6 +66,12 @@ void CTrafficLog::AppendPort(const QString& strPort, const QString& strPortToOpe
     row.m_strPort = strPort;
     row.m_strSource = strSource;
     row.m_strNote = CPortFailureText::Where(strPortToOpen);
+    // A site's port rows come all at once as its run starts: with its
+    // traced rows, a frame at a time.
+    if (!strSource.isEmpty()) {
+        HoldForFrame(std::move(row));
+        return;
+    }
     Append(std::move(row));
 }
 
@@ -77,6 +83,11 @@ void CTrafficLog::AppendTrace(const CSerialPort::TraceNote& note, const QTime& t
     row.m_nSinceStart = nSinceStart;
     row.m_strPort = strPort;
     row.m_strSource = strSource;
+    HoldForFrame(std::move(row));
+}
+
+void CTrafficLog::HoldForFrame(CTrafficRow row)
+{
     m_incoming.append(std::move(row));
     if (!m_frame.isActive())
         m_frame.start();

@@ -34,7 +34,8 @@ public:
 
     void Append(CTrafficRow row);
     // The port an exchange opens, as the device or address strPortToOpen
-    // means; a site's row names its panel (strSource) too.
+    // means; a site's row names its panel (strSource) too, and joins the
+    // list with the rest of its frame, as a traced row does.
     void AppendPort(const QString& strPort, const QString& strPortToOpen, const QString& strSource = {});
     // What a site's panel's port traced nSinceStart milliseconds after the
     // panel began, under its port and its panel; it joins the list with the
@@ -70,6 +71,7 @@ private:
     void CheckReply(CTrafficRow& row);
     void AppendShown(QList<CTrafficRow> rows);
     void Hold(CTrafficRow row);
+    void HoldForFrame(CTrafficRow row);
     QString DisplayText(const CTrafficRow& row, int nColumn) const;
     QString ShownText(const CTrafficRow& row) const;
     QString DirectionText(const CTrafficRow& row) const;
