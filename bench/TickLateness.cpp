@@ -7,7 +7,12 @@ CTickLateness::CTickLateness(std::chrono::milliseconds tick)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        m_lateness.push_back(std::max(0.0, m_sinceTick.nsecsElapsed() / 1e6 - Milliseconds(m_tick).count()));
+        const double dLate = std::max(0.0, m_sinceTick.nsecsElapsed() / 1e6 - Milliseconds(m_tick).count());
+        m_lateness.push_back(dLate);
+        if (dLate > m_dMax) {
+            m_dMax = dLate;
+            m_maxAt = std::chrono::nanoseconds(m_sinceStart.nsecsElapsed());
+        }
         m_sinceTick.start();
     });
 }
@@ -15,7 +20,10 @@ CTickLateness::CTickLateness(std::chrono::milliseconds tick)
 void CTickLateness::Start()
 {
     m_lateness.clear();
+    m_dMax = 0;
+    m_maxAt = Milliseconds(0);
     m_sinceTick.start();
+    m_sinceStart.start();
     m_timer.start(m_tick);
 }
 

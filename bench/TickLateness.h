@@ -22,10 +22,15 @@ public:
     std::size_t Ticks() const { return m_lateness.size(); }
     Milliseconds Percentile(double dFraction) const;
     Milliseconds Max() const;
+    // When the latest tick came, counted from Start.
+    Milliseconds MaxAt() const { return m_maxAt; }
 
 private:
     std::chrono::milliseconds m_tick;
     QTimer m_timer;
     QElapsedTimer m_sinceTick;
+    QElapsedTimer m_sinceStart;
+    double m_dMax = 0;
+    Milliseconds m_maxAt{0};
     std::vector<double> m_lateness;
 };

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -67,6 +68,10 @@ struct Measured
 void SamplePeak(pid_t pid, Measured& measured)
 {
     const QString strProc = QStringLiteral("/proc/%1/").arg(pid);
+    // Between the fork and the exec the child holds this benchmark's
+    // descriptors, the stand-ins' among them.
+    if (!QFileInfo(strProc + QStringLiteral("exe")).symLinkTarget().endsWith(QStringLiteral("delva-cli")))
+        return;
     const qsizetype nDescriptors = QDir(strProc + QStringLiteral("fd")).entryList(QDir::Files | QDir::System).size();
     measured.nPeakDescriptors = std::max(measured.nPeakDescriptors, nDescriptors);
     QFile status(strProc + QStringLiteral("status"));

@@ -4,7 +4,10 @@
 // the quiet gap after each reply), while a 5 ms timer on the window's thread
 // records how late its ticks come. Each with the traffic view closed (no
 // port is traced) and open (every panel's events cross to the window as
-// rows). Then one panel's upload, closed against open, a few times each.
+// rows). Then the window closed while its 32 panels are mid-upload with the
+// view open: how long the close takes, how soon the abandoned run has ended
+// and how late the loop's ticks come meanwhile. Then one panel's upload,
+// closed against open, a few times each.
 
 #include "BenchQuick.h"
 #include "PanelUpload.h"
@@ -13,17 +16,21 @@
 #include "Session.h"
 #include "SimulatorProcesses.h"
 #include "SiteDraft.h"
+#include "SiteJob.h"
 #include "SiteWindow.h"
 #include "TickLateness.h"
 #include "TrafficWindow.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,7 +44,17 @@ constexpr int kQuickPanels = 2;
 constexpr auto kQuickPause = std::chrono::milliseconds(5);
 constexpr auto kTick = std::chrono::milliseconds(5);
 constexpr double kWallGoal = 1.05;
-constexpr auto kLatenessGoal = std::chrono::milliseconds(20);
+constexpr auto kP99Goal = std::chrono::milliseconds(10);
+constexpr auto kWorstGoal = std::chrono::milliseconds(16);
+constexpr int kClosingPanels = 32;
+constexpr auto kSettle = std::chrono::milliseconds(300);
+// Long enough for every panel to be well into its upload.
+constexpr auto kRunBeforeClose = std::chrono::seconds(3);
+constexpr auto kQuickRunBeforeClose = std::chrono::milliseconds(300);
+// An abandoned panel ends the line on the wire (about 45 ms at 9600 baud)
+// and waits for nothing more.
+constexpr auto kRunEndGoal = std::chrono::milliseconds(100);
+constexpr auto kRunEndLimit = std::chrono::seconds(30);
 
 struct Measured
 {
@@ -45,6 +62,7 @@ struct Measured
     Milliseconds p50{0};
     Milliseconds p99{0};
     Milliseconds max{0};
+    Milliseconds maxAt{0};
     qsizetype nAcknowledged = 0;
     int nRows = 0;
 };
@@ -66,6 +84,11 @@ Measured UploadAll(CSession& session, const QString& strSite, bool bViewOpen)
     view.setVisible(bViewOpen);
     CSiteWindow window(session, std::move(site));
     window.show();
+    // The windows' first paint is no part of the run: the user sees them
+    // before starting it.
+    QEventLoop shown;
+    QTimer::singleShot(kSettle, &shown, &QEventLoop::quit);
+    shown.exec();
     CTickLateness lateness(kTick);
     QEventLoop running;
     QObject::connect(&window, &CSiteWindow::RunFinished, &running, &QEventLoop::quit);
@@ -80,6 +103,7 @@ Measured UploadAll(CSession& session, const QString& strSite, bool bViewOpen)
     measured.p50 = lateness.Percentile(0.5);
     measured.p99 = lateness.Percentile(0.99);
     measured.max = lateness.Max();
+    measured.maxAt = lateness.MaxAt();
     measured.nAcknowledged = window.LastReport().OkCount();
     measured.nRows = session.m_traffic.rowCount();
     return measured;
@@ -90,11 +114,104 @@ void Report(QTextStream& out, int nPanels, bool bViewOpen, const Measured& measu
     out << nPanels << " panels, traffic view " << (bViewOpen ? "open:   " : "closed: ") << Ms(measured.wall)
         << ", " << QString::number(measured.wall / floor, 'f', 3) << " x the floor (goal: within "
         << QString::number(kWallGoal, 'f', 2) << "); loop lateness p50 " << Ms(measured.p50) << ", p99 "
-        << Ms(measured.p99) << ", max " << Ms(measured.max) << " (goal: p99 under " << Ms(kLatenessGoal) << "); "
+        << Ms(measured.p99) << ", max " << Ms(measured.max) << " at " << Ms(measured.maxAt) << " (goal: p99 under " << Ms(kP99Goal) << ", max under "
+        << Ms(kWorstGoal) << "); "
         << measured.nAcknowledged << " of " << nPanels << " acknowledged";
     if (bViewOpen)
         out << ", " << measured.nRows << " rows";
     out << Qt::endl;
+}
+
+// Calls fnGone once child has left parent (deleted): the signals of a run
+// its window gave up are all disconnected, its destroyed() too.
+class CChildGone : public QObject
+{
+public:
+    CChildGone(QObject& parent, QObject* pChild, std::function<void()> fnGone)
+        : m_parent(parent)
+        , m_pChild(pChild)
+        , m_fnGone(std::move(fnGone))
+    {
+        m_parent.installEventFilter(this);
+    }
+    ~CChildGone() override { m_parent.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::ChildRemoved && static_cast<QChildEvent*>(pEvent)->child() == m_pChild)
+            m_fnGone();
+        return false;
+    }
+
+private:
+    QObject& m_parent;
+    QObject* m_pChild;
+    std::function<void()> m_fnGone;
+};
+
+struct Closing
+{
+    Milliseconds close{0};
+    Milliseconds runEnded{0};
+    Milliseconds p99{0};
+    Milliseconds max{0};
+};
+
+// Upload All with the traffic view open, then the window closed (and
+// deleted, as the user's close does) while every panel is mid-upload.
+Closing CloseWhileRunning(CSession& session, const QString& strSite, std::chrono::milliseconds runFor)
+{
+    CSiteFileError error;
+    CSiteDraft site;
+    if (!site.Open(strSite, error))
+        qFatal("%s", qPrintable(error.Message()));
+    session.m_traffic.Clear();
+    CTrafficWindow view(session, nullptr);
+    view.setVisible(true);
+    auto* pWindow = new CSiteWindow(session, std::move(site));
+    pWindow->setAttribute(Qt::WA_DeleteOnClose);
+    pWindow->show();
+    pWindow->UploadAll();
+    QEventLoop running;
+    QTimer::singleShot(runFor, &running, &QEventLoop::quit);
+    running.exec();
+    CSiteJob* pRun = nullptr;
+    for (CSiteJob* pJob : session.m_runs.findChildren<CSiteJob*>()) {
+        if (pJob->IsRunning())
+            pRun = pJob;
+    }
+    if (!pRun)
+        qFatal("bench_sitewindow: the run ended before its window closed");
+    // Closed from within the loop, as the user closes it, so that the
+    // window is deleted in it too; the run, given up, is deleted once it
+    // has ended.
+    QEventLoop ending;
+    const CChildGone gone(session.m_runs, pRun, [&ending] { ending.quit(); });
+    QTimer::singleShot(kRunEndLimit, &ending, &QEventLoop::quit);
+    CTickLateness lateness(kTick);
+    Closing closing;
+    QElapsedTimer elapsed;
+    QTimer::singleShot(0, pWindow, [&] {
+        elapsed.start();
+        lateness.Start();
+        pWindow->close();
+        closing.close = std::chrono::nanoseconds(elapsed.nsecsElapsed());
+    });
+    ending.exec();
+    closing.runEnded = std::chrono::nanoseconds(elapsed.nsecsElapsed());
+    lateness.Stop();
+    closing.p99 = lateness.Percentile(0.99);
+    closing.max = lateness.Max();
+    return closing;
+}
+
+void Report(QTextStream& out, int nPanels, const Closing& closing)
+{
+    out << nPanels << " panels mid-upload, traffic view open, window closed: close " << Ms(closing.close)
+        << " (goal: under " << Ms(kWorstGoal) << "), run ended after " << Ms(closing.runEnded) << " (goal: under "
+        << Ms(kRunEndGoal) << "); loop lateness p99 " << Ms(closing.p99) << ", max " << Ms(closing.max)
+        << " (goal: p99 under " << Ms(kP99Goal) << ", max under " << Ms(kWorstGoal) << ")" << Qt::endl;
 }
 
 QString Summary(std::vector<double> runs)
@@ -140,6 +257,14 @@ int main(int argc, char* argv[])
             return 1;
         for (bool bViewOpen : {false, true})
             Report(out, nPanels, bViewOpen, UploadAll(session, strSite, bViewOpen), floor);
+    }
+    {
+        const int nPanels = bQuick ? kQuickPanels : kClosingPanels;
+        CSimulatorProcesses simulators;
+        const QString strSite = dir.filePath(QStringLiteral("closing-%1.site").arg(nPanels));
+        if (!StartSite(simulators, nPanels, strSite))
+            return 1;
+        Report(out, nPanels, CloseWhileRunning(session, strSite, bQuick ? kQuickRunBeforeClose : kRunBeforeClose));
     }
     CSimulatorProcesses single;
     const QString strSite = dir.filePath(QStringLiteral("site-1.site"));

@@ -29,6 +29,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kStartRuns = 15;
+constexpr double kStartCpuGoal = 1.25;
 constexpr int kRepaints = 300;
 constexpr auto kChildTimeout = 20s;
 constexpr auto kProbeWait = 10ms;
@@ -194,10 +195,12 @@ int main(int argc, char** argv)
     out << "start-up, bare Qt window showing Latin and Chinese text against DELVA (medians of " << nStartRuns
         << " runs each, alternating)\n";
     out << "  CPU to first full paint:   bare " << ms(dBareCpu) << ", DELVA " << ms(dDelvaCpu) << ", ratio "
-        << QString::number(dDelvaCpu / dBareCpu, 'f', 2) << " (goal: within 1.5)\n";
-    out << "  DELVA CPU once its port probe has finished: " << ms(StartFigures::Median(delva.settledCpu)) << "\n";
+        << QString::number(dDelvaCpu / dBareCpu, 'f', 2) << " (goal: within " << QString::number(kStartCpuGoal, 'f', 2)
+        << ")\n";
+    out << "  DELVA CPU once its port probe has finished: " << ms(StartFigures::Median(delva.settledCpu))
+        << " (no goal: for reference)\n";
     out << "  wall time to exit:         bare " << ms(StartFigures::Median(bare.times)) << ", DELVA "
-        << ms(StartFigures::Median(delva.times)) << "\n";
+        << ms(StartFigures::Median(delva.times)) << " (no goal: for reference)\n";
     out << "  peak resident memory:      bare " << mib(dBarePeak) << ", DELVA " << mib(dDelvaPeak) << ", difference "
         << mib(dDelvaPeak - dBarePeak) << " (goal: within 6 MiB)\n";
     out << "full repaint of the view (mean of " << kRepaints << "): " << QString::number(dRepaintMs, 'f', 3)

@@ -43,6 +43,13 @@ CSiteConsole::CSiteConsole(FILE* pStream, const QStringList& names, bool bInPlac
         m_names << CVisibleText::Shown(strName);
     for (const QString& strName : std::as_const(m_names))
         m_nNameWidth = std::max(m_nNameWidth, strName.size());
+    // Standard error writes each line at once, a system call a line: a file
+    // or pipe gets the lines of a run a buffer at a time instead. Every
+    // writer to the stream goes through it, so their lines keep their order.
+    if (!m_bTerminal) {
+        std::fflush(pStream);
+        std::setvbuf(pStream, m_buffer.data(), _IOFBF, m_buffer.size());
+    }
     if (!bInPlace || !m_bTerminal)
         return;
     // The cursor cannot climb above the top of the screen: more panels than
@@ -50,6 +57,15 @@ CSiteConsole::CSiteConsole(FILE* pStream, const QStringList& names, bool bInPlac
     const CTerminal::Size size = TerminalSize(pStream);
     m_nColumns = size.m_nColumns;
     m_bInPlace = size.m_nRows == 0 || names.size() < size.m_nRows;
+}
+
+// The stream unbuffered again, as it was, before its buffer goes.
+CSiteConsole::~CSiteConsole()
+{
+    if (m_bTerminal)
+        return;
+    std::fflush(m_pStream);
+    std::setvbuf(m_pStream, nullptr, _IONBF, 0);
 }
 
 void CSiteConsole::Begin(const QString& strFirstState)
@@ -99,7 +115,7 @@ void CSiteConsole::Write(const QString& strText)
     const QByteArray bytes = strText.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_pStream);
     // A person watches a terminal; a file or pipe gets its lines as the
-    // stream's buffering has them, a system call less a line.
+    // stream's buffer fills, a system call less a line.
     if (m_bTerminal)
         std::fflush(m_pStream);
 }

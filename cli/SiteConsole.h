@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdio>
 
 // The progress of a site's panels on standard error, safe to call from the
@@ -14,6 +15,9 @@ class CSiteConsole
 public:
     // Lines in place only when bInPlace and the stream is a terminal.
     CSiteConsole(FILE* pStream, const QStringList& names, bool bInPlace);
+    ~CSiteConsole();
+    CSiteConsole(const CSiteConsole&) = delete;
+    CSiteConsole& operator=(const CSiteConsole&) = delete;
 
     bool InPlace() const { return m_bInPlace; }
     // Quiet: no panel lines at all, only the notes (-q).
@@ -43,4 +47,6 @@ private:
     bool m_bDrawn = false;
     bool m_bQuiet = false;
     QMutex m_mutex;
+    // The stream's buffer while it is no terminal (standard error has none).
+    std::array<char, 8192> m_buffer{};
 };

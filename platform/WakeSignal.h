@@ -25,6 +25,9 @@ public:
     // tells which), nWake is raised, or the deadline passes. nWake -1 waits
     // on fd alone.
     static Readiness WaitReadable(int fd, int nWake, const QDeadlineTimer& deadline);
+    // Blocks once until the deadline passes (true) or nWake is raised
+    // (false, at once). nWake -1: a plain sleep.
+    static bool SleepUntil(int nWake, const QDeadlineTimer& deadline);
 
 private:
     int m_nDescriptor = -1;

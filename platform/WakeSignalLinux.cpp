@@ -50,3 +50,9 @@ CWakeSignal::Readiness CWakeSignal::WaitReadable(int fd, int nWake, const QDeadl
             return Readiness::TimedOut;
     }
 }
+
+// poll passes over a negative descriptor, so the wait is on nWake alone.
+bool CWakeSignal::SleepUntil(int nWake, const QDeadlineTimer& deadline)
+{
+    return WaitReadable(-1, nWake, deadline) != Readiness::Woken;
+}

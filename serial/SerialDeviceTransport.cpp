@@ -189,7 +189,9 @@ bool CSerialDeviceTransport::WaitUntilSent(const QDeadlineTimer& deadline)
     }
     // Bytes the driver still holds for the wire would be lost to a purge.
     // Sleeping as long as they take on the wire wakes about once a line
-    // rather than once a byte.
+    // rather than once a byte. A stop does not cut this wait short: a line
+    // handed to the driver goes out whole, as half of one would reach the
+    // panel as a garbled command, and it takes at most the write time-out.
     for (;;) {
         const std::optional<int> nPending = CLineState::QueuedOutput(m_port.handle());
         if (!nPending)
@@ -209,7 +211,7 @@ QByteArray CSerialDeviceTransport::ReadSome(qsizetype nMax, const QDeadlineTimer
     if (m_port.bytesAvailable() == 0 && !WaitForData(deadline, nWake))
         return {};
     m_lastByte = std::chrono::steady_clock::now();
-    GatherBurst(nMax, deadline);
+    GatherBurst(nMax, deadline, nWake);
     return m_port.read(nMax);
 }
 
@@ -228,16 +230,18 @@ bool CSerialDeviceTransport::WaitForData(const QDeadlineTimer& deadline, int nWa
 
 // A reply comes at the line's pace, a byte every millisecond at 9600 baud.
 // Taking it a few bytes at a time rather than waking for every byte costs a
-// fraction of the processor time. The quiet gap that ends a reply counts
-// from when its last bytes were seen coming (SinceLastByte), so waiting here
-// for the rest of a burst does not make the reply end later.
-void CSerialDeviceTransport::GatherBurst(qsizetype nMax, const QDeadlineTimer& deadline)
+// fraction of the processor time: each turn is one sleep of a few byte
+// times, which the wake-up ends at once (a stop does not wait for the rest
+// of a burst). The quiet gap that ends a reply counts from when its last
+// bytes were seen coming (SinceLastByte), so waiting here for the rest of a
+// burst does not make the reply end later.
+void CSerialDeviceTransport::GatherBurst(qsizetype nMax, const QDeadlineTimer& deadline, int nWake)
 {
     const std::chrono::nanoseconds settle = WireTime(kBurstBytes, m_port.baudRate());
     while (m_port.bytesAvailable() < nMax && !deadline.hasExpired()) {
         const qint64 nBefore = m_port.bytesAvailable();
         const auto sleptFrom = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::min(settle, deadline.remainingTimeAsDuration()));
+        const bool bSlept = CWakeSignal::SleepUntil(nWake, qMin(deadline, QDeadlineTimer(settle, Qt::PreciseTimer)));
         m_port.waitForReadyRead(0);
         const qint64 nCame = m_port.bytesAvailable() - nBefore;
         // The burst went on at the line's pace: its last byte came as many
@@ -247,7 +251,7 @@ void CSerialDeviceTransport::GatherBurst(qsizetype nMax, const QDeadlineTimer& d
             m_lastByte = std::min(std::chrono::steady_clock::now(),
                                   sleptFrom + WireTime(int(nCame), m_port.baudRate()));
         // Fewer bytes than the line carries meanwhile: the burst has ended.
-        if (nCame < kBurstBytes)
+        if (!bSlept || nCame < kBurstBytes)
             return;
     }
 }

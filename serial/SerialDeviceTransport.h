@@ -32,7 +32,7 @@ private:
     bool WaitUntilSent(const QDeadlineTimer& deadline);
     bool SetLine(quint32 nBaudRate, CPortError& error);
     bool WaitForData(const QDeadlineTimer& deadline, int nWake);
-    void GatherBurst(qsizetype nMax, const QDeadlineTimer& deadline);
+    void GatherBurst(qsizetype nMax, const QDeadlineTimer& deadline, int nWake);
 
     QString m_strDevice;
     QSerialPort m_port;

@@ -18,8 +18,8 @@ namespace {
 // Held by every Try while its port is open; an Open waits for them.
 QReadWriteLock g_tries;
 
-// How often a read that an abandon can end looks at it, once a stop has
-// come while a reply was being read.
+// How often a read looks at the stop when the system gave its gate no
+// wake-up descriptors.
 constexpr std::chrono::milliseconds kStopPollInterval{20};
 
 // The two characters that end every reply of the panel.
@@ -201,17 +201,18 @@ QDeadlineTimer CSerialPort::QuietGapEnd() const
     return QDeadlineTimer(std::chrono::nanoseconds(m_timeouts.m_readInterval) - m_hComm->SinceLastByte());
 }
 
-// Until a stop comes, the transport's one wait is woken by the stop gate. A
-// stop that lets a reply already begun run to its end has raised the gate
-// already, so only then, for an abandon, is the stop looked at in slices.
+// The transport's one wait is woken by the step of the stop that ends it:
+// the request while nothing has come, the abandon once a reply is arriving
+// (a request lets that run to its end). Only a gate without descriptors has
+// the stop looked at in slices.
 QByteArray CSerialPort::ReadSome(qsizetype nMax, const QDeadlineTimer& wait, bool bReplyBegun)
 {
     if (!m_pStopGate)
         return m_hComm->ReadSome(nMax, wait, -1);
+    const int nWake = m_pStopGate->WakeDescriptor(bReplyBegun);
     while (!StopEndsWait(bReplyBegun) && !wait.hasExpired()) {
-        const bool bWakeable = m_pStopGate->WakeDescriptor() >= 0 && !m_pStopGate->IsRequested();
-        const QDeadlineTimer until = bWakeable ? wait : qMin(wait, QDeadlineTimer(kStopPollInterval));
-        QByteArray chunk = m_hComm->ReadSome(nMax, until, bWakeable ? m_pStopGate->WakeDescriptor() : -1);
+        const QDeadlineTimer until = nWake >= 0 ? wait : qMin(wait, QDeadlineTimer(kStopPollInterval));
+        QByteArray chunk = m_hComm->ReadSome(nMax, until, nWake);
         if (!chunk.isEmpty() || m_hComm->HasFailed())
             return chunk;
     }

@@ -7,7 +7,11 @@
 #include "TraceLine.h"
 #include "VisibleText.h"
 
+#include <chrono>
+
 namespace {
+
+constexpr std::chrono::milliseconds kFrame{16};
 
 // The first byte that differs is bracketed; past the end of the expected
 // echo, the brackets stand alone.
@@ -26,21 +30,32 @@ CTrafficLog::CTrafficLog(const CLanguageState& language, QObject* pParent)
     : QAbstractTableModel(pParent)
     , m_language(language)
 {
+    m_frame.setSingleShot(true);
+    m_frame.setTimerType(Qt::PreciseTimer);
+    m_frame.setInterval(kFrame);
+    connect(&m_frame, &QTimer::timeout, this, &CTrafficLog::ShowIncoming);
 }
 
+// Rows held for the frame come first, so the list keeps the order rows came.
 void CTrafficLog::Append(CTrafficRow row)
 {
+    ShowIncoming();
     CheckReply(row);
     if (m_bPaused) {
-        m_waiting.append(std::move(row));
-        if (m_waiting.size() > kMaxRows) {
-            m_waiting.removeFirst();
-            ++m_nDropped;
-            Q_EMIT DroppedChanged(m_nDropped);
-        }
+        Hold(std::move(row));
         return;
     }
     AppendShown({std::move(row)});
+}
+
+void CTrafficLog::Hold(CTrafficRow row)
+{
+    m_waiting.append(std::move(row));
+    if (m_waiting.size() > kMaxRows) {
+        m_waiting.removeFirst();
+        ++m_nDropped;
+        Q_EMIT DroppedChanged(m_nDropped);
+    }
 }
 
 void CTrafficLog::AppendPort(const QString& strPort, const QString& strPortToOpen, const QString& strSource)
@@ -51,6 +66,12 @@ void CTrafficLog::AppendPort(const QString& strPort, const QString& strPortToOpe
     row.m_strPort = strPort;
     row.m_strSource = strSource;
     row.m_strNote = CPortFailureText::Where(strPortToOpen);
+    // A site's port rows come all at once as its run starts: with its
+    // traced rows, a frame at a time.
+    if (!strSource.isEmpty()) {
+        HoldForFrame(std::move(row));
+        return;
+    }
     Append(std::move(row));
 }
 
@@ -62,7 +83,30 @@ void CTrafficLog::AppendTrace(const CSerialPort::TraceNote& note, const QTime& t
     row.m_nSinceStart = nSinceStart;
     row.m_strPort = strPort;
     row.m_strSource = strSource;
-    Append(std::move(row));
+    HoldForFrame(std::move(row));
+}
+
+void CTrafficLog::HoldForFrame(CTrafficRow row)
+{
+    m_incoming.append(std::move(row));
+    if (!m_frame.isActive())
+        m_frame.start();
+}
+
+void CTrafficLog::ShowIncoming()
+{
+    m_frame.stop();
+    if (m_incoming.isEmpty())
+        return;
+    QList<CTrafficRow> rows = std::exchange(m_incoming, {});
+    for (CTrafficRow& row : rows)
+        CheckReply(row);
+    if (!m_bPaused) {
+        AppendShown(std::move(rows));
+        return;
+    }
+    for (CTrafficRow& row : rows)
+        Hold(std::move(row));
 }
 
 void CTrafficLog::CheckReply(CTrafficRow& row)
@@ -102,9 +146,11 @@ void CTrafficLog::AppendShown(QList<CTrafficRow> rows)
 
 void CTrafficLog::Clear()
 {
+    m_frame.stop();
     beginResetModel();
     m_rows.clear();
     m_waiting.clear();
+    m_incoming.clear();
     m_nDropped = 0;
     endResetModel();
     Q_EMIT DroppedChanged(m_nDropped);
@@ -112,6 +158,7 @@ void CTrafficLog::Clear()
 
 void CTrafficLog::SetPaused(bool bPaused)
 {
+    ShowIncoming();
     m_bPaused = bPaused;
     if (!bPaused)
         AppendShown(std::exchange(m_waiting, {}));

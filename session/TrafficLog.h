@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QTimer>
 
 class CLanguageState;
 
@@ -13,7 +14,9 @@ class CLanguageState;
 // exchanges while the view is open, the port each opened and the verdict
 // each ended with. Only the last kMaxRows are kept. A reply is checked
 // against the echo the line before it on the same port expects. While
-// paused, rows wait aside and join the list when it resumes.
+// paused, rows wait aside and join the list when it resumes. A site's
+// panels trace far faster than a screen shows: their rows join the list a
+// frame at a time, in one insertion.
 class CTrafficLog : public QAbstractTableModel
 {
     Q_OBJECT
@@ -31,12 +34,16 @@ public:
 
     void Append(CTrafficRow row);
     // The port an exchange opens, as the device or address strPortToOpen
-    // means; a site's row names its panel (strSource) too.
+    // means; a site's row names its panel (strSource) too, and joins the
+    // list with the rest of its frame, as a traced row does.
     void AppendPort(const QString& strPort, const QString& strPortToOpen, const QString& strSource = {});
     // What a site's panel's port traced nSinceStart milliseconds after the
-    // panel began, under its port and its panel.
+    // panel began, under its port and its panel; it joins the list with the
+    // rest of its frame (or at the next ShowIncoming or any other change).
     void AppendTrace(const CSerialPort::TraceNote& note, const QTime& time, qint64 nSinceStart, const QString& strPort,
                      const QString& strSource);
+    // The traced rows held for the frame join the list now (a run's end).
+    void ShowIncoming();
     void Clear();
     void SetPaused(bool bPaused);
     bool IsPaused() const { return m_bPaused; }
@@ -63,6 +70,8 @@ Q_SIGNALS:
 private:
     void CheckReply(CTrafficRow& row);
     void AppendShown(QList<CTrafficRow> rows);
+    void Hold(CTrafficRow row);
+    void HoldForFrame(CTrafficRow row);
     QString DisplayText(const CTrafficRow& row, int nColumn) const;
     QString ShownText(const CTrafficRow& row) const;
     QString DirectionText(const CTrafficRow& row) const;
@@ -71,6 +80,9 @@ private:
     const CLanguageState& m_language;
     QList<CTrafficRow> m_rows;
     QList<CTrafficRow> m_waiting;
+    // Traced rows that join the list at the end of the frame.
+    QList<CTrafficRow> m_incoming;
+    QTimer m_frame;
     // The last line written on each port, for the echo its reply owes.
     QHash<QString, QByteArray> m_lastLines;
     qint64 m_nDropped = 0;

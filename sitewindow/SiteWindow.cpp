@@ -349,6 +349,8 @@ void CSiteWindow::End()
     for (QPushButton* pButton : m_editButtons)
         pButton->setEnabled(true);
     m_waitCounter.stop();
+    // The run's last traced rows are in the traffic view as its end is told.
+    m_session.m_traffic.ShowIncoming();
     Q_EMIT RunFinished();
 }
 

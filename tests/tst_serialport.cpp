@@ -81,6 +81,8 @@ private Q_SLOTS:
     void portHeldByThisProgramNamesWho();
     void stopEndsAWaitForAReply_data();
     void stopEndsAWaitForAReply();
+    void stopEndsAPauseOrAQuietGapAtOnce_data();
+    void stopEndsAPauseOrAQuietGapAtOnce();
     void queriesReadTheReply_data();
     void queriesReadTheReply();
     void queryOnSilentPanelFails();
@@ -448,6 +450,8 @@ void TestSerialPort::stopEndsAWaitForAReply()
     CPtyPair pty;
     CExchangeContext context;
     CSerialTimeouts timeouts;
+    // A quiet gap a loaded machine's scheduling cannot open between bytes.
+    timeouts.m_readInterval = 1s;
     timeouts.m_readTotalMultiplier = 0ms;
     timeouts.m_readTotalConstant = 10s;
     context.SetTimeouts(timeouts);
@@ -480,6 +484,71 @@ void TestSerialPort::stopEndsAWaitForAReply()
         QVERIFY(port.StoppedWaiting());
         QVERIFY2(nMs < 1000, QByteArray::number(nMs));
     }
+}
+
+void TestSerialPort::stopEndsAPauseOrAQuietGapAtOnce_data()
+{
+    QTest::addColumn<QString>("wait");
+    QTest::addColumn<bool>("requestFirst");
+    QTest::addColumn<bool>("abandon");
+    QTest::newRow("pause, stop") << "pause" << true << false;
+    QTest::newRow("pause, abandon") << "pause" << false << true;
+    QTest::newRow("quiet gap, abandon") << "gap" << false << true;
+    QTest::newRow("quiet gap, stop then abandon") << "gap" << true << true;
+    QTest::newRow("reply streaming in, abandon") << "stream" << false << true;
+    QTest::newRow("reply streaming in, stop then abandon") << "stream" << true << true;
+}
+
+// Each wait sleeps until something happens, the stop included: a pause, the
+// quiet gap after a reply's bytes and the gathering of a reply still coming
+// end as the stop that ends them comes, not at the end of a 10 s gap or
+// pause. A stop alone lets a reply being read run on; only the abandon after
+// it ends that.
+void TestSerialPort::stopEndsAPauseOrAQuietGapAtOnce()
+{
+    QFETCH(QString, wait);
+    QFETCH(bool, requestFirst);
+    QFETCH(bool, abandon);
+    constexpr auto kLongWait = 10s;
+    constexpr auto kStepAfter = 150ms;
+    CPtyPair pty;
+    CExchangeContext context;
+    CSerialTimeouts timeouts;
+    timeouts.m_readInterval = kLongWait;
+    timeouts.m_readTotalMultiplier = 0ms;
+    timeouts.m_readTotalConstant = 2 * kLongWait;
+    context.SetTimeouts(timeouts);
+    CSerialPort port(context);
+    QVERIFY(port.Open(pty.SlavePath()));
+    QList<QByteArray> bursts{"OK:05"};
+    if (wait == QStringLiteral("stream"))
+        bursts = QList<QByteArray>(200, QByteArray(8, 'b')); // at most 2 bytes a millisecond, for 800 ms
+    std::optional<CBurstWriter> writer;
+    if (wait != QStringLiteral("pause"))
+        writer.emplace(pty, bursts, 4ms);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::thread stop([&] {
+        std::this_thread::sleep_for(kStepAfter);
+        if (requestFirst)
+            context.RequestStop();
+        if (!abandon)
+            return;
+        if (requestFirst)
+            std::this_thread::sleep_for(kStepAfter);
+        context.Abandon();
+    });
+    QByteArray reply;
+    const bool bEnded = wait == QStringLiteral("pause") ? !port.Pause(kLongWait) : port.Read(reply) == 0;
+    const qint64 nMs = elapsed.elapsed();
+    stop.join();
+    writer.reset();
+    QVERIFY(bEnded);
+    QVERIFY(port.Stopped());
+    QVERIFY2(nMs < 3000, QByteArray::number(nMs));
+    // The stop alone did not end the reply being read.
+    if (wait != QStringLiteral("pause") && requestFirst)
+        QVERIFY2(nMs >= 2 * kStepAfter.count() - 50, QByteArray::number(nMs));
 }
 
 void TestSerialPort::queriesReadTheReply_data()

@@ -220,11 +220,14 @@ void TestSiteUpload::stopEndsEveryPanelBeforeItsNextLine()
 }
 
 // The pause before a line is waited on the runner's stop gate: a stop from
-// another thread ends it at once rather than after the pause.
+// another thread ends it at once rather than after the pause. The stop comes
+// once both panels have begun (a loaded machine may take a while to start
+// their threads), and then a while into their pauses.
 void TestSiteUpload::stopEndsALongPauseAtOnce()
 {
     constexpr auto kLongPause = 600s;
     constexpr auto kStopAfter = 50ms;
+    constexpr auto kBeginLimit = 10000ms;
     CPanelUpload::SetPause(kLongPause);
     const Simulators simulators = StartSimulators({{}, {}});
     const CProject project = NumberedProject("P");
@@ -233,9 +236,15 @@ void TestSiteUpload::stopEndsALongPauseAtOnce()
         panels.push_back({simulator->SlavePath(), &project});
     CSiteRunner runner;
     std::vector<CPanelOutcome> results;
-    std::unique_ptr<QThread> upload(
-        QThread::create([&] { results = runner.Run(CSiteUpload(), panels, [](int, const CPanelOutcome&) {}); }));
+    std::atomic<int> nBegun = 0;
+    std::unique_ptr<QThread> upload(QThread::create([&] {
+        results = runner.Run(CSiteUpload(), panels, [&nBegun](int, const CPanelOutcome& outcome) {
+            if (outcome.m_state == CPanelOutcome::State::Running && LastLine(outcome).m_nLine == 0)
+                ++nBegun;
+        });
+    }));
     upload->start();
+    QVERIFY(QTest::qWaitFor([&] { return nBegun == int(panels.size()); }, int(kBeginLimit.count())));
     std::this_thread::sleep_for(kStopAfter);
     runner.RequestStop();
     QVERIFY(upload->wait(QDeadlineTimer(kLongPause / 2)));

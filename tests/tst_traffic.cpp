@@ -99,6 +99,7 @@ private Q_SLOTS:
     void keepsTheLastRows_data();
     void keepsTheLastRows();
     void pausedRowsWaitAndClearEmpties();
+    void tracedRowsJoinAFrameAtATime();
     void closedViewCollectsNothing();
     void wrongEchoShowsLineReplyVerdictAndExpectedEcho();
     void savedTrafficIsTheCommandLineTrace_data();
@@ -268,6 +269,30 @@ void TestTraffic::pausedRowsWaitAndClearEmpties()
     log.Clear();
     QCOMPARE(log.rowCount(), 0);
     QCOMPARE(log.Dropped(), qint64(0));
+}
+
+// A site's panels trace far faster than a screen shows: their rows reach
+// the view in one insertion a frame, in the order they came, and a row
+// appended meanwhile comes after them, its reply checked against their line.
+void TestTraffic::tracedRowsJoinAFrameAtATime()
+{
+    constexpr int kTraced = 200;
+    CTrafficLog& log = AppSession().m_traffic;
+    QSignalSpy inserted(&log, &QAbstractItemModel::rowsInserted);
+    for (int i = 0; i < kTraced; ++i) {
+        const CSerialPort::TraceNote note{CSerialPort::TraceEvent::LineWritten, QByteArray::number(i), {}, {}};
+        log.AppendTrace(note, QTime::currentTime(), i, QStringLiteral("COM%1").arg(1 + i % 2), QStringLiteral("panel"));
+    }
+    QTRY_COMPARE(log.rowCount(), kTraced);
+    QCOMPARE(inserted.count(), 1);
+    for (int i = 0; i < kTraced; ++i)
+        QCOMPARE(log.Row(i).m_strBytes, QByteArray::number(i));
+    log.AppendTrace({CSerialPort::TraceEvent::LineWritten, "/1+01A;", {}, {}}, QTime::currentTime(), 0,
+                    QStringLiteral("COM3"), QStringLiteral("panel"));
+    log.Append(Wire(CSerialPort::TraceEvent::ReplyRead, "OK:01A\r\n", QStringLiteral("COM3")));
+    QCOMPARE(log.rowCount(), kTraced + 2);
+    QCOMPARE(log.Row(kTraced).m_strBytes, QByteArray("/1+01A;"));
+    QVERIFY(!log.Row(kTraced + 1).m_bFailed);
 }
 
 // With the view never opened, or closed again, the port has no trace.
