@@ -72,13 +72,20 @@ QString Ms(Milliseconds value)
     return QString::number(value.count(), 'f', 1) + QStringLiteral(" ms");
 }
 
-// From Upload All to the window's end of the run.
-Measured UploadAll(CSession& session, const QString& strSite, bool bViewOpen)
+// The benchmark's own site file: one it cannot read ends it.
+CSiteDraft OpenedSite(const QString& strSite)
 {
     CSiteFileError error;
     CSiteDraft site;
     if (!site.Open(strSite, error))
         qFatal("%s", qPrintable(error.Message()));
+    return site;
+}
+
+// From Upload All to the window's end of the run.
+Measured UploadAll(CSession& session, const QString& strSite, bool bViewOpen)
+{
+    CSiteDraft site = OpenedSite(strSite);
     session.m_traffic.Clear();
     CTrafficWindow view(session, nullptr);
     view.setVisible(bViewOpen);
@@ -162,10 +169,7 @@ struct Closing
 // deleted, as the user's close does) while every panel is mid-upload.
 Closing CloseWhileRunning(CSession& session, const QString& strSite, std::chrono::milliseconds runFor)
 {
-    CSiteFileError error;
-    CSiteDraft site;
-    if (!site.Open(strSite, error))
-        qFatal("%s", qPrintable(error.Message()));
+    CSiteDraft site = OpenedSite(strSite);
     session.m_traffic.Clear();
     CTrafficWindow view(session, nullptr);
     view.setVisible(true);

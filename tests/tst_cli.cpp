@@ -99,6 +99,16 @@ QList<QByteArray> UploadLines(const CProject& project)
     return lines;
 }
 
+// A numbered project whose keys 20 and 21 send a second command too, as
+// the panel reports them back.
+CProject TwoCommandProject(const QByteArray& strTag)
+{
+    CProject project = CUploadFixtures::NumberedProject(strTag);
+    project.m_keys[19].m_strCommand2 = strTag + "20b";
+    project.m_keys[20].m_strCommand2 = strTag + "21b";
+    return project;
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -845,9 +855,7 @@ void TestCli::replyTimeoutLimitsOnlyTheFirstByte()
 void TestCli::verifyAndPull()
 {
     QTemporaryDir dir;
-    CProject project = CUploadFixtures::NumberedProject("VF");
-    project.m_keys[19].m_strCommand2 = "VF20b";
-    project.m_keys[20].m_strCommand2 = "VF21b";
+    const CProject project = TwoCommandProject("VF");
     const QString strProject = dir.filePath(QStringLiteral("room.tvk"));
     QVERIFY(CProjectFile::SaveProject(strProject, project).Succeeded());
     CProject changed = project;
@@ -997,9 +1005,7 @@ void TestCli::pullIsWholeOrNothing()
          "key 05: the reply could not be read: the reply does not answer number 05"},
     };
     QTemporaryDir dir;
-    CProject project = CUploadFixtures::NumberedProject("PW");
-    project.m_keys[19].m_strCommand2 = "PW20b";
-    project.m_keys[20].m_strCommand2 = "PW21b";
+    const CProject project = TwoCommandProject("PW");
     const QString strProject = dir.filePath(QStringLiteral("room.tvk"));
     QVERIFY(CProjectFile::SaveProject(strProject, project).Succeeded());
     std::vector<std::unique_ptr<CLoggingSimulator>> panels;
