@@ -245,10 +245,14 @@ void TestCliPorts::permissionHintNamesAGroupThatHasAccess()
     QCOMPARE(::chown(node.constData(), 0, pGroup->gr_gid), 0);
     QCOMPARE(::chmod(node.constData(), mode_t(mode)), 0);
 
+    // The build may sit in a folder only its owner may enter (a mktemp -d
+    // clone): the other user runs a copy of the program beside the node.
+    const QString strCli = folder.filePath(QStringLiteral("delva-cli"));
+    QVERIFY(QFile::copy(QStringLiteral(DELVA_CLI_PATH), strCli));
+
     QProcess process;
     process.start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
-                                              QStringLiteral(DELVA_CLI_PATH), QStringLiteral("--port"), strNode,
-                                              QStringLiteral("version")});
+                                              strCli, QStringLiteral("--port"), strNode, QStringLiteral("version")});
     QVERIFY(process.waitForFinished(10000));
     const QByteArray err = process.readAllStandardError();
     QCOMPARE(process.exitCode(), 3);
